@@ -1,0 +1,8 @@
+#pragma once
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// Each returns the process exit code.
+int RunProjectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunRtfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

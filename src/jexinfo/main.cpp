@@ -1,0 +1,10 @@
+#include "Commands.h"
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+  std::vector<std::string> args(argv + 1, argv + argc);
+  if (!args.empty() && args[0].rfind("--rtf-", 0) == 0)
+    return RunRtfCommand(args, std::cout, std::cerr);
+  return RunProjectCommand(args, std::cout, std::cerr);
+}

@@ -1,0 +1,112 @@
+#include "QtPrompter.h"
+
+#include <QApplication>
+#include <QColorDialog>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMessageBox>
+
+namespace {
+TQtPrompter gQtPrompter;
+TPrompter* gPrompter = nullptr;
+
+QWidget* Parent() { return QApplication::activeWindow(); }
+} // namespace
+
+TPrompter& Prompter() { return gPrompter ? *gPrompter : gQtPrompter; }
+void SetPrompter(TPrompter* prompter) { gPrompter = prompter; }
+
+TPrompter::Button TQtPrompter::Message(const QString& text, Kind kind, Buttons buttons,
+                                       const QString& caption) {
+  QMessageBox box(Parent());
+  QMessageBox::Icon icon = QMessageBox::Information;
+  QString title = caption;
+  switch (kind) {
+  case Kind::Error:
+    icon = QMessageBox::Critical;
+    if (title.isEmpty()) title = QStringLiteral("Error");
+    break;
+  case Kind::Warning:
+    icon = QMessageBox::Warning;
+    if (title.isEmpty()) title = QStringLiteral("Warning");
+    break;
+  case Kind::Information:
+    icon = QMessageBox::Information;
+    if (title.isEmpty()) title = QStringLiteral("Information");
+    break;
+  case Kind::Confirmation:
+    icon = QMessageBox::Question;
+    if (title.isEmpty()) title = QStringLiteral("Confirm");
+    break;
+  }
+  box.setIcon(icon);
+  box.setWindowTitle(title);
+  box.setText(text);
+  QMessageBox::StandardButtons sb;
+  if (buttons & Yes) sb |= QMessageBox::Yes;
+  if (buttons & No) sb |= QMessageBox::No;
+  if (buttons & Ok) sb |= QMessageBox::Ok;
+  if (buttons & Cancel) sb |= QMessageBox::Cancel;
+  if (!sb) sb = QMessageBox::Ok;
+  box.setStandardButtons(sb);
+  switch (box.exec()) {
+  case QMessageBox::Yes: return Yes;
+  case QMessageBox::No: return No;
+  case QMessageBox::Cancel: return Cancel;
+  default: return (buttons & Cancel) && !(buttons & Ok) ? Cancel : Ok;
+  }
+}
+
+bool TQtPrompter::Input(const QString& title, const QString& prompt, QString& value) {
+  bool ok = false;
+  QString v = QInputDialog::getText(Parent(), title, prompt, QLineEdit::Normal, value, &ok);
+  if (ok) value = v;
+  return ok;
+}
+
+QString TQtPrompter::QtFilter(const QString& filter) {
+  const QStringList parts = filter.split('|');
+  QStringList out;
+  for (int i = 0; i + 1 < parts.size(); i += 2) {
+    QString name = parts[i];
+    QString patterns = parts[i + 1];
+    patterns.replace(';', ' ');
+    out << (name.contains('(') ? name : name + " (" + patterns + ")");
+  }
+  return out.join(";;");
+}
+
+static QString WithDefaultExt(QString f, const QString& ext) {
+  if (!f.isEmpty() && !ext.isEmpty() && QFileInfo(f).suffix().isEmpty()) f += '.' + ext;
+  return f;
+}
+
+QString TQtPrompter::OpenFile(const FileRequest& r) {
+  QString start = r.InitialDir;
+  if (!r.FileName.isEmpty()) start = QDir(start).filePath(r.FileName);
+  QString f = QFileDialog::getOpenFileName(Parent(), r.Title.isEmpty() ? QStringLiteral("Open") : r.Title,
+                                           start, QtFilter(r.Filter));
+  return WithDefaultExt(f, r.DefaultExt);
+}
+
+QString TQtPrompter::SaveFile(const FileRequest& r) {
+  QString start = r.InitialDir;
+  if (!r.FileName.isEmpty()) start = QDir(start).filePath(r.FileName);
+  QFileDialog::Options opts;
+  if (!r.OverwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
+  QString f = QFileDialog::getSaveFileName(Parent(), r.Title.isEmpty() ? QStringLiteral("Save As") : r.Title,
+                                           start, QtFilter(r.Filter), nullptr, opts);
+  return WithDefaultExt(f, r.DefaultExt);
+}
+
+QString TQtPrompter::Folder(const QString& title, const QString& initialDir) {
+  return QFileDialog::getExistingDirectory(Parent(), title, initialDir);
+}
+
+bool TQtPrompter::Colour(QColor& colour) {
+  QColor c = QColorDialog::getColor(colour, Parent());
+  if (!c.isValid()) return false;
+  colour = c;
+  return true;
+}

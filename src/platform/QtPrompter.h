@@ -1,0 +1,18 @@
+#pragma once
+#include "Prompter.h"
+
+class QWidget;
+
+// Shows real Qt dialogs with exactly the given texts and buttons.
+class TQtPrompter : public TPrompter {
+public:
+  Button Message(const QString& text, Kind kind, Buttons buttons, const QString& caption = {}) override;
+  bool Input(const QString& title, const QString& prompt, QString& value) override;
+  QString OpenFile(const FileRequest& request) override;
+  QString SaveFile(const FileRequest& request) override;
+  QString Folder(const QString& title, const QString& initialDir) override;
+  bool Colour(QColor& colour) override;
+
+  // "Name (*.x)|*.x|All Files (*.*)|*.*" to Qt's ";;"-separated filter list.
+  static QString QtFilter(const QString& filter);
+};

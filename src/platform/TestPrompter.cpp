@@ -1,0 +1,63 @@
+#include "TestPrompter.h"
+
+TPrompter::Button TTestPrompter::Message(const QString& text, Kind kind, Buttons buttons,
+                                         const QString& caption) {
+  Messages.append({text, kind, buttons, caption});
+  if (!Answers.empty()) {
+    Button b = Answers.front();
+    Answers.pop_front();
+    return b;
+  }
+  for (Button b : {Ok, Yes, No, Cancel})
+    if (buttons & b)
+      return b;
+  return Ok;
+}
+
+bool TTestPrompter::Input(const QString& title, const QString& prompt, QString& value) {
+  Inputs.append(title + "|" + prompt + "|" + value);
+  if (InputAnswers.empty())
+    return false;
+  auto a = InputAnswers.front();
+  InputAnswers.pop_front();
+  if (!a)
+    return false;
+  value = *a;
+  return true;
+}
+
+QString TTestPrompter::OpenFile(const FileRequest& request) {
+  FileRequests.append(request);
+  if (FileAnswers.empty())
+    return {};
+  QString f = FileAnswers.front();
+  FileAnswers.pop_front();
+  return f;
+}
+
+QString TTestPrompter::SaveFile(const FileRequest& request) { return OpenFile(request); }
+
+QString TTestPrompter::Folder(const QString& title, const QString& initialDir) {
+  FileRequest r;
+  r.Title = title;
+  r.InitialDir = initialDir;
+  return OpenFile(r);
+}
+
+bool TTestPrompter::Colour(QColor& colour) {
+  if (ColourAnswers.empty())
+    return false;
+  auto a = ColourAnswers.front();
+  ColourAnswers.pop_front();
+  if (!a)
+    return false;
+  colour = *a;
+  return true;
+}
+
+QStringList TTestPrompter::MessageTexts() const {
+  QStringList out;
+  for (const auto& m : Messages)
+    out << m.Text;
+  return out;
+}

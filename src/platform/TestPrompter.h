@@ -1,0 +1,43 @@
+#pragma once
+// A prompter for tests: answers from queues and records every text shown.
+#include "Prompter.h"
+
+#include <QList>
+#include <deque>
+#include <optional>
+
+class TTestPrompter : public TPrompter {
+public:
+  struct Shown {
+    QString Text;
+    Kind MessageKind;
+    Buttons MessageButtons;
+    QString Caption;
+  };
+
+  // Answers used in order; when a queue is empty the first offered button (or cancel) is taken.
+  std::deque<Button> Answers;
+  std::deque<std::optional<QString>> InputAnswers; // nullopt = cancel
+  std::deque<QString> FileAnswers;                 // empty = cancel
+  std::deque<std::optional<QColor>> ColourAnswers;
+
+  QList<Shown> Messages;
+  QStringList Inputs; // "title|prompt|proposed"
+  QList<FileRequest> FileRequests;
+
+  Button Message(const QString& text, Kind kind, Buttons buttons, const QString& caption = {}) override;
+  bool Input(const QString& title, const QString& prompt, QString& value) override;
+  QString OpenFile(const FileRequest& request) override;
+  QString SaveFile(const FileRequest& request) override;
+  QString Folder(const QString& title, const QString& initialDir) override;
+  bool Colour(QColor& colour) override;
+
+  QStringList MessageTexts() const;
+};
+
+// Installs a test prompter for the lifetime of the object.
+class TScopedTestPrompter : public TTestPrompter {
+public:
+  TScopedTestPrompter() { SetPrompter(this); }
+  ~TScopedTestPrompter() override { SetPrompter(nullptr); }
+};
