@@ -1,0 +1,158 @@
+#pragma once
+// TContainer: the project. Owns the ten pools, derives the data file names from the project file
+// name, loads, imports and saves the six data files, and offers the editing and query operations
+// the windows use. Destroying it frees every item without cascading.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "Pools.h"
+#include "Records.h"
+
+class TProgressBar;
+
+// The six data files of a project file "P/B....jex": P + B + suffix + ".dat".
+struct TDataFileNames {
+  std::string Sheets;       // _Sht
+  std::string Notes;        // _Not
+  std::string Relations;    // _Rel
+  std::string Positions;    // _Pos
+  std::string Attachments;  // _Att
+  std::string Links;        // _Lnk
+};
+
+class TContainer {
+public:
+  TContainer();
+  ~TContainer();
+  TContainer(const TContainer&) = delete;
+  TContainer& operator=(const TContainer&) = delete;
+
+  // --- fields
+  const std::string& FileName() const { return FFileName; }  // "Noname.jex" at construction
+  void SetFileName(const std::string& name) { FFileName = name; }
+  TProgressBar* ProgressBar() const { return FProgressBar; }
+  void SetProgressBar(TProgressBar* bar) { FProgressBar = bar; }
+  // Folder of the project files, ending in '/'.
+  const std::string& Directory() const { return FDirectory; }
+
+  // Folder part (up to and including the last '/'; empty without one).
+  static std::string FolderPart(const std::string& fileName);
+  // The name part's characters before its first '.', never its last character.
+  static std::string BaseName(const std::string& fileName);
+  static TDataFileNames DataFileNames(const std::string& fileName);
+
+  // --- storage. Each throws TModelError; a failed load or import keeps what was read.
+  // Loads sheets, notes, relation types, positions, attachments, links, moving the progress bar
+  // 1..6, then clears every modified flag.
+  void LoadProject(const std::string& fileName);
+  // The same with the pools' Import, shifted by the counts before the call (or by `offsets`).
+  void ImportProject(const std::string& fileName);
+  void ImportProject(const std::string& fileName, const TImportOffsets& offsets);
+  TImportOffsets CurrentCounts() const;
+  // Writes attachments, notes, positions, links, sheets, relation types. The old files are
+  // replaced only once all six are completely written; after a failure they are untouched.
+  void SaveProject(const std::string& fileName);
+
+  bool IsModified() const;
+  void SetModified(bool value);
+  void ClearSubsetMode();
+  void ResetSubsets();
+
+  // --- pools
+  TAttachPool& AttachPool() { return *FAttachPool; }
+  TNotePool& NotePool() { return *FNotePool; }
+  TPosPool& PosPool() { return *FPosPool; }
+  TLinkPool& LinkPool() { return *FLinkPool; }
+  TRelationPool& RelationPool() { return *FRelationPool; }
+  TSheetPool& SheetPool() { return *FSheetPool; }
+  TAttachTreePool& AttachTreePool() { return *FAttachTreePool; }
+  TNoteTreePool& NoteTreePool() { return *FNoteTreePool; }
+  TSheetTreePool& SheetTreePool() { return *FSheetTreePool; }
+  TPosTreePool& PosTreePool() { return *FPosTreePool; }
+  const TAttachPool& AttachPool() const { return *FAttachPool; }
+  const TNotePool& NotePool() const { return *FNotePool; }
+  const TPosPool& PosPool() const { return *FPosPool; }
+  const TLinkPool& LinkPool() const { return *FLinkPool; }
+  const TRelationPool& RelationPool() const { return *FRelationPool; }
+  const TSheetPool& SheetPool() const { return *FSheetPool; }
+
+  // --- access (index i addresses the pool's Items, i.e. the subset while it is active)
+  TAttachItem* Attachment(int i) const { return FAttachPool->Items(i); }
+  TNoteItem* Note(int i) const { return FNotePool->Items(i); }
+  TPosItem* Position(int i) const { return FPosPool->Items(i); }
+  TLinkItem* Link(int i) const { return FLinkPool->Items(i); }
+  TSheetItem* Sheet(int i) const { return FSheetPool->Items(i); }
+  TRelationItem* Relation(int i) const { return FRelationPool->Items(i); }
+  int AttachmentCount() const { return FAttachPool->Count(); }
+  int NoteCount() const { return FNotePool->Count(); }
+  int PositionCount() const { return FPosPool->Count(); }
+  int LinkCount() const { return FLinkPool->Count(); }
+  int SheetCount() const { return FSheetPool->Count(); }
+  int RelationCount() const { return FRelationPool->Count(); }
+  // Safe with pointers to deleted items: only addresses are compared.
+  bool ContainsNote(const TNoteItem* note) const { return FNotePool->Contains(note); }
+  bool ContainsSheet(const TSheetItem* sheet) const { return FSheetPool->Contains(sheet); }
+  bool ContainsAttachment(const TAttachItem* a) const { return FAttachPool->Contains(a); }
+  // The last link among Items whose Index is i, or nullptr.
+  TLinkItem* LinkWithIndex(int i) const;
+
+  // --- adding. Records must have their references set. All but AddLinkRecord tell the
+  // navigators (ModelUi()->RefreshNavigators).
+  TNoteItem* AddNote(const TNote& record);
+  TSheetItem* AddSheet(const TSheet& record);
+  TRelationItem* AddRelation(const TRelation& record);
+  TAttachItem* AddAttachment(const TAttachment& record);
+  TPosItem* AddPosition(const TPosition& record);
+  TLinkItem* AddLinkRecord(const TLink& record);
+  // A straight default link with random curve handles; nullptr (after a message) when the
+  // project has no relation types.
+  TLinkItem* AddLink(TNoteItem* from, TNoteItem* to, TRelationItem* relation, TSheetItem* sheet);
+  // Adds an unplaced position; false when the note already has one on the sheet.
+  bool PlaceNote(TNoteItem* note, TSheetItem* sheet);
+  // Places the note at (x, y) clamped into the sheet, moving an existing position. Always true.
+  bool PlaceNoteAt(TNoteItem* note, TSheetItem* sheet, int x, int y);
+  TAttachItem* CopyAttachmentTo(TAttachItem* attachment, TNoteItem* note);
+
+  // --- changing
+  // Same relation: the link itself. Otherwise a new link replaces the old one (which is deleted).
+  TLinkItem* ChangeLinkRelation(TLinkItem* link, TRelationItem* relation);
+  // Nothing changes when x < 0, y < 0, width < 20 or height < 20, or the note has no position on
+  // the sheet.
+  void SetNoteBounds(int x, int y, int width, int height, TNoteItem* note, TSheetItem* sheet);
+  // Deletes aggregation notes whose sheet is gone; gives the others their sheet's colour and caption.
+  void SyncAggregationNotes();
+
+  // --- queries
+  TPosItem* FindPosition(const TNoteItem* note, const TSheetItem* sheet) const;
+  bool LinkExists(const TNoteItem* from, const TNoteItem* to, const TSheetItem* sheet,
+                  const TRelationItem* relation) const;
+  bool LinkIsOnSheet(const TLinkItem* link, const TSheetItem* sheet) const;
+  // Both notes placed on the sheet.
+  bool LinkVisibleOn(const TLinkItem* link, const TSheetItem* sheet) const;
+  // Over the from-notes of LinksIn and the to-notes of LinksOut without a position on the sheet.
+  int UnplacedLinkedWidth(const TNoteItem* note, const TSheetItem* sheet) const;
+  int UnplacedLinkedCount(const TNoteItem* note, const TSheetItem* sheet) const;
+  // The links drawn from an aggregation note on the sheet to the notes around it.
+  std::vector<TLinkItem*> AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet) const;
+  // Some position on onSheet holds an aggregation note standing for sheet.
+  bool IsAggregatedOn(const TSheetItem* sheet, const TSheetItem* onSheet) const;
+
+private:
+  template <class Op>
+  void ReadAll(const std::string& fileName, Op op);
+
+  std::string FFileName = "Noname.jex";
+  TProgressBar* FProgressBar = nullptr;
+  std::string FDirectory;
+  std::unique_ptr<TAttachTreePool> FAttachTreePool;
+  std::unique_ptr<TNoteTreePool> FNoteTreePool;
+  std::unique_ptr<TSheetTreePool> FSheetTreePool;
+  std::unique_ptr<TPosTreePool> FPosTreePool;
+  std::unique_ptr<TAttachPool> FAttachPool;
+  std::unique_ptr<TNotePool> FNotePool;
+  std::unique_ptr<TPosPool> FPosPool;
+  std::unique_ptr<TLinkPool> FLinkPool;
+  std::unique_ptr<TSheetPool> FSheetPool;
+  std::unique_ptr<TRelationPool> FRelationPool;
+};

@@ -1,0 +1,50 @@
+#pragma once
+// The byte-level rules of the data files: fields separated by 0xFF, lines ending in CR LF,
+// multi-line texts kept on one line with 0xFE for each line break. The record writers are
+// shared by the pools and by the export of search results, which renumbers on its own.
+#include <string>
+#include <string_view>
+
+#include "Records.h"
+
+namespace jexdata {
+
+inline constexpr char FieldSep = '\xFF';
+inline constexpr char LineBreak = '\xFE';
+inline constexpr std::string_view SheetMarker = "New0123456789";
+
+// The text before the first 0xFF; the line loses it and the 0xFF. With no 0xFF in the line the
+// result is empty and the line is unchanged.
+std::string_view NextField(std::string_view& line);
+// CR becomes 0xFE, LF is dropped.
+std::string EncodeText(std::string_view text);
+// 0xFE becomes CR LF.
+std::string DecodeText(std::string_view text);
+// The text before the first 0xFE plus CR LF; the line loses it and the 0xFE.
+std::string NextOldTextLine(std::string_view& line);
+// A single-line field as written: 0xFF, 0xFE, CR and LF would break the record, so each
+// becomes a blank.
+std::string CleanField(std::string_view text);
+
+// Each appends one complete line (with CR LF) in the current generation's layout.
+void AppendNoteLine(std::string& out, int number, const TNote& note, int aggSheetNumber);
+void AppendSheetLine(std::string& out, int number, const TSheet& sheet);
+void AppendRelationLine(std::string& out, int number, const TRelation& relation);
+void AppendPositionLine(std::string& out, int number, int noteNumber, int sheetNumber, int x, int y);
+void AppendAttachmentLine(std::string& out, int number, int noteNumber, const TAttachment& attachment);
+void AppendLinkLine(std::string& out, int number, int sheetNumber, int fromNumber, int toNumber,
+                    int relationNumber, const TLink& link);
+
+// Whole-file input and output. ReadFile throws TModelError when the file cannot be read.
+std::string ReadFile(const std::string& fileName);
+// Writes data to fileName + TempSuffix and flushes it; throws TModelError on any failure (the
+// temporary file is removed again).
+void WriteTempFile(const std::string& fileName, std::string_view data);
+// Moves the temporary file over fileName; throws TModelError on failure.
+void CommitTempFile(const std::string& fileName);
+void DiscardTempFile(const std::string& fileName);
+// Writes a file so that it is either completely replaced or left as it was.
+void WriteFileReplacing(const std::string& fileName, std::string_view data);
+inline constexpr std::string_view TempSuffix = ".jexnew";
+
+}  // namespace jexdata

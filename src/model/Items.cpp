@@ -1,0 +1,194 @@
+#include "Items.h"
+
+#include "ModelUi.h"
+#include "Pools.h"
+
+namespace {
+
+void RenameNodes(const TRelationShip& treeNodes, const std::string& text) {
+  TModelUi* ui = ModelUi();
+  if (!ui) return;
+  for (TPoolItem* member : treeNodes) ui->SetNodeText(static_cast<TTreeNodeItem*>(member)->Node(), text);
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- TNoteItem
+
+TNoteItem::TNoteItem(TPoolItemList* pool, const TNote& record) : TPoolItem(pool), FData(record) {}
+
+void TNoteItem::Delete() {
+  FAttachments.DeleteMembers();
+  FPositions.DeleteMembers();
+  FLinksOut.DeleteMembers();
+  FLinksIn.DeleteMembers();
+  FTreeNodes.DeleteMembers();
+  TPoolItem::Delete();
+}
+
+void TNoteItem::SetCaption(const std::string& value) {
+  FData.Caption = value;
+  SetModified(true);
+  for (TPoolItem* pos : FPositions) RenameNodes(static_cast<TPosItem*>(pos)->TreeNodes(), value);
+  RenameNodes(FTreeNodes, value);
+}
+
+void TNoteItem::SetPictureFile(const std::string& value) { FData.PictureFile = value; SetModified(true); }
+void TNoteItem::SetLogoFile(const std::string& value) { FData.LogoFile = value; SetModified(true); }
+void TNoteItem::SetWidth(int value) { FData.Width = value; SetModified(true); }
+void TNoteItem::SetHeight(int value) { FData.Height = value; SetModified(true); }
+void TNoteItem::SetColor(TColor value) { FData.Color = value; SetModified(true); }
+void TNoteItem::SetLogoPos(int value) { FData.LogoPos = value; SetModified(true); }
+void TNoteItem::SetText(const std::string& value) { FData.Text = value; SetModified(true); }
+
+bool TNoteItem::HasPositionOn(const TSheetItem* sheet) const {
+  for (TPoolItem* m : FPositions)
+    if (static_cast<TPosItem*>(m)->Sheet() == sheet) return true;
+  return false;
+}
+
+bool TNoteItem::IsPlacedOn(const TSheetItem* sheet) const {
+  for (TPoolItem* m : FPositions) {
+    auto* pos = static_cast<TPosItem*>(m);
+    if (pos->Sheet() == sheet && pos->IsPlaced()) return true;
+  }
+  return false;
+}
+
+// ---------------------------------------------------------------- TSheetItem
+
+TSheetItem::TSheetItem(TPoolItemList* pool, const TSheet& record) : TPoolItem(pool), FData(record) {}
+
+void TSheetItem::Delete() {
+  FPositions.DeleteMembers();
+  FLinks.DeleteMembers();
+  FTreeNodes.DeleteMembers();
+  // Notes standing for this sheet stay until SyncAggregationNotes; they must not keep a
+  // pointer to a freed sheet meanwhile (a save would number it, a drawing would read it).
+  if (auto* pool = dynamic_cast<TSheetPool*>(Pool()); pool && pool->NotePool()) {
+    const TNotePool& notes = *pool->NotePool();
+    for (int i = 0, n = notes.AllCount(); i < n; ++i) {
+      auto* note = static_cast<TNoteItem*>(notes.AllItems(i));
+      if (note->AggSheet() == this) note->SetAggSheet(nullptr);
+    }
+  }
+  TPoolItem::Delete();
+}
+
+void TSheetItem::SetCaption(const std::string& value) {
+  FData.Caption = value;
+  SetModified(true);
+  RenameNodes(FTreeNodes, value);
+}
+
+void TSheetItem::SetColor(TColor value) { FData.Color = value; SetModified(true); }
+void TSheetItem::SetWidth(int value) { FData.Width = value; SetModified(true); }
+void TSheetItem::SetHeight(int value) { FData.Height = value; SetModified(true); }
+void TSheetItem::SetZoom(int value) { FData.Zoom = value; SetModified(true); }
+void TSheetItem::SetDescription(const std::string& value) { FData.Description = value; SetModified(true); }
+
+// ---------------------------------------------------------------- TAttachItem
+
+TAttachItem::TAttachItem(TPoolItemList* pool, const TAttachment& record) : TPoolItem(pool), FData(record) {
+  FData.Note->Attachments().AddMember(this);
+}
+
+void TAttachItem::Delete() {
+  FData.Note->Attachments().RemoveMember(this);
+  FTreeNodes.DeleteMembers();
+  TPoolItem::Delete();
+}
+
+void TAttachItem::SetCaption(const std::string& value) {
+  FData.Caption = value;
+  SetModified(true);
+  RenameNodes(FTreeNodes, value);
+}
+
+void TAttachItem::SetLocation(const std::string& value) { FData.Location = value; SetModified(true); }
+void TAttachItem::SetLocationKind(TByte value) { FData.LocationKind = value; SetModified(true); }
+
+// ---------------------------------------------------------------- TPosItem
+
+TPosItem::TPosItem(TPoolItemList* pool, const TPosition& record) : TPoolItem(pool), FData(record) {
+  FData.Sheet->Positions().AddMember(this);
+  FData.Note->Positions().AddMember(this);
+}
+
+void TPosItem::Delete() {
+  FData.Sheet->Positions().RemoveMember(this);
+  FData.Note->Positions().RemoveMember(this);
+  FTreeNodes.DeleteMembers();
+  TPoolItem::Delete();
+}
+
+void TPosItem::ShowPlacedImage(int value) {
+  if (value < 0 || FData.Note->IsAggregation() || FTreeNodes.MemberCount() == 0) return;
+  if (TModelUi* ui = ModelUi()) ui->SetNodeImage(FTreeNodes.MemberAs<TTreeNodeItem>(0)->Node(), 4, 4);
+}
+
+void TPosItem::SetX(int value) {
+  FData.X = value;
+  SetModified(true);
+  ShowPlacedImage(value);
+}
+
+void TPosItem::SetY(int value) {
+  FData.Y = value;
+  SetModified(true);
+  ShowPlacedImage(value);
+}
+
+// ---------------------------------------------------------------- TLinkItem
+
+TLinkItem::TLinkItem(TPoolItemList* pool, const TLink& record) : TPoolItem(pool), FData(record) {
+  FData.Sheet->Links().AddMember(this);
+  FData.ToNote->LinksIn().AddMember(this);
+  FData.FromNote->LinksOut().AddMember(this);
+  FData.Relation->Links().AddMember(this);
+}
+
+void TLinkItem::Delete() {
+  FData.Sheet->Links().RemoveMember(this);
+  FData.ToNote->LinksIn().RemoveMember(this);
+  FData.FromNote->LinksOut().RemoveMember(this);
+  FData.Relation->Links().RemoveMember(this);
+  TPoolItem::Delete();
+}
+
+void TLinkItem::SetCtrl1X(int value) { FData.Ctrl1X = value; SetModified(true); }
+void TLinkItem::SetCtrl1Y(int value) { FData.Ctrl1Y = value; SetModified(true); }
+void TLinkItem::SetCtrl2X(int value) { FData.Ctrl2X = value; SetModified(true); }
+void TLinkItem::SetCtrl2Y(int value) { FData.Ctrl2Y = value; SetModified(true); }
+void TLinkItem::SetArrowKind(TByte value) { FData.ArrowKind = value; SetModified(true); }
+void TLinkItem::SetLineWidth(int value) { FData.LineWidth = value; SetModified(true); }
+void TLinkItem::SetLineColor(TColor value) { FData.LineColor = value; SetModified(true); }
+void TLinkItem::SetLineStyle(int value) { FData.LineStyle = value; SetModified(true); }
+
+// ---------------------------------------------------------------- TRelationItem
+
+TRelationItem::TRelationItem(TPoolItemList* pool, const TRelation& record) : TPoolItem(pool), FData(record) {}
+
+void TRelationItem::Delete() {
+  FLinks.DeleteMembers();
+  TPoolItem::Delete();
+}
+
+void TRelationItem::SetCaption(const std::string& value) { FData.Caption = value; SetModified(true); }
+
+// ---------------------------------------------------------------- TTreeNodeItem
+
+TTreeNodeItem::TTreeNodeItem(TPoolItemList* pool, const TTreeNodeInfo& record) : TPoolItem(pool), FData(record) {
+  TPoolItem* shown = FData.Item;
+  if (auto* sheet = dynamic_cast<TSheetItem*>(shown)) FJoined = &sheet->TreeNodes();
+  else if (auto* note = dynamic_cast<TNoteItem*>(shown)) FJoined = &note->TreeNodes();
+  else if (auto* att = dynamic_cast<TAttachItem*>(shown)) FJoined = &att->TreeNodes();
+  else if (auto* pos = dynamic_cast<TPosItem*>(shown)) FJoined = &pos->TreeNodes();
+  if (FJoined) FJoined->AddMember(this);
+}
+
+void TTreeNodeItem::Delete() {
+  if (FJoined) FJoined->RemoveMember(this);
+  if (TModelUi* ui = ModelUi(); ui && FData.Node) ui->DeleteNode(FData.Node);
+  TPoolItem::Delete();
+}

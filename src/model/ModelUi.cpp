@@ -1,0 +1,8 @@
+#include "ModelUi.h"
+
+namespace {
+TModelUi* gUi = nullptr;
+}
+
+TModelUi* ModelUi() { return gUi; }
+void SetModelUi(TModelUi* ui) { gUi = ui; }

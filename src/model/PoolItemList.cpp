@@ -1,0 +1,185 @@
+#include "PoolItemList.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ModelError.h"
+
+// ---------------------------------------------------------------- TPoolItem
+
+TPoolItem::TPoolItem(TPoolItemList* pool) : FPool(pool) {}
+
+TPoolItem::~TPoolItem() = default;
+
+void TPoolItem::Delete() {
+  if (FPool) FPool->Remove(this);
+}
+
+// ---------------------------------------------------------------- TRelationShip
+
+void TRelationShip::AddMember(TPoolItem* item) {
+  if (FHead > 0 && FHead == FMembers.size()) {
+    FMembers.clear();
+    FHead = 0;
+  }
+  FMembers.push_back(item);
+}
+
+void TRelationShip::RemoveMember(TPoolItem* item) {
+  if (item == FOwner) return;
+  if (FHead < FMembers.size() && FMembers[FHead] == item) {
+    // Cascades delete from the front; moving the head keeps that linear.
+    ++FHead;
+    if (FHead == FMembers.size()) {
+      FMembers.clear();
+      FHead = 0;
+    }
+    return;
+  }
+  // Links leave their lists in any order; the last members are the likeliest.
+  for (std::size_t i = FMembers.size(); i > FHead; --i) {
+    if (FMembers[i - 1] == item) {
+      FMembers.erase(FMembers.begin() + static_cast<std::ptrdiff_t>(i - 1));
+      return;
+    }
+  }
+}
+
+void TRelationShip::DeleteMembers() {
+  while (MemberCount() > 0) {
+    TPoolItem* first = Member(0);
+    first->Delete();
+    // An item that fails to leave the list would loop forever; take it out ourselves.
+    if (MemberCount() > 0 && Member(0) == first) RemoveMember(first);
+  }
+}
+
+// ---------------------------------------------------------------- TPoolItemList
+
+TPoolItemList::TPoolItemList() { ResetSubset(); }
+
+TPoolItemList::~TPoolItemList() { FreeAll(); }
+
+void TPoolItemList::FreeAll() {
+  for (TPoolItem* item : FAll) delete item;
+  FAll.clear();
+  FSubset.clear();
+  FHoles = 0;
+  FFirstHole = 0;
+}
+
+void TPoolItemList::Compact() const {
+  if (FHoles == 0) return;
+  std::size_t out = FFirstHole;
+  for (std::size_t i = FFirstHole; i < FAll.size(); ++i) {
+    if (TPoolItem* item = FAll[i]) {
+      item->FPoolPos = static_cast<int>(out);
+      FAll[out++] = item;
+    }
+  }
+  FAll.resize(out);
+  FHoles = 0;
+  FFirstHole = 0;
+}
+
+void TPoolItemList::SetModified(bool value) {
+  FModified = value;
+  for (TPoolItem* item : FAll)
+    if (item) item->FModified = value;
+}
+
+bool TPoolItemList::IsModified() const {
+  for (TPoolItem* item : FAll)
+    if (item && item->FModified) return true;
+  return FModified;
+}
+
+bool TPoolItemList::Add(TPoolItem* item) {
+  if (!item) return true;
+  if (IndexOf(item) >= 0) return true;
+  item->FPool = this;
+  item->FPoolPos = static_cast<int>(FAll.size());
+  FAll.push_back(item);
+  FModified = true;
+  if (FSubsetActive && !item->FInSubset) {
+    FSubset.push_back(item);
+    item->FInSubset = true;
+  }
+  return true;
+}
+
+void TPoolItemList::AppendDirect(TPoolItem* item) {
+  Compact();
+  item->FPool = this;
+  item->FPoolPos = static_cast<int>(FAll.size());
+  FAll.push_back(item);
+}
+
+void TPoolItemList::Remove(TPoolItem* item) {
+  const int pos = IndexOf(item);
+  if (pos < 0) return;
+  if (item->FInSubset) RemoveFromSubset(item);
+  FAll[static_cast<std::size_t>(pos)] = nullptr;
+  if (FHoles == 0 || static_cast<std::size_t>(pos) < FFirstHole) FFirstHole = static_cast<std::size_t>(pos);
+  ++FHoles;
+  FModified = true;
+  delete item;
+}
+
+int TPoolItemList::IndexOf(const TPoolItem* item) const {
+  if (!item || item->FPool != this || item->FPoolPos < 0) return -1;
+  Compact();
+  const auto pos = static_cast<std::size_t>(item->FPoolPos);
+  return pos < FAll.size() && FAll[pos] == item ? item->FPoolPos : -1;
+}
+
+TPoolItem* TPoolItemList::Items(int i) const {
+  if (FSubsetActive) {
+    if (i < 0 || static_cast<std::size_t>(i) >= FSubset.size())
+      throw TModelError("List index out of bounds (" + std::to_string(i) + ")");
+    return FSubset[static_cast<std::size_t>(i)];
+  }
+  return AllItems(i);
+}
+
+int TPoolItemList::Count() const { return FSubsetActive ? static_cast<int>(FSubset.size()) : AllCount(); }
+
+int TPoolItemList::AllCount() const { return static_cast<int>(FAll.size() - FHoles); }
+
+TPoolItem* TPoolItemList::AllItems(int i) const {
+  Compact();
+  if (i < 0 || static_cast<std::size_t>(i) >= FAll.size())
+    throw TModelError("List index out of bounds (" + std::to_string(i) + ")");
+  return FAll[static_cast<std::size_t>(i)];
+}
+
+bool TPoolItemList::Contains(const TPoolItem* item) const {
+  if (!item) return false;
+  if (FSubsetActive) return std::find(FSubset.begin(), FSubset.end(), item) != FSubset.end();
+  return std::find(FAll.begin(), FAll.end(), item) != FAll.end();
+}
+
+void TPoolItemList::ResetSubset() {
+  for (TPoolItem* item : FSubset) item->FInSubset = false;
+  FSubset.clear();
+  Compact();
+  FSubset.reserve(FAll.size());
+  for (TPoolItem* item : FAll) {
+    FSubset.push_back(item);
+    item->FInSubset = true;
+  }
+}
+
+void TPoolItemList::AddToSubset(int i) {
+  TPoolItem* item = AllItems(i);
+  if (item->FInSubset) return;
+  FSubset.push_back(item);
+  item->FInSubset = true;
+}
+
+void TPoolItemList::RemoveFromSubset(TPoolItem* item) {
+  if (!item || !item->FInSubset || item->FPool != this) return;
+  auto it = std::find(FSubset.begin(), FSubset.end(), item);
+  if (it != FSubset.end()) FSubset.erase(it);
+  item->FInSubset = false;
+}
