@@ -1,0 +1,16 @@
+#pragma once
+// Every conversion between sheet units and pixels rounds the same way: to the nearest
+// integer, exact halves to the even neighbour. Written out rather than relying on the
+// floating-point environment's rounding mode.
+#include <cmath>
+
+inline int Nearest(double v) {
+  const double f = std::floor(v);
+  const double diff = v - f;
+  if (diff > 0.5)
+    return static_cast<int>(f) + 1;
+  if (diff < 0.5)
+    return static_cast<int>(f);
+  const int i = static_cast<int>(f);
+  return (i % 2 == 0) ? i : i + 1;
+}

@@ -1,0 +1,119 @@
+#pragma once
+// A thin layer over a painter that converts sheet units to device pixels with a zoom factor
+// and a pixel offset. Everything drawn on a sheet goes through it.
+#include "Nearest.h"
+
+#include <QFont>
+#include <QPoint>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <utility>
+
+class QPainter;
+class QImage;
+class QString;
+
+enum class TPenMode { Copy, Xor };
+enum class TPenStyle { Solid, Dot };
+enum class TBrushStyle { Solid, Clear, BDiagonal };
+
+// A rectangle by its edges; right and bottom are exclusive, as the drawing primitives take it.
+struct TRect {
+  int Left = 0;
+  int Top = 0;
+  int Right = 0;
+  int Bottom = 0;
+  bool operator==(const TRect&) const = default;
+};
+
+// Colours are stored as 0x00BBGGRR.
+QColor ColorFromBgr(std::uint32_t bgr);
+
+// Forwards to the painter's pen; widths are given in sheet units.
+class TVPen {
+public:
+  explicit TVPen(QPainter* pen) : Pen(pen) {}
+
+  double ScaleFactor = 1.0;
+  QPainter* Pen; // not owned
+
+  void SetWidth(int w);
+  void SetMode(TPenMode m);
+  void SetColor(std::uint32_t c);
+  void SetStyle(TPenStyle st);
+};
+
+// The brush of the surface, for callers to set colour and style.
+class TVBrush {
+public:
+  explicit TVBrush(QPainter* p) : P(p) {}
+  void SetColor(std::uint32_t c);
+  void SetStyle(TBrushStyle st);
+  TBrushStyle Style() const;
+
+private:
+  QPainter* P;
+};
+
+class TVCanvas {
+public:
+  // Gives the painter the sheet base font; the painter stays the caller's.
+  explicit TVCanvas(QPainter* canvas);
+  ~TVCanvas();
+  TVCanvas(const TVCanvas&) = delete;
+  TVCanvas& operator=(const TVCanvas&) = delete;
+
+  int OffsetX = 0;
+  int OffsetY = 0;
+  int Zoom = 100;
+  int ZoomStep = 10;
+  double ScaleFactor = 1.0;
+  QPainter* Canvas; // not owned
+  std::unique_ptr<TVPen> Pen;
+
+  // The platform's default user-interface font at 8 points (11 pixels at 96 dpi); text
+  // sizes are measured in it.
+  static QFont BaseFont();
+
+  int Scale(int v) const { return Nearest(v * ScaleFactor); }
+  int Unscale(int v) const { return ScaleFactor != 0 ? Nearest(v / ScaleFactor) : v; }
+  int MapX(int x) const { return Nearest(x * ScaleFactor) + OffsetX; }
+  int MapY(int y) const { return Nearest(y * ScaleFactor) + OffsetY; }
+
+  void SetZoom(int z);
+  void ZoomIn();
+  void ZoomOut();
+
+  void Rectangle(int x1, int y1, int x2, int y2);
+  void FillRect(const TRect& r);
+  void Ellipse(int x1, int y1, int x2, int y2);
+  void StretchDraw(const TRect& r, const QImage& image);
+  void MoveTo(int x, int y);
+  void LineTo(int x, int y);
+  // The same pixels as MoveTo to the first point and LineTo through the rest, stroked as one
+  // path so that an XOR pen does not cancel itself where segments meet. Points are device
+  // pixels already mapped.
+  void PolylineDevice(const QPoint* points, int count);
+  void TextOut(int x, int y, const QString& text);
+  int TextWidth(const QString& text) const;
+  int TextHeight(const QString& text) const;
+  TVBrush& Brush() { return FBrush; }
+
+  // The device area of the surface in sheet units, one unit generous on every side: what
+  // lies wholly outside it cannot show.
+  QRect VisibleSheetRect() const;
+
+private:
+  TVBrush FBrush;
+  QPoint FCurrent;
+};
+
+// Device pixel rectangle from two mapped corners in any order, right and bottom exclusive.
+inline QRect DeviceRect(int x1, int y1, int x2, int y2) {
+  if (x2 < x1)
+    std::swap(x1, x2);
+  if (y2 < y1)
+    std::swap(y1, y2);
+  return QRect(QPoint(x1, y1), QPoint(x2 - 1, y2 - 1));
+}

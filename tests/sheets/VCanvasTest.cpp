@@ -1,0 +1,299 @@
+#include "VCanvas.h"
+
+#include <QFontInfo>
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A white RGB32 image with a painter and a canvas on it.
+struct Surface {
+  explicit Surface(int w = 60, int h = 60) : Image(w, h, QImage::Format_RGB32) {
+    Image.fill(Qt::white);
+    Painter = std::make_unique<QPainter>(&Image);
+    Canvas = std::make_unique<TVCanvas>(Painter.get());
+  }
+  QImage& Done() {
+    Canvas.reset();
+    Painter.reset();
+    return Image;
+  }
+  QImage Image;
+  std::unique_ptr<QPainter> Painter;
+  std::unique_ptr<TVCanvas> Canvas;
+};
+
+bool IsWhite(const QImage& img, int x, int y) { return img.pixel(x, y) == qRgb(255, 255, 255); }
+bool IsBlack(const QImage& img, int x, int y) { return img.pixel(x, y) == qRgb(0, 0, 0); }
+
+// Bounding box of every pixel that differs from white.
+QRect InkBox(const QImage& img) {
+  QRect box;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (!IsWhite(img, x, y))
+        box |= QRect(x, y, 1, 1);
+  return box;
+}
+
+} // namespace
+
+TEST(Nearest, HalvesGoToTheEvenNeighbour) {
+  const struct {
+    double v;
+    int expected;
+  } cases[] = {{2.5, 2},  {3.5, 4},  {-2.5, -2}, {-3.5, -4}, {0.5, 0},   {1.5, 2},
+               {2.4, 2},  {2.6, 3},  {-2.4, -2}, {-2.6, -3}, {0.0, 0},   {-0.5, 0},
+               {7.0, 7},  {1e6 + 0.5, 1000000},  {49.999, 50}, {-0.49, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Nearest(c.v), c.expected) << c.v;
+}
+
+TEST(VCanvas, ConversionsFollowZoomAndOffset) {
+  Surface s;
+  TVCanvas& c = *s.Canvas;
+  // Fresh canvas: zoom 100, identity.
+  EXPECT_EQ(c.Zoom, 100);
+  EXPECT_EQ(c.ScaleFactor, 1.0);
+  EXPECT_EQ(c.ZoomStep, 10);
+  EXPECT_EQ(c.MapX(37), 37);
+
+  const struct {
+    int zoom, offX, offY;
+    int scaleIn, scaleOut, unscaleIn, unscaleOut, mapIn, mapXOut, mapYOut;
+  } cases[] = {
+      // zoom 50: 2.5 -> 2 and 3.5 -> 4
+      {50, 0, 0, 5, 2, 5, 10, 7, 4, 4},
+      {50, 0, 0, 7, 4, 3, 6, 5, 2, 2},
+      {200, -40, 7, 3, 6, 5, 2, 100, 160, 207},  // Unscale(5) at 200: 2.5 -> 2
+      {150, 3, -3, 3, 4, 7, 5, 1, 5, -1},        // 4.5 -> 4; 7 / 1.5 = 4.67 -> 5; 1.5 -> 2
+      {80, 0, 0, 11, 9, 13, 16, 10, 8, 8},       // 8.8 -> 9; 16.25 -> 16
+      {0, 5, 6, 1234, 0, 77, 77, 1234, 5, 6},    // zoom 0: Scale is 0, Unscale the identity
+  };
+  for (const auto& k : cases) {
+    c.SetZoom(k.zoom);
+    c.OffsetX = k.offX;
+    c.OffsetY = k.offY;
+    EXPECT_EQ(c.ScaleFactor, k.zoom / 100.0);
+    EXPECT_EQ(c.Pen->ScaleFactor, c.ScaleFactor);
+    EXPECT_EQ(c.Scale(k.scaleIn), k.scaleOut) << "zoom " << k.zoom;
+    EXPECT_EQ(c.Unscale(k.unscaleIn), k.unscaleOut) << "zoom " << k.zoom;
+    EXPECT_EQ(c.MapX(k.mapIn), k.mapXOut) << "zoom " << k.zoom;
+    EXPECT_EQ(c.MapY(k.mapIn), k.mapYOut) << "zoom " << k.zoom;
+  }
+}
+
+TEST(VCanvas, ZoomStepsStopAtTheLimits) {
+  Surface s;
+  TVCanvas& c = *s.Canvas;
+  const struct {
+    int from;
+    bool in;
+    int expected;
+  } cases[] = {{9995, true, 10000}, {10000, true, 10000}, {100, true, 110}, {15, false, 10},
+               {10, false, 10},     {100, false, 90},     {20, false, 10}};
+  for (const auto& k : cases) {
+    c.SetZoom(k.from);
+    k.in ? c.ZoomIn() : c.ZoomOut();
+    EXPECT_EQ(c.Zoom, k.expected) << k.from << (k.in ? " in" : " out");
+    EXPECT_EQ(c.ScaleFactor, k.expected / 100.0);
+    EXPECT_EQ(c.Pen->ScaleFactor, k.expected / 100.0);
+  }
+}
+
+TEST(VPen, WidthIsScaledAndNeverBelowOnePixel) {
+  Surface s;
+  TVCanvas& c = *s.Canvas;
+  const struct {
+    int zoom, width, pixels;
+  } cases[] = {{150, 3, 4}, {20, 0, 1}, {20, 1, 1}, {0, 5, 1}, {100, 0, 1},
+               {250, 1, 2}, {100, 10, 10}, {50, 5, 2}};
+  for (const auto& k : cases) {
+    c.SetZoom(k.zoom);
+    c.Pen->SetWidth(k.width);
+    EXPECT_EQ(s.Painter->pen().width(), k.pixels) << "zoom " << k.zoom << " width " << k.width;
+  }
+  // The width is what gets drawn: a horizontal 4-pixel line at zoom 150.
+  c.SetZoom(150);
+  c.Pen->SetWidth(3);
+  c.Pen->SetColor(0);
+  c.MoveTo(4, 20);
+  c.LineTo(30, 20);
+  const QImage& img = s.Done();
+  int thick = 0;
+  for (int y = 0; y < img.height(); ++y)
+    thick += IsBlack(img, 20, y) ? 1 : 0;
+  EXPECT_EQ(thick, 4);
+}
+
+TEST(VCanvas, RectangleAndLinesKeepRightAndBottomEdgesOut) {
+  Surface s;
+  TVCanvas& c = *s.Canvas;
+  c.Pen->SetWidth(0);
+  c.Pen->SetColor(0);
+  c.Brush().SetColor(0x0000FF); // red, stored as 0x00BBGGRR
+  c.Brush().SetStyle(TBrushStyle::Solid);
+  c.Rectangle(30, 20, 10, 5); // corners in any order
+  c.MoveTo(5, 40);
+  c.LineTo(25, 40);
+  const QImage& img = s.Done();
+  EXPECT_EQ(InkBox(img), QRect(QPoint(5, 5), QPoint(29, 40)));
+  // Outline on x = 10 and x = 29, interior red.
+  EXPECT_TRUE(IsBlack(img, 10, 12));
+  EXPECT_TRUE(IsBlack(img, 29, 12));
+  EXPECT_TRUE(IsBlack(img, 20, 5));
+  EXPECT_TRUE(IsBlack(img, 20, 19));
+  EXPECT_TRUE(IsWhite(img, 30, 12));
+  EXPECT_TRUE(IsWhite(img, 20, 20));
+  EXPECT_EQ(img.pixel(20, 12), qRgb(255, 0, 0));
+  // The line leaves out its end pixel.
+  EXPECT_TRUE(IsBlack(img, 24, 40));
+  EXPECT_TRUE(IsWhite(img, 25, 40));
+}
+
+TEST(VCanvas, BrushStyles) {
+  Surface s(80, 30);
+  TVCanvas& c = *s.Canvas;
+  s.Painter->fillRect(QRect(0, 0, 80, 30), QColor(0, 200, 0)); // green ground shows the gaps
+  c.Pen->SetWidth(0);
+  c.Pen->SetColor(0);
+  c.Brush().SetColor(0xFF0000); // blue
+  c.Brush().SetStyle(TBrushStyle::Solid);
+  c.Rectangle(0, 0, 20, 20);
+  c.Brush().SetStyle(TBrushStyle::Clear);
+  c.Rectangle(25, 0, 45, 20);
+  c.Brush().SetColor(0);
+  c.Brush().SetStyle(TBrushStyle::BDiagonal);
+  EXPECT_EQ(c.Brush().Style(), TBrushStyle::BDiagonal);
+  c.Rectangle(50, 0, 70, 20);
+  c.Brush().SetStyle(TBrushStyle::Solid);
+  c.FillRect(TRect{72, 0, 76, 4}); // FillRect has no outline: all four columns filled
+  const QImage& img = s.Done();
+  const QRgb green = qRgb(0, 200, 0);
+  for (int y = 1; y < 19; ++y)
+    for (int x = 1; x < 19; ++x)
+      ASSERT_EQ(img.pixel(x, y), qRgb(0, 0, 255));
+  for (int y = 1; y < 19; ++y)
+    for (int x = 26; x < 44; ++x)
+      ASSERT_EQ(img.pixel(x, y), green);
+  // Hatch: black lines running from lower left to upper right, green between them.
+  int black = 0, gaps = 0;
+  for (int y = 2; y < 18; ++y)
+    for (int x = 52; x < 68; ++x) {
+      if (IsBlack(img, x, y)) {
+        ++black;
+        EXPECT_TRUE(IsBlack(img, x + 1, y - 1)) << x << "," << y;
+      } else {
+        EXPECT_EQ(img.pixel(x, y), green);
+        ++gaps;
+      }
+    }
+  EXPECT_GT(black, 16);
+  EXPECT_GT(gaps, black);
+  for (int x = 72; x < 76; ++x)
+    EXPECT_TRUE(IsBlack(img, x, 3));
+  EXPECT_EQ(img.pixel(76, 3), green);
+}
+
+TEST(VCanvas, XorFiguresDrawnTwiceRestoreTheSurface) {
+  Surface s(80, 80);
+  TVCanvas& c = *s.Canvas;
+  // Something to draw over: a coloured gradient of rectangles.
+  for (int i = 0; i < 8; ++i)
+    s.Painter->fillRect(QRect(i * 10, 0, 10, 80), QColor(30 * i, 255 - 30 * i, 128));
+  const QImage before = s.Image.copy();
+  c.SetZoom(130);
+  c.Pen->SetColor(0xFFFFFF);
+  c.Pen->SetMode(TPenMode::Xor);
+  c.Brush().SetStyle(TBrushStyle::Clear);
+  for (int pass = 0; pass < 2; ++pass) {
+    for (const int width : {0, 3}) {
+      c.Pen->SetWidth(width);
+      c.Rectangle(3, 4, 40, 30);
+      c.Ellipse(10, 10, 50, 45);
+      c.MoveTo(2, 50);
+      c.LineTo(20, 58);
+      c.LineTo(45, 40);
+      c.LineTo(55, 59);
+      const QPoint poly[] = {{5, 70}, {30, 60}, {60, 75}, {70, 50}};
+      c.PolylineDevice(poly, 4);
+    }
+    c.Pen->SetStyle(TPenStyle::Dot);
+    c.Pen->SetWidth(0);
+    c.Rectangle(0, 0, 55, 55);
+    c.Pen->SetStyle(TPenStyle::Solid);
+    if (pass == 0) {
+      EXPECT_NE(s.Image, before); // the first pass shows
+    }
+  }
+  EXPECT_EQ(s.Done(), before);
+}
+
+TEST(VCanvas, TextOutScalesArialAndClearsTheBrush) {
+  EXPECT_EQ(QFontInfo(QFont(QStringLiteral("Arial"))).family(), QStringLiteral("Liberation Sans"))
+      << "Arial must resolve to metric-compatible Liberation Sans (fonts-liberation2)";
+  QRect ink[2];
+  int widths[2];
+  const int zooms[2] = {100, 200};
+  for (int i = 0; i < 2; ++i) {
+    Surface s(300, 80);
+    TVCanvas& c = *s.Canvas;
+    c.SetZoom(zooms[i]);
+    c.Pen->SetColor(0x0000FF);        // a red pen does not colour text
+    c.Brush().SetStyle(TBrushStyle::Solid);
+    c.Pen->SetMode(TPenMode::Xor); // nor does an XOR pen mode apply to it
+    const QFont base = s.Painter->font();
+    c.TextOut(5, 10, QStringLiteral("Hello Sheet"));
+    EXPECT_EQ(c.Brush().Style(), TBrushStyle::Clear);
+    EXPECT_EQ(s.Painter->font(), base); // the base font is back
+    EXPECT_EQ(s.Painter->pen().color(), QColor(255, 0, 0));
+    widths[i] = c.TextWidth(QStringLiteral("Hello Sheet"));
+    // Scaled back, the measured width is the base font's width, whatever the zoom.
+    EXPECT_NEAR(c.Scale(widths[i]), widths[0] * 1.0, 1.0);
+    const QImage& img = s.Done();
+    ink[i] = InkBox(img);
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QRgb p = img.pixel(x, y);
+        ASSERT_EQ(qRed(p), qGreen(p)) << "text must be grey-scale (black on white)";
+        ASSERT_EQ(qGreen(p), qBlue(p));
+      }
+  }
+  ASSERT_FALSE(ink[0].isEmpty());
+  // Top-left of the text cell sits at the mapped point; glyphs start just right of and below it.
+  EXPECT_GE(ink[0].left(), 5);
+  EXPECT_LE(ink[0].left(), 7);
+  EXPECT_GE(ink[0].top(), 10);
+  EXPECT_GE(ink[1].left(), 10);
+  EXPECT_GE(ink[1].top(), 20);
+  // Twice the zoom, twice the text.
+  EXPECT_NEAR(ink[1].height(), 2.0 * ink[0].height(), 2.0);
+  EXPECT_NEAR(ink[1].width(), 2.0 * ink[0].width(), 4.0);
+  EXPECT_NEAR(widths[1], widths[0] / 2.0, 1.0);
+}
+
+TEST(VCanvas, BaseFontIsElevenPixels) {
+  Surface s;
+  EXPECT_EQ(s.Painter->font().pixelSize(), 11);
+  EXPECT_EQ(TVCanvas::BaseFont().pixelSize(), 11);
+  const int h = s.Canvas->TextHeight(QStringLiteral("Xy"));
+  EXPECT_GE(h, 11);
+  EXPECT_LE(h, 16);
+}
+
+TEST(VCanvas, VisibleSheetRectCoversTheDeviceArea) {
+  Surface s(200, 100);
+  TVCanvas& c = *s.Canvas;
+  c.SetZoom(50);
+  c.OffsetX = -300;
+  c.OffsetY = -40;
+  const QRect r = c.VisibleSheetRect();
+  // Device x 0..199 shows sheet 600..998; device y 0..99 shows sheet 80..278.
+  EXPECT_LE(r.left(), 600);
+  EXPECT_GE(r.right(), 999);
+  EXPECT_LE(r.top(), 80);
+  EXPECT_GE(r.bottom(), 279);
+  EXPECT_GE(r.left(), 590);
+  EXPECT_LE(r.right(), 1010);
+}
