@@ -1,5 +1,8 @@
 #include "Items.h"
 
+#include <utility>
+
+#include "ModelError.h"
 #include "ModelUi.h"
 #include "Pools.h"
 
@@ -15,7 +18,7 @@ void RenameNodes(const TRelationShip& treeNodes, const std::string& text) {
 
 // ---------------------------------------------------------------- TNoteItem
 
-TNoteItem::TNoteItem(TPoolItemList* pool, const TNote& record) : TPoolItem(pool), FData(record) {}
+TNoteItem::TNoteItem(TPoolItemList* pool, TNote record) : TPoolItem(pool), FData(std::move(record)) {}
 
 void TNoteItem::Delete() {
   FAttachments.DeleteMembers();
@@ -57,7 +60,7 @@ bool TNoteItem::IsPlacedOn(const TSheetItem* sheet) const {
 
 // ---------------------------------------------------------------- TSheetItem
 
-TSheetItem::TSheetItem(TPoolItemList* pool, const TSheet& record) : TPoolItem(pool), FData(record) {}
+TSheetItem::TSheetItem(TPoolItemList* pool, TSheet record) : TPoolItem(pool), FData(std::move(record)) {}
 
 void TSheetItem::Delete() {
   FPositions.DeleteMembers();
@@ -89,7 +92,8 @@ void TSheetItem::SetDescription(const std::string& value) { FData.Description = 
 
 // ---------------------------------------------------------------- TAttachItem
 
-TAttachItem::TAttachItem(TPoolItemList* pool, const TAttachment& record) : TPoolItem(pool), FData(record) {
+TAttachItem::TAttachItem(TPoolItemList* pool, TAttachment record) : TPoolItem(pool), FData(std::move(record)) {
+  if (!FData.Note) throw TModelError("An attachment needs its note");
   FData.Note->Attachments().AddMember(this);
 }
 
@@ -110,7 +114,8 @@ void TAttachItem::SetLocationKind(TByte value) { FData.LocationKind = value; Set
 
 // ---------------------------------------------------------------- TPosItem
 
-TPosItem::TPosItem(TPoolItemList* pool, const TPosition& record) : TPoolItem(pool), FData(record) {
+TPosItem::TPosItem(TPoolItemList* pool, TPosition record) : TPoolItem(pool), FData(std::move(record)) {
+  if (!FData.Sheet || !FData.Note) throw TModelError("A position needs its note and sheet");
   FData.Sheet->Positions().AddMember(this);
   FData.Note->Positions().AddMember(this);
 }
@@ -141,7 +146,9 @@ void TPosItem::SetY(int value) {
 
 // ---------------------------------------------------------------- TLinkItem
 
-TLinkItem::TLinkItem(TPoolItemList* pool, const TLink& record) : TPoolItem(pool), FData(record) {
+TLinkItem::TLinkItem(TPoolItemList* pool, TLink record) : TPoolItem(pool), FData(std::move(record)) {
+  if (!FData.Sheet || !FData.FromNote || !FData.ToNote || !FData.Relation)
+    throw TModelError("A link needs its sheet, both notes and its relation type");
   FData.Sheet->Links().AddMember(this);
   FData.ToNote->LinksIn().AddMember(this);
   FData.FromNote->LinksOut().AddMember(this);
@@ -167,7 +174,7 @@ void TLinkItem::SetLineStyle(int value) { FData.LineStyle = value; SetModified(t
 
 // ---------------------------------------------------------------- TRelationItem
 
-TRelationItem::TRelationItem(TPoolItemList* pool, const TRelation& record) : TPoolItem(pool), FData(record) {}
+TRelationItem::TRelationItem(TPoolItemList* pool, TRelation record) : TPoolItem(pool), FData(std::move(record)) {}
 
 void TRelationItem::Delete() {
   FLinks.DeleteMembers();

@@ -12,7 +12,7 @@ class TPosItem;
 
 class TNoteItem : public TPoolItem {
 public:
-  TNoteItem(TPoolItemList* pool, const TNote& record);
+  TNoteItem(TPoolItemList* pool, TNote record);
   // Deletes the note's attachments, positions, outgoing and incoming links and tree nodes.
   void Delete() override;
 
@@ -72,7 +72,7 @@ private:
 
 class TSheetItem : public TPoolItem {
 public:
-  TSheetItem(TPoolItemList* pool, const TSheet& record);
+  TSheetItem(TPoolItemList* pool, TSheet record);
   // Deletes the positions on the sheet, the links drawn on it and its tree nodes. Notes that
   // stand for the sheet stay (SyncAggregationNotes removes them) but lose their AggSheet.
   void Delete() override;
@@ -113,7 +113,7 @@ private:
 class TAttachItem : public TPoolItem {
 public:
   // record.Note must be set.
-  TAttachItem(TPoolItemList* pool, const TAttachment& record);
+  TAttachItem(TPoolItemList* pool, TAttachment record);
   void Delete() override;
 
   const TAttachment& Data() const { return FData; }
@@ -141,7 +141,7 @@ private:
 class TPosItem : public TPoolItem {
 public:
   // record.Note and record.Sheet must be set.
-  TPosItem(TPoolItemList* pool, const TPosition& record);
+  TPosItem(TPoolItemList* pool, TPosition record);
   void Delete() override;
 
   const TPosition& Data() const { return FData; }
@@ -170,7 +170,7 @@ private:
 class TLinkItem : public TPoolItem {
 public:
   // record.Sheet, FromNote, ToNote and Relation must be set.
-  TLinkItem(TPoolItemList* pool, const TLink& record);
+  TLinkItem(TPoolItemList* pool, TLink record);
   void Delete() override;
 
   const TLink& Data() const { return FData; }
@@ -204,7 +204,7 @@ private:
 
 class TRelationItem : public TPoolItem {
 public:
-  TRelationItem(TPoolItemList* pool, const TRelation& record);
+  TRelationItem(TPoolItemList* pool, TRelation record);
   // Deletes every link of the type.
   void Delete() override;
 

@@ -59,8 +59,8 @@ class TPosTreePool;
 class TNotePool : public TPool {
 public:
   TNoteItem* Items(int i) const { return static_cast<TNoteItem*>(TPoolItemList::Items(i)); }
-  TNoteItem* AddRecord(const TNote& record);
-  TNoteItem* AppendLoaded(const TNote& record);
+  TNoteItem* AddRecord(TNote record);
+  TNoteItem* AppendLoaded(TNote record);
   void Wire(TAttachPool* attachments, TPosPool* positions, TLinkPool* links, TNoteTreePool* tree,
             TSheetPool* sheets);
   TSheetPool* SheetPool() const { return FSheets; }
@@ -80,8 +80,8 @@ private:
 class TSheetPool : public TPool {
 public:
   TSheetItem* Items(int i) const { return static_cast<TSheetItem*>(TPoolItemList::Items(i)); }
-  TSheetItem* AddRecord(const TSheet& record);
-  TSheetItem* AppendLoaded(const TSheet& record);
+  TSheetItem* AddRecord(TSheet record);
+  TSheetItem* AppendLoaded(TSheet record);
   // notes: lets a deleted sheet clear the AggSheet of the notes standing for it.
   void Wire(TPosPool* positions, TLinkPool* links, TSheetTreePool* tree, TNotePool* notes = nullptr);
   TNotePool* NotePool() const { return FNotes; }
@@ -100,8 +100,8 @@ private:
 class TAttachPool : public TPool {
 public:
   TAttachItem* Items(int i) const { return static_cast<TAttachItem*>(TPoolItemList::Items(i)); }
-  TAttachItem* AddRecord(const TAttachment& record);
-  TAttachItem* AppendLoaded(const TAttachment& record);
+  TAttachItem* AddRecord(TAttachment record);
+  TAttachItem* AppendLoaded(TAttachment record);
   void Wire(TNotePool* notes, TAttachTreePool* tree);
 
 protected:
@@ -116,8 +116,8 @@ private:
 class TPosPool : public TPool {
 public:
   TPosItem* Items(int i) const { return static_cast<TPosItem*>(TPoolItemList::Items(i)); }
-  TPosItem* AddRecord(const TPosition& record);
-  TPosItem* AppendLoaded(const TPosition& record);
+  TPosItem* AddRecord(TPosition record);
+  TPosItem* AppendLoaded(TPosition record);
   void Wire(TSheetPool* sheets, TNotePool* notes, TPosTreePool* tree);
 
 protected:
@@ -133,8 +133,8 @@ private:
 class TLinkPool : public TPool {
 public:
   TLinkItem* Items(int i) const { return static_cast<TLinkItem*>(TPoolItemList::Items(i)); }
-  TLinkItem* AddRecord(const TLink& record);
-  TLinkItem* AppendLoaded(const TLink& record);
+  TLinkItem* AddRecord(TLink record);
+  TLinkItem* AppendLoaded(TLink record);
   void Wire(TSheetPool* sheets, TNotePool* notes, TRelationPool* relations);
 
 protected:
@@ -150,8 +150,8 @@ private:
 class TRelationPool : public TPool {
 public:
   TRelationItem* Items(int i) const { return static_cast<TRelationItem*>(TPoolItemList::Items(i)); }
-  TRelationItem* AddRecord(const TRelation& record);
-  TRelationItem* AppendLoaded(const TRelation& record);
+  TRelationItem* AddRecord(TRelation record);
+  TRelationItem* AppendLoaded(TRelation record);
   void Wire(TLinkPool* links);
 
 protected:

@@ -1,0 +1,414 @@
+#include "Container.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "DataFormat.h"
+#include "ModelError.h"
+#include "ModelUi.h"
+
+namespace {
+
+std::string CurrentDirectory() {
+  std::string buf(4096, '\0');
+  if (::getcwd(buf.data(), buf.size()) == nullptr) return "./";
+  buf.resize(std::char_traits<char>::length(buf.c_str()));
+  if (buf.empty() || buf.back() != '/') buf.push_back('/');
+  return buf;
+}
+
+void Refresh(TPoolItem* item) {
+  if (TModelUi* ui = ModelUi()) ui->RefreshNavigators(item);
+}
+
+}  // namespace
+
+TContainer::TContainer()
+    : FDirectory(CurrentDirectory()),
+      FAttachTreePool(std::make_unique<TAttachTreePool>()),
+      FNoteTreePool(std::make_unique<TNoteTreePool>()),
+      FSheetTreePool(std::make_unique<TSheetTreePool>()),
+      FPosTreePool(std::make_unique<TPosTreePool>()),
+      FAttachPool(std::make_unique<TAttachPool>()),
+      FNotePool(std::make_unique<TNotePool>()),
+      FPosPool(std::make_unique<TPosPool>()),
+      FLinkPool(std::make_unique<TLinkPool>()),
+      FSheetPool(std::make_unique<TSheetPool>()),
+      FRelationPool(std::make_unique<TRelationPool>()) {
+  FAttachTreePool->Wire(FAttachPool.get());
+  FNoteTreePool->Wire(FNotePool.get());
+  FSheetTreePool->Wire(FSheetPool.get());
+  FPosTreePool->Wire(FPosPool.get());
+  FAttachPool->Wire(FNotePool.get(), FAttachTreePool.get());
+  FNotePool->Wire(FAttachPool.get(), FPosPool.get(), FLinkPool.get(), FNoteTreePool.get(), FSheetPool.get());
+  FPosPool->Wire(FSheetPool.get(), FNotePool.get(), FPosTreePool.get());
+  FLinkPool->Wire(FSheetPool.get(), FNotePool.get(), FRelationPool.get());
+  FSheetPool->Wire(FPosPool.get(), FLinkPool.get(), FSheetTreePool.get(), FNotePool.get());
+  FRelationPool->Wire(FLinkPool.get());
+}
+
+// The pools free their items without cascading; the order does not matter since no item
+// touches another while being freed.
+TContainer::~TContainer() = default;
+
+// ---------------------------------------------------------------- file names
+
+std::string TContainer::FolderPart(const std::string& fileName) {
+  const std::size_t slash = fileName.rfind('/');
+  return slash == std::string::npos ? std::string() : fileName.substr(0, slash + 1);
+}
+
+std::string TContainer::BaseName(const std::string& fileName) {
+  const std::size_t slash = fileName.rfind('/');
+  const std::string name = slash == std::string::npos ? fileName : fileName.substr(slash + 1);
+  std::size_t i = 0;
+  while (i + 1 < name.size() && name[i] != '.') ++i;
+  return name.substr(0, i);
+}
+
+TDataFileNames TContainer::DataFileNames(const std::string& fileName) {
+  const std::string stem = FolderPart(fileName) + BaseName(fileName);
+  return {stem + "_Sht.dat", stem + "_Not.dat", stem + "_Rel.dat",
+          stem + "_Pos.dat", stem + "_Att.dat", stem + "_Lnk.dat"};
+}
+
+// ---------------------------------------------------------------- storage
+
+template <class Op>
+void TContainer::ReadAll(const std::string& fileName, Op op) {
+  const std::string folder = FolderPart(fileName);
+  FDirectory = folder.empty() ? CurrentDirectory() : folder;
+  const TDataFileNames names = DataFileNames(fileName);
+  TProgressBar* bar = FProgressBar;
+  if (bar) {
+    bar->SetMin(0);
+    bar->SetMax(6);
+    bar->SetPosition(0);
+  }
+  const std::pair<TPool*, const std::string*> order[] = {
+      {FSheetPool.get(), &names.Sheets},       {FNotePool.get(), &names.Notes},
+      {FRelationPool.get(), &names.Relations}, {FPosPool.get(), &names.Positions},
+      {FAttachPool.get(), &names.Attachments}, {FLinkPool.get(), &names.Links}};
+  int step = 0;
+  for (const auto& [pool, name] : order) {
+    op(*pool, *name);
+    if (bar) bar->SetPosition(++step);
+  }
+  SetModified(false);
+}
+
+void TContainer::LoadProject(const std::string& fileName) {
+  ReadAll(fileName, [](TPool& pool, const std::string& name) { pool.Load(name); });
+}
+
+void TContainer::ImportProject(const std::string& fileName) { ImportProject(fileName, CurrentCounts()); }
+
+void TContainer::ImportProject(const std::string& fileName, const TImportOffsets& offsets) {
+  ReadAll(fileName, [&offsets](TPool& pool, const std::string& name) { pool.Import(name, offsets); });
+}
+
+TImportOffsets TContainer::CurrentCounts() const {
+  TImportOffsets o;
+  o.Notes = NoteCount();
+  o.Sheets = SheetCount();
+  o.Attachments = AttachmentCount();
+  o.Relations = RelationCount();
+  o.Positions = PositionCount();
+  o.Links = LinkCount();
+  return o;
+}
+
+void TContainer::SaveProject(const std::string& fileName) {
+  const std::string folder = FolderPart(fileName);
+  FDirectory = folder.empty() ? CurrentDirectory() : folder;
+  // The folder is created when missing (one level); the files are written by full name, so the
+  // process's current directory is left alone.
+  if (!folder.empty()) {
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+      if (::mkdir(folder.c_str(), 0777) != 0 && errno != EEXIST) {
+        if (TModelUi* ui = ModelUi()) ui->ShowMessage("Error Creating Directory", TMessageKind::Error);
+      }
+    }
+  }
+  const TDataFileNames names = DataFileNames(fileName);
+  const std::pair<const TPool*, const std::string*> order[] = {
+      {FAttachPool.get(), &names.Attachments}, {FNotePool.get(), &names.Notes},
+      {FPosPool.get(), &names.Positions},      {FLinkPool.get(), &names.Links},
+      {FSheetPool.get(), &names.Sheets},       {FRelationPool.get(), &names.Relations}};
+  // Every file goes to a temporary beside it first; the old files are replaced only once all
+  // six are complete, so a failed save leaves the project on disk as it was.
+  std::size_t written = 0;
+  try {
+    for (const auto& [pool, name] : order) {
+      jexdata::WriteTempFile(*name, pool->SaveData());
+      ++written;
+    }
+  } catch (...) {
+    for (std::size_t i = 0; i < written; ++i) jexdata::DiscardTempFile(*order[i].second);
+    throw;
+  }
+  for (std::size_t i = 0; i < std::size(order); ++i) {
+    try {
+      jexdata::CommitTempFile(*order[i].second);
+    } catch (...) {
+      for (std::size_t j = i + 1; j < std::size(order); ++j) jexdata::DiscardTempFile(*order[j].second);
+      throw;
+    }
+  }
+  SetModified(false);
+}
+
+bool TContainer::IsModified() const {
+  return FAttachPool->IsModified() || FNotePool->IsModified() || FPosPool->IsModified() ||
+         FLinkPool->IsModified() || FSheetPool->IsModified() || FRelationPool->IsModified();
+}
+
+void TContainer::SetModified(bool value) {
+  FNotePool->SetModified(value);
+  FPosPool->SetModified(value);
+  FLinkPool->SetModified(value);
+  FSheetPool->SetModified(value);
+  FRelationPool->SetModified(value);
+  FAttachPool->SetModified(value);
+}
+
+void TContainer::ClearSubsetMode() {
+  for (TPool* p : std::initializer_list<TPool*>{FAttachPool.get(), FNotePool.get(), FPosPool.get(),
+                                                FLinkPool.get(), FSheetPool.get(), FRelationPool.get()})
+    p->SetSubsetActive(false);
+}
+
+void TContainer::ResetSubsets() {
+  for (TPool* p : std::initializer_list<TPool*>{FAttachPool.get(), FNotePool.get(), FPosPool.get(),
+                                                FLinkPool.get(), FSheetPool.get(), FRelationPool.get()})
+    p->ResetSubset();
+}
+
+// ---------------------------------------------------------------- access
+
+TLinkItem* TContainer::LinkWithIndex(int i) const {
+  for (int k = LinkCount() - 1; k >= 0; --k) {
+    TLinkItem* link = Link(k);
+    if (link->Index() == i) return link;
+  }
+  return nullptr;
+}
+
+// ---------------------------------------------------------------- adding
+
+TNoteItem* TContainer::AddNote(const TNote& record) {
+  TNoteItem* item = FNotePool->AddRecord(record);
+  Refresh(item);
+  return item;
+}
+
+TSheetItem* TContainer::AddSheet(const TSheet& record) {
+  TSheetItem* item = FSheetPool->AddRecord(record);
+  Refresh(item);
+  return item;
+}
+
+TRelationItem* TContainer::AddRelation(const TRelation& record) {
+  TRelationItem* item = FRelationPool->AddRecord(record);
+  Refresh(item);
+  return item;
+}
+
+TAttachItem* TContainer::AddAttachment(const TAttachment& record) {
+  TAttachItem* item = FAttachPool->AddRecord(record);
+  Refresh(item);
+  return item;
+}
+
+TPosItem* TContainer::AddPosition(const TPosition& record) {
+  TPosItem* item = FPosPool->AddRecord(record);
+  Refresh(item);
+  return item;
+}
+
+TLinkItem* TContainer::AddLinkRecord(const TLink& record) { return FLinkPool->AddRecord(record); }
+
+TLinkItem* TContainer::AddLink(TNoteItem* from, TNoteItem* to, TRelationItem* relation, TSheetItem* sheet) {
+  if (FRelationPool->Count() == 0) {
+    if (TModelUi* ui = ModelUi()) ui->ShowMessage("There are no relation types available...", TMessageKind::Error);
+    return nullptr;
+  }
+  TLink rec;
+  rec.FromNote = from;
+  rec.ToNote = to;
+  rec.Relation = relation;
+  rec.Sheet = sheet;
+  std::mt19937 gen(static_cast<unsigned>(std::chrono::steady_clock::now().time_since_epoch().count()));
+  const TLink defaults;
+  auto below = [&gen](int d) { return d > 0 ? std::uniform_int_distribution<int>(0, d - 1)(gen) : 0; };
+  rec.Ctrl1X = below(defaults.Ctrl1X);
+  rec.Ctrl1Y = below(defaults.Ctrl1Y);
+  rec.Ctrl2X = -below(defaults.Ctrl2X);
+  rec.Ctrl2Y = -below(defaults.Ctrl2Y);
+  return AddLinkRecord(rec);
+}
+
+bool TContainer::PlaceNote(TNoteItem* note, TSheetItem* sheet) {
+  if (note->HasPositionOn(sheet)) return false;
+  TPosition rec;
+  rec.Note = note;
+  rec.Sheet = sheet;
+  AddPosition(rec);
+  return true;
+}
+
+bool TContainer::PlaceNoteAt(TNoteItem* note, TSheetItem* sheet, int x, int y) {
+  x = std::max(x, 0);
+  if (x > sheet->Width() - note->Width()) x = sheet->Width() - note->Width() - 1;
+  y = std::max(y, 0);
+  if (y > sheet->Height() - note->Height()) y = sheet->Height() - note->Height() - 1;
+  if (note->HasPositionOn(sheet)) {
+    TPosItem* pos = FindPosition(note, sheet);
+    pos->SetX(x);
+    pos->SetY(y);
+  } else {
+    TPosition rec;
+    rec.Note = note;
+    rec.Sheet = sheet;
+    rec.X = x;
+    rec.Y = y;
+    AddPosition(rec);
+  }
+  return true;
+}
+
+TAttachItem* TContainer::CopyAttachmentTo(TAttachItem* attachment, TNoteItem* note) {
+  TAttachment rec;
+  rec.Note = note;
+  rec.Caption = attachment->Caption();
+  rec.Location = attachment->Location();
+  rec.Description = attachment->Description();
+  return AddAttachment(rec);
+}
+
+// ---------------------------------------------------------------- changing
+
+TLinkItem* TContainer::ChangeLinkRelation(TLinkItem* link, TRelationItem* relation) {
+  if (link->Relation() == relation) return link;
+  const TLink& old = link->Data();
+  TLink rec;
+  rec.Sheet = old.Sheet;
+  rec.FromNote = old.FromNote;
+  rec.ToNote = old.ToNote;
+  rec.Relation = relation;
+  rec.Ctrl1X = old.Ctrl1X;
+  rec.Ctrl1Y = old.Ctrl1Y;
+  rec.Ctrl2X = old.Ctrl2X;
+  rec.Ctrl2Y = old.Ctrl2Y;
+  rec.ArrowKind = old.ArrowKind;
+  rec.LineWidth = old.LineWidth;
+  rec.LineColor = old.LineColor;
+  rec.LineStyle = old.LineStyle;
+  rec.Aux = old.Aux;
+  link->Delete();
+  return AddLinkRecord(rec);
+}
+
+void TContainer::SetNoteBounds(int x, int y, int width, int height, TNoteItem* note, TSheetItem* sheet) {
+  TPosItem* pos = FindPosition(note, sheet);
+  if (!pos || x < 0 || y < 0 || width < 20 || height < 20) return;
+  pos->SetX(x);
+  pos->SetY(y);
+  note->SetWidth(width);
+  note->SetHeight(height);
+}
+
+void TContainer::SyncAggregationNotes() {
+  for (int i = FNotePool->Count() - 1; i >= 0; --i) {
+    TNoteItem* note = FNotePool->Items(i);
+    if (!note->IsAggregation()) continue;
+    TSheetItem* sheet = note->AggSheet();
+    if (!sheet || FSheetPool->IndexOf(sheet) < 0) {
+      note->Delete();
+      continue;
+    }
+    note->SetColor(sheet->Color());
+    note->SetCaption(sheet->Caption());
+  }
+}
+
+// ---------------------------------------------------------------- queries
+
+TPosItem* TContainer::FindPosition(const TNoteItem* note, const TSheetItem* sheet) const {
+  const TRelationShip& list = note->Positions();
+  for (int i = list.MemberCount() - 1; i >= 0; --i) {
+    auto* pos = list.MemberAs<TPosItem>(i);
+    if (pos->Sheet() == sheet) return pos;
+  }
+  return nullptr;
+}
+
+bool TContainer::LinkExists(const TNoteItem* from, const TNoteItem* to, const TSheetItem* sheet,
+                            const TRelationItem* relation) const {
+  // Every link whose from-note is `from` is in its LinksOut list.
+  for (TPoolItem* m : from->LinksOut()) {
+    auto* link = static_cast<TLinkItem*>(m);
+    if (link->ToNote() == to && link->Sheet() == sheet && link->Relation() == relation) return true;
+  }
+  return false;
+}
+
+bool TContainer::LinkIsOnSheet(const TLinkItem* link, const TSheetItem* sheet) const {
+  return link->Sheet() == sheet;
+}
+
+bool TContainer::LinkVisibleOn(const TLinkItem* link, const TSheetItem* sheet) const {
+  return link->FromNote()->IsPlacedOn(sheet) && link->ToNote()->IsPlacedOn(sheet);
+}
+
+int TContainer::UnplacedLinkedWidth(const TNoteItem* note, const TSheetItem* sheet) const {
+  long long sum = 0;
+  for (TPoolItem* m : note->LinksIn()) {
+    const TNoteItem* other = static_cast<TLinkItem*>(m)->FromNote();
+    if (!other->HasPositionOn(sheet)) sum += other->Width();
+  }
+  for (TPoolItem* m : note->LinksOut()) {
+    const TNoteItem* other = static_cast<TLinkItem*>(m)->ToNote();
+    if (!other->HasPositionOn(sheet)) sum += other->Width();
+  }
+  return static_cast<int>(std::clamp<long long>(sum, 0, 0x7FFFFFFF));
+}
+
+int TContainer::UnplacedLinkedCount(const TNoteItem* note, const TSheetItem* sheet) const {
+  int count = 0;
+  for (TPoolItem* m : note->LinksIn())
+    if (!static_cast<TLinkItem*>(m)->FromNote()->HasPositionOn(sheet)) ++count;
+  for (TPoolItem* m : note->LinksOut())
+    if (!static_cast<TLinkItem*>(m)->ToNote()->HasPositionOn(sheet)) ++count;
+  return count;
+}
+
+std::vector<TLinkItem*> TContainer::AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet) const {
+  std::vector<TLinkItem*> out;
+  if (!note->IsAggregation() || !note->HasPositionOn(sheet) || !note->AggSheet()) return out;
+  for (TPoolItem* m : note->AggSheet()->Positions()) {
+    const TNoteItem* inner = static_cast<TPosItem*>(m)->Note();
+    for (TPoolItem* l : inner->LinksOut()) {
+      auto* link = static_cast<TLinkItem*>(l);
+      if (link->ToNote()->IsPlacedOn(sheet)) out.push_back(link);
+    }
+    for (TPoolItem* l : inner->LinksIn()) {
+      auto* link = static_cast<TLinkItem*>(l);
+      if (link->FromNote()->IsPlacedOn(sheet)) out.push_back(link);
+    }
+  }
+  return out;
+}
+
+bool TContainer::IsAggregatedOn(const TSheetItem* sheet, const TSheetItem* onSheet) const {
+  for (TPoolItem* m : onSheet->Positions()) {
+    const TNoteItem* note = static_cast<TPosItem*>(m)->Note();
+    if (note->IsAggregation() && note->AggSheet() == sheet) return true;
+  }
+  return false;
+}
