@@ -1,0 +1,100 @@
+// Field operations and the exact bytes of each record layout.
+#include <gtest/gtest.h>
+
+#include "DataFormat.h"
+
+using namespace std::string_literals;
+
+TEST(FieldTest, NextFieldTakesTextBeforeTheSeparatorOrNothing) {
+  struct Case {
+    std::string Line, Field, Rest;
+  };
+  for (const Case& c : {Case{"ab\xFF" "cd\xFF" "e", "ab", "cd\xFF" "e"}, Case{"\xFF" "x", "", "x"},
+                        Case{"no separator", "", "no separator"}, Case{"", "", ""}}) {
+    std::string_view line = c.Line;
+    EXPECT_EQ(jexdata::NextField(line), c.Field) << c.Line;
+    EXPECT_EQ(line, c.Rest) << c.Line;
+  }
+}
+
+TEST(FieldTest, TextEncodingKeepsLineBreaksOnOneLine) {
+  struct Case {
+    std::string Text, Encoded, Decoded;
+  };
+  for (const Case& c : {
+           Case{"a\r\nb", "a\xFE" "b", "a\r\nb"},
+           Case{"a\r\n\r\nb", "a\xFE\xFE" "b", "a\r\n\r\nb"},  // a blank line survives
+           Case{"a\nb", "ab", "ab"},                            // a lone LF is lost
+           Case{"a\rb", "a\xFE" "b", "a\r\nb"},                 // a lone CR comes back as CR LF
+           Case{"", "", ""},
+       }) {
+    EXPECT_EQ(jexdata::EncodeText(c.Text), c.Encoded);
+    EXPECT_EQ(jexdata::DecodeText(jexdata::EncodeText(c.Text)), c.Decoded);
+  }
+}
+
+TEST(FieldTest, NextOldTextLineEndsTheLineWithCrLf) {
+  std::string_view line = "one\xFEtwo\xFE";
+  EXPECT_EQ(jexdata::NextOldTextLine(line), "one\r\n");
+  EXPECT_EQ(line, "two\xFE");
+  std::string_view last = "tail";
+  EXPECT_EQ(jexdata::NextOldTextLine(last), "tail\r\n");
+  EXPECT_EQ(last, "");
+}
+
+TEST(RecordLineTest, DefaultRecordsWriteTheDocumentedBytes) {
+  std::string out;
+  TNote note;
+  note.Text = "a\r\nb";
+  jexdata::AppendNoteLine(out, 0, note, -1);
+  EXPECT_EQ(out, "0\xFFNew Note\xFF\xFF\xFF-1\xFF" "80\xFF" "50\xFF" "65535\xFF" "16\xFF" "0\xFF" "1\xFF" "10\xFF"
+                 "a\xFE" "b\xFF-1\r\n"s);
+
+  out.clear();
+  jexdata::AppendPositionLine(out, 1, 3, 0, 120, 40);
+  EXPECT_EQ(out, "1\xFF" "3\xFF" "0\xFF" "120\xFF" "40\r\n"s);
+
+  out.clear();
+  jexdata::AppendSheetLine(out, 0, TSheet{});
+  EXPECT_EQ(out, "0\xFFNew Sheet\xFF" "16777215\xFF" "9999\xFF" "9999\xFF" "80\xFF" "10\xFF" "1\xFF\xFF\r\n"s);
+
+  out.clear();
+  jexdata::AppendRelationLine(out, 2, TRelation{});
+  EXPECT_EQ(out, "2\xFFNew Relation\xFF-1\r\n"s);
+
+  out.clear();
+  TAttachment att;
+  att.Location = "http://x";
+  att.Description = "l1\r\nl2";
+  att.LocationKind = 1;
+  jexdata::AppendAttachmentLine(out, 0, 4, att);
+  EXPECT_EQ(out, "0\xFF" "4\xFFNew Attachment\xFFhttp://x\xFFl1\xFEl2\xFF" "1\r\n"s);
+
+  out.clear();
+  TLink link;
+  link.Ctrl2X = -7;
+  link.LineColor = 0x00FF8040;
+  jexdata::AppendLinkLine(out, 5, 1, 2, 3, 0, link);
+  EXPECT_EQ(out, "5\xFF" "1\xFF" "2\xFF" "3\xFF" "0\xFF" "50\xFF" "50\xFF-7\xFF" "50\xFF" "2\xFF" "1\xFF" "16744512\xFF"
+                 "1\xFF" "1\r\n"s);
+}
+
+TEST(RecordLineTest, ColoursAreWrittenAsSignedValues) {
+  std::string out;
+  TSheet sheet;
+  sheet.Color = 0xFF000000u;
+  jexdata::AppendSheetLine(out, 0, sheet);
+  EXPECT_NE(out.find("\xFF-16777216\xFF"), std::string::npos);
+}
+
+TEST(RecordLineTest, SeparatorBytesInsideFieldsBecomeBlanks) {
+  std::string out;
+  TNote note;
+  note.Caption = "y\xFF" "es\r\nno\xFE";
+  note.PictureFile = "a\nb";
+  note.Text = "t\xFFx\xFEy\r\nz";
+  jexdata::AppendNoteLine(out, 0, note, -1);
+  EXPECT_EQ(out, "0\xFFy es  no \xFF" "a b\xFF\xFF-1\xFF" "80\xFF" "50\xFF" "65535\xFF" "16\xFF" "0\xFF" "1\xFF" "10\xFF"
+                 "t x y\xFEz\xFF-1\r\n"s);
+  EXPECT_EQ(jexdata::CleanField("a\xFF\xFE\r\nb"), "a    b");
+}
