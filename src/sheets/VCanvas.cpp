@@ -191,20 +191,41 @@ void TVCanvas::PolylineDevice(const QPoint* points, int count) {
   Canvas->drawPolyline(points, count);
 }
 
+QFont TVCanvas::DrawingFont(const QFont& current) const {
+  QFont drawing = current;
+  drawing.setFamily(QStringLiteral("Arial"));
+  const int height = current.pixelSize() > 0 ? current.pixelSize()
+                                             : Nearest(current.pointSizeF() * 96.0 / 72.0);
+  const int scaled = Scale(height);
+  if (scaled > 0)
+    drawing.setPixelSize(scaled);
+  return drawing;
+}
+
+int TVCanvas::DeviceWidth(TWidthCache& cache, const QFont& font, const QString& text) const {
+  if (!(cache.Font == font)) {
+    cache.Font = font;
+    cache.Widths.clear();
+  }
+  if (auto it = cache.Widths.constFind(text); it != cache.Widths.constEnd())
+    return it.value();
+  if (cache.Widths.size() > 20000)
+    cache.Widths.clear();
+  const int w = QFontMetrics(font).horizontalAdvance(text);
+  cache.Widths.insert(text, w);
+  return w;
+}
+
 void TVCanvas::TextOut(int x, int y, const QString& text) {
   const QFont saved = Canvas->font();
-  QFont drawing = saved;
-  drawing.setFamily(QStringLiteral("Arial"));
-  const int height = saved.pixelSize() > 0 ? saved.pixelSize()
-                                           : Nearest(saved.pointSizeF() * 96.0 / 72.0);
-  const int scaled = Scale(height);
   Brush().SetStyle(TBrushStyle::Clear);
   // A zero height would mean "some default size"; at such a zoom there is nothing to read.
-  if (scaled <= 0)
+  if (Scale(saved.pixelSize() > 0 ? saved.pixelSize() : 11) <= 0)
     return;
-  drawing.setPixelSize(scaled);
+  const QFont drawing = DrawingFont(saved);
   const QPen pen = Canvas->pen();
   const auto mode = Canvas->compositionMode();
+  // Text is always black and never combined with the pen mode.
   Canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
   Canvas->setPen(Qt::black);
   Canvas->setFont(drawing);
@@ -216,12 +237,20 @@ void TVCanvas::TextOut(int x, int y, const QString& text) {
 }
 
 int TVCanvas::TextWidth(const QString& text) const {
-  return Unscale(QFontMetrics(Canvas->font()).horizontalAdvance(text));
+  return Unscale(DeviceWidth(FBaseWidths, Canvas->font(), text));
 }
 
 int TVCanvas::TextHeight(const QString& text) const {
   Q_UNUSED(text);
   return Unscale(QFontMetrics(Canvas->font()).height());
+}
+
+int TVCanvas::DrawnTextWidth(const QString& text) const {
+  return DeviceWidth(FDrawnWidths, DrawingFont(Canvas->font()), text);
+}
+
+int TVCanvas::DrawnTextHeight() const {
+  return QFontMetrics(DrawingFont(Canvas->font())).height();
 }
 
 QRect TVCanvas::VisibleSheetRect() const {

@@ -4,6 +4,7 @@
 #include "Nearest.h"
 
 #include <QFont>
+#include <QHash>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -98,6 +99,9 @@ public:
   void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;
+  // Device width and line height of the text as TextOut draws it now.
+  int DrawnTextWidth(const QString& text) const;
+  int DrawnTextHeight() const;
   TVBrush& Brush() { return FBrush; }
 
   // The device area of the surface in sheet units, one unit generous on every side: what
@@ -105,8 +109,19 @@ public:
   QRect VisibleSheetRect() const;
 
 private:
+  // Captions and labels are measured again on every repaint; shaping them each time would
+  // dominate the paint. Device widths are kept per font.
+  struct TWidthCache {
+    QFont Font;
+    QHash<QString, int> Widths;
+  };
+  QFont DrawingFont(const QFont& current) const;
+  int DeviceWidth(TWidthCache& cache, const QFont& font, const QString& text) const;
+
   TVBrush FBrush;
   QPoint FCurrent;
+  mutable TWidthCache FBaseWidths;
+  mutable TWidthCache FDrawnWidths;
 };
 
 // Device pixel rectangle from two mapped corners in any order, right and bottom exclusive.

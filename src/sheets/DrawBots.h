@@ -1,0 +1,129 @@
+#pragma once
+// Draw bots: each draws one kind of sheet element onto a TVCanvas. The sheet view keeps one of
+// each for the whole sheet and re-targets it for every element; the sheet window uses a
+// selection bot and short-lived link bots for XOR feedback.
+#include "JexSpline.h"
+#include "VCanvas.h"
+
+#include <QRect>
+#include <QString>
+#include <memory>
+#include <string>
+#include <vector>
+
+class TImageCache;
+
+class TDrawBot {
+public:
+  explicit TDrawBot(TVCanvas* canvas);
+  virtual ~TDrawBot() = default;
+  TDrawBot(const TDrawBot&) = delete;
+  TDrawBot& operator=(const TDrawBot&) = delete;
+
+  TVCanvas* Canvas; // not owned
+  bool Xor = false;
+  bool Fill = true;
+  bool Selected = false;
+
+  virtual void SetGhostMode();
+  virtual void SetFullMode();
+  virtual void Draw() {}
+};
+
+class TNoteDrawBot : public TDrawBot {
+public:
+  explicit TNoteDrawBot(TVCanvas* canvas);
+
+  TNoteItem* Note = nullptr;   // not owned
+  TSheetItem* Sheet = nullptr; // not owned
+  bool DrawImage = true;
+  bool DrawLogo = true;
+  bool DrawCaption = true;
+  // Decoded pictures and logos; the shared cache unless set.
+  TImageCache* Images = nullptr;
+  // A picture or logo path that does not exist is looked for here by its file name, so that a
+  // project moved to another folder (or from another system) still shows its pictures.
+  QString ProjectFolder;
+
+  void SetGhostMode() override;
+  void SetFullMode() override;
+  void Draw() override;
+
+  // False only when Draw would paint no pixel inside the sheet-unit area (caption overflow
+  // included), so that the view can skip the note without changing the picture.
+  bool MayShowIn(const QRect& area);
+
+  // The caption text of a note: "Caption <links>".
+  static QString CaptionText(const TNoteItem* note);
+  // The 32 x 32 logo square of cell k in a box at (x, y) of (clipped) size w x h.
+  static TRect LogoRect(int x, int y, int w, int h, int k);
+
+private:
+  void DrawCaptionText(int px, int py);
+  QImage LoadImage(const std::string& file);
+  int Width(const QString& s);
+  int Height(const QString& s);
+};
+
+class TLinkDrawBot : public TDrawBot {
+public:
+  explicit TLinkDrawBot(TVCanvas* canvas);
+
+  TLinkItem* Link = nullptr;   // not owned
+  TSheetItem* Sheet = nullptr; // not owned
+  std::unique_ptr<TBSpline> Spline;
+  bool DrawCurve = true;
+  bool DrawEndMark = true;
+  bool DrawLabel = true;
+
+  void SetGhostMode() override;
+  void SetFullMode() override;
+  void Draw() override;
+
+  void SetLink(TLinkItem* link, TSheetItem* sheet);
+  TJEXSpline* JexSpline() const;
+
+  // Sheet-unit rectangle that holds every pixel of the curve, handles and end mark of the
+  // current spline.
+  QRect CurveExtent() const;
+  // Top-left corner, in sheet units, where Draw puts the label.
+  QPoint LabelOrigin();
+  // The label: the relation's name, after "* " when the link was made on another sheet.
+  QString LabelText() const;
+  QString RelationName() const;
+};
+
+class TAggLinkDrawBot : public TLinkDrawBot {
+public:
+  explicit TAggLinkDrawBot(TVCanvas* canvas) : TLinkDrawBot(canvas) {}
+
+  TNoteItem* AggNote = nullptr; // not owned
+
+  void SetAggregate(TNoteItem* aggNote, TLinkItem* link, TSheetItem* sheet);
+  void Draw() override;
+};
+
+class TSelDrawBot : public TDrawBot {
+public:
+  explicit TSelDrawBot(TVCanvas* canvas);
+
+  std::vector<TNoteItem*> Notes; // own list, notes not owned
+  TSheetItem* Sheet = nullptr;
+  int BoundsLeft = 0;
+  int BoundsTop = 0;
+  int BoundsWidth = 0;
+  int BoundsHeight = 0;
+  int GrabX = 0;
+  int GrabY = 0;
+  int MouseX = 0;
+  int MouseY = 0;
+  int LastX = 0;
+  int LastY = 0;
+
+  void BeginDrag(const std::vector<TNoteItem*>& notes, int x, int y);
+  void Draw() override;
+  void ShowLast();
+
+private:
+  void Frame(int mx, int my);
+};

@@ -1,0 +1,119 @@
+#include "JexSpline.h"
+
+#include "Items.h"
+#include "SheetErrors.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+TPosItem* LastPositionOn(const TNoteItem* note, const TSheetItem* sheet) {
+  TPosItem* found = nullptr;
+  for (TPoolItem* item : note->Positions()) {
+    auto* pos = static_cast<TPosItem*>(item);
+    if (pos->Sheet() == sheet)
+      found = pos;
+  }
+  return found;
+}
+
+TRect SplineHandleRect(const TBSpline& spline, int handle) {
+  int entry;
+  if (handle == 0)
+    entry = 3;
+  else if (handle == 1)
+    entry = 2;
+  else
+    throw EInvalidPointer("TJEXSpline: No Valid Option...");
+  const TVertex v = spline.GetVertex(entry);
+  const int cx = Nearest(v.X);
+  const int cy = Nearest(v.Y);
+  return TRect{cx - 4, cy - 4, cx + 4, cy + 4};
+}
+
+TSplineBounds SplineHull(const TBSpline& spline) {
+  const int n = spline.VertexCount();
+  TVertex v = spline.GetVertex(0);
+  TSplineBounds b{v.X, v.Y, v.X, v.Y};
+  for (int i = 1; i <= n + 1; ++i) {
+    v = spline.GetVertex(i);
+    b.Left = std::min(b.Left, v.X);
+    b.Right = std::max(b.Right, v.X);
+    b.Top = std::min(b.Top, v.Y);
+    b.Bottom = std::max(b.Bottom, v.Y);
+  }
+  return b;
+}
+
+void AddLinkVertices(TBSpline& spline, const TLinkItem* link, const TNoteItem* from,
+                     const TPosItem* fromPos, const TNoteItem* to, const TPosItem* toPos) {
+  int dFx = 1, dFy = 1, dTx = 1, dTy = 1;
+  // Only 0 draws a curve; anything else, including a damaged value, draws straight.
+  if (link->LineStyle() == 0) {
+    dFx = link->Ctrl2X();
+    dFy = link->Ctrl2Y();
+    dTx = link->Ctrl1X();
+    dTy = link->Ctrl1Y();
+  }
+  const int x1 = Nearest(from->Width() / 2.0) + fromPos->X();
+  const int y1 = Nearest(from->Height() / 2.0) + fromPos->Y();
+  const int x4 = Nearest(to->Width() / 2.0) + toPos->X();
+  const int y4 = Nearest(to->Height() / 2.0) + toPos->Y();
+  spline.AddVertex(static_cast<float>(x1), static_cast<float>(y1), 0);
+  spline.AddVertex(static_cast<float>(x1 + dFx), static_cast<float>(y1 + dFy), 0);
+  spline.AddVertex(static_cast<float>(x4 + dTx), static_cast<float>(y4 + dTy), 0);
+  spline.AddVertex(static_cast<float>(x4), static_cast<float>(y4), 0);
+}
+
+void TJEXSpline::BuildFromLink(TLinkItem* link, TSheetItem* sheet) {
+  Clear();
+  Link = link;
+  Sheet = sheet;
+  TNoteItem* from = link->FromNote();
+  TNoteItem* to = link->ToNote();
+  const TPosItem* pF = PositionOn(from);
+  const TPosItem* pT = PositionOn(to);
+  if (!pF || !pT)
+    return;
+  AddLinkVertices(*this, link, from, pF, to, pT);
+}
+
+TPosItem* TJEXSpline::PositionOn(const TNoteItem* note) const {
+  return LastPositionOn(note, Sheet);
+}
+
+bool TJEXSpline::IsNear(int x, int y, int tolerance) const {
+  const float step = 1.0f / SplineSamples;
+  for (float t = 0; t < 1.0f; t += step) {
+    const TVertex p = Evaluate(t);
+    if (std::abs(Nearest(p.X) - x) < tolerance && std::abs(Nearest(p.Y) - y) < tolerance)
+      return true;
+  }
+  return false;
+}
+
+int TJEXSpline::HandleAt(int x, int y) const {
+  for (int handle = 0; handle < 2; ++handle) {
+    const TRect r = HandleRect(handle);
+    if (r.Left < x && x < r.Right && r.Top < y && y < r.Bottom)
+      return handle;
+  }
+  return 2;
+}
+
+void TAggSpline::BuildAggregate(TNoteItem* aggNote, TLinkItem* link, TSheetItem* sheet) {
+  Clear();
+  AggNote = aggNote;
+  Link = link;
+  Sheet = sheet;
+  TNoteItem* from = link->FromNote();
+  TNoteItem* to = link->ToNote();
+  if (!from->IsPlacedOn(sheet))
+    from = aggNote;
+  if (!to->IsPlacedOn(sheet))
+    to = aggNote;
+  const TPosItem* pF = LastPositionOn(from, sheet);
+  const TPosItem* pT = LastPositionOn(to, sheet);
+  if (!pF || !pT)
+    return;
+  AddLinkVertices(*this, link, from, pF, to, pT);
+}

@@ -1,0 +1,84 @@
+#pragma once
+// The model-side half of a sheet window: paints the notes and links of one sheet through the
+// draw bots, keeps the selection and the focused link, and answers the mouse hit tests. It
+// reads the project afresh on every call and changes nothing in it.
+#include <memory>
+#include <vector>
+
+class TAggLinkDrawBot;
+class TContainer;
+class TLinkDrawBot;
+class TLinkItem;
+class TNoteDrawBot;
+class TNoteItem;
+class TPosItem;
+class TSheetItem;
+class TVCanvas;
+
+class TView {
+public:
+  explicit TView(TContainer* container) : Container(container) {}
+  virtual ~TView() = default;
+  TView(const TView&) = delete;
+  TView& operator=(const TView&) = delete;
+
+  TContainer* Container; // not owned
+};
+
+class TSheetView : public TView {
+public:
+  TSheetView(TContainer* container, TSheetItem* sheet, TVCanvas* canvas);
+  ~TSheetView() override;
+
+  TSheetItem* Sheet; // not owned
+  TVCanvas* Canvas;  // not owned
+  std::unique_ptr<TNoteDrawBot> NoteBot;
+  std::unique_ptr<TLinkDrawBot> LinkBot;
+  std::unique_ptr<TAggLinkDrawBot> AggBot;
+  // When false only links made on this sheet are drawn, and no aggregation links.
+  bool ShowAllRelations = true;
+
+  // Links, aggregation links, notes, then the focused link on top. The background is the
+  // window's.
+  void Paint();
+
+  // Hit tests take device coordinates of the whole zoomed sheet.
+  TNoteItem* NoteAt(int x, int y);
+  TLinkItem* LinkAt(int x, int y);
+  // 0 top-left, 1 top-right, 2 bottom-left, 3 bottom-right, 4 none.
+  int CornerAt(int x, int y);
+  // 0 or 1 for a control handle of a drawable link, 2 for none.
+  int LinkHandleAt(int x, int y);
+
+  // Positions of the selected notes, in selection order, without those that have left the
+  // sheet since.
+  const std::vector<TPosItem*>& Selection();
+  std::vector<TNoteItem*> SelectedNotes();
+  bool IsSelected(const TNoteItem* note);
+  void Select(TNoteItem* note);
+  // Adds the notes whose top-left corner lies in the rectangle, drawn either way.
+  void SelectInRect(int x1, int y1, int x2, int y2);
+  void ClearSelection() { FSelection.clear(); }
+
+  // The focused link, or nullptr (also once the link has been deleted).
+  TLinkItem* FocusedLink() const;
+  void FocusLink(TLinkItem* link);
+  void ClearFocusedLink() { FFocusedLink = nullptr; }
+
+private:
+  // Positions on the sheet in position-pool order.
+  const std::vector<TPosItem*>& SheetPositions();
+  // Links drawable on the sheet (both notes placed) with their place in link-pool order; the
+  // list itself is in no particular order.
+  struct TOrderedLink {
+    int Order;
+    TLinkItem* Link;
+  };
+  const std::vector<TOrderedLink>& DrawableLinks();
+  void Prune();
+
+  std::vector<TPosItem*> FSelection;
+  TLinkItem* FFocusedLink = nullptr;
+  std::vector<TPosItem*> FPositions;
+  std::vector<TOrderedLink> FLinks;
+};
