@@ -1,0 +1,173 @@
+// Plain text of RTF without building a document, of a document, and Windows-1252 conversion.
+#include "Cp1252.h"
+#include "Rtf.h"
+#include "RtfParser.h"
+
+#include <QTextBlock>
+#include <QTextDocument>
+
+namespace rtf {
+namespace {
+
+using namespace detail;
+
+// Lays the text out line by line exactly as the document reader lays out blocks, so that both
+// plain texts agree (tables included, where the reader keeps or merges the block before them).
+class TPlainSink final : public TRtfSink {
+public:
+  QString out;
+
+  void Text(QStringView text, const TCharState& ch, const TParaState& pa) override {
+    Position(pa);
+    lastWasPar_ = false;
+    if (text.isEmpty())
+      return;
+    hasContent_ = true;
+    if (ch.hidden)
+      return;
+    const qsizetype start = out.size();
+    out += text;
+    for (qsizetype i = start; i < out.size(); ++i)
+      if (out[i] == QChar(0x2028))
+        out[i] = u'\n';
+  }
+
+  void ParagraphEnd(const TCharState&, const TParaState& pa, const TListRef& list) override {
+    Position(pa);
+    EndBlock(list.kind != TListKind::None);
+    lastWasPar_ = true;
+  }
+
+  void CellEnd(const TCharState&, const TParaState&, const TListRef& list) override {
+    if (!inTable_)
+      StartTable();
+    EndBlock(list.kind != TListKind::None);
+    lastWasPar_ = false;
+  }
+
+  void RowEnd(const TRowDef&) override { lastWasPar_ = false; }
+
+  void Picture(const TPicture&, const TCharState&, const TParaState& pa) override {
+    Position(pa);
+    hasContent_ = true;
+    lastWasPar_ = false;
+  }
+
+  void Raw(const TRawGroup& raw, const TCharState&, const TParaState& pa) override {
+    Position(pa);
+    out += raw.text;
+    hasContent_ = true;
+    lastWasPar_ = false;
+  }
+
+  void Finish() override {
+    if (!inTable_ && lastWasPar_ && blocks_ > 0 && out.endsWith(u'\n'))
+      out.chop(1);
+  }
+
+private:
+  void EndBlock(bool inList) {
+    out += u'\n';
+    ++blocks_;
+    lastBlockSpecial_ = inList || inTable_;
+    hasContent_ = false;
+  }
+
+  void Position(const TParaState& pa) {
+    if (pa.inTable && !inTable_)
+      StartTable();
+    else if (!pa.inTable && inTable_)
+      LeaveTable();
+  }
+
+  void StartTable() {
+    // the reader drops an empty paragraph just opened by a mark, unless it must keep it
+    const bool merged = lastWasPar_ && !hasContent_ && blocks_ > 0 && !lastBlockSpecial_;
+    if (!merged)
+      out += u'\n';
+    inTable_ = true;
+  }
+
+  void LeaveTable() {
+    if (hasContent_)
+      EndBlock(false);
+    inTable_ = false;
+    hasContent_ = false;
+    lastBlockSpecial_ = true;
+  }
+
+  bool inTable_ = false;
+  bool lastWasPar_ = false;
+  bool hasContent_ = false;
+  bool lastBlockSpecial_ = false;
+  int blocks_ = 0;
+};
+
+}  // namespace
+
+QString PlainText(const QByteArray& rtf) {
+  if (!LooksLikeRtf(rtf)) {
+    QString text = Cp1252ToQString(rtf.toStdString());
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+  }
+  TPlainSink sink;
+  TRtfParser parser(sink, false);
+  parser.Parse(rtf);
+  return sink.out;
+}
+
+QString PlainText(const std::string& rtf) { return PlainText(QByteArray::fromStdString(rtf)); }
+
+QString PlainText(const QTextDocument& doc) {
+  QString out;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    if (block != doc.begin())
+      out += u'\n';
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QTextCharFormat format = fragment.charFormat();
+      if (format.isImageFormat()) {
+        const QString text = format.stringProperty(RawTextProperty);
+        for (qsizetype i = 0; i < fragment.length(); ++i)
+          out += text;
+        continue;
+      }
+      if (format.boolProperty(HiddenProperty))
+        continue;
+      QString text = fragment.text();
+      text.replace(QChar(0x2028), u'\n');
+      out += text;
+    }
+  }
+  return out;
+}
+
+std::string PlainTextCp1252(const std::string& rtf) { return QStringToCp1252(PlainText(rtf)); }
+
+QString Cp1252ToQString(const std::string& bytes) {
+  QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+  QChar* dst = out.data();
+  for (size_t i = 0; i < bytes.size(); ++i)
+    dst[i] = QChar(static_cast<char16_t>(cp1252::ToUnicode(static_cast<unsigned char>(bytes[i]))));
+  return out;
+}
+
+std::string QStringToCp1252(const QString& text, char replacement) {
+  std::string out;
+  out.reserve(static_cast<size_t>(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+      ++i;
+      out += replacement;
+      continue;
+    }
+    const int b = cp1252::FromUnicode(c.unicode());
+    out += b >= 0 ? static_cast<char>(b) : replacement;
+  }
+  return out;
+}
+
+}  // namespace rtf

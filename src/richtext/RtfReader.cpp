@@ -1,0 +1,426 @@
+// Builds a QTextDocument from what the parser finds.
+#include "Rtf.h"
+#include "RtfParser.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
+#include <QUrl>
+
+#include <atomic>
+#include <map>
+
+namespace rtf {
+namespace {
+
+using namespace detail;
+
+constexpr qreal kTwipsPerPixel = 15.0;  // at 96 dots per inch
+
+// Names of pictures are unique across documents so that inserting into one never clashes.
+QString NewResourceName(const char* prefix) {
+  static std::atomic<quint64> counter{0};
+  return QString::fromLatin1(prefix) + QString::number(++counter);
+}
+
+const QImage& PlaceholderImage() {
+  static const QImage image = [] {
+    QImage img(32, 32, QImage::Format_RGB32);
+    img.fill(QColor(0xD0, 0xD0, 0xD0));
+    QPainter p(&img);
+    p.setPen(QColor(0x90, 0x90, 0x90));
+    p.drawRect(0, 0, 31, 31);
+    return img;
+  }();
+  return image;
+}
+
+QTextListFormat::Style ListStyle(TListKind kind) {
+  switch (kind) {
+    case TListKind::Circle: return QTextListFormat::ListCircle;
+    case TListKind::Square: return QTextListFormat::ListSquare;
+    case TListKind::Decimal: return QTextListFormat::ListDecimal;
+    case TListKind::LowerAlpha: return QTextListFormat::ListLowerAlpha;
+    case TListKind::UpperAlpha: return QTextListFormat::ListUpperAlpha;
+    case TListKind::LowerRoman: return QTextListFormat::ListLowerRoman;
+    case TListKind::UpperRoman: return QTextListFormat::ListUpperRoman;
+    default: return QTextListFormat::ListDisc;
+  }
+}
+
+class TDocumentSink final : public TRtfSink {
+public:
+  TDocumentSink(QTextCursor& cursor) : cur_(cursor), doc_(*cursor.document()) {}
+  void SetParser(const TRtfParser* parser) { parser_ = parser; }
+
+  void Text(QStringView text, const TCharState& ch, const TParaState& pa) override {
+    Position(pa);
+    if (!pend_.isEmpty() && !(ch == pendState_))
+      FlushText();
+    pend_ += text;
+    pendState_ = ch;
+    lastWasPar_ = false;
+  }
+
+  void ParagraphEnd(const TCharState& ch, const TParaState& pa, const TListRef& list) override {
+    Position(pa);
+    FinishBlock(ch, pa, list);
+    cur_.insertBlock(QTextBlockFormat(), Format(ch));
+    lastWasPar_ = true;
+  }
+
+  void CellEnd(const TCharState& ch, const TParaState& pa, const TListRef& list) override {
+    EnsureCell();
+    FinishBlock(ch, pa, list);
+    cellPending_ = true;
+    lastWasPar_ = false;
+  }
+
+  void RowEnd(const TRowDef& row) override {
+    if (!table_ || rowPending_)
+      return;
+    FlushText();
+    rows_.push_back(row);
+    rowPending_ = true;
+    cellPending_ = false;
+    lastWasPar_ = false;
+  }
+
+  void Picture(const TPicture& pic, const TCharState& ch, const TParaState& pa) override {
+    Position(pa);
+    FlushText();
+    QSizeF size(pic.widthTw / kTwipsPerPixel, pic.heightTw / kTwipsPerPixel);
+    if (size.width() <= 0 || size.height() <= 0) {
+      QByteArray data = pic.data;
+      QBuffer buffer(&data);
+      QImageReader reader(&buffer);
+      const QSize natural = reader.size();
+      if (!natural.isValid())
+        return;  // not a picture after all
+      if (size.width() <= 0)
+        size.setWidth(natural.width());
+      if (size.height() <= 0)
+        size.setHeight(natural.height());
+    }
+    const QString name = NewResourceName("jexpic:");
+    doc_.addResource(QTextDocument::ImageResource, QUrl(name), pic.data);
+    QTextImageFormat f;
+    f.merge(Format(ch));
+    f.setName(name);
+    f.setWidth(size.width());
+    f.setHeight(size.height());
+    cur_.insertImage(f);
+    lastWasPar_ = false;
+  }
+
+  void Raw(const TRawGroup& raw, const TCharState& ch, const TParaState& pa) override {
+    Position(pa);
+    FlushText();
+    qreal w = raw.widthTw / kTwipsPerPixel, h = raw.heightTw / kTwipsPerPixel;
+    if (w <= 0 || h <= 0) {
+      // nothing says how big it is: a field gets the width of its text, anything else a square
+      w = raw.text.isEmpty() ? 32 : std::min<qreal>(600, 8 + 7 * raw.text.size());
+      h = raw.text.isEmpty() ? 32 : 16;
+    }
+    static const QString placeholder = QStringLiteral("jexraw:placeholder");
+    doc_.addResource(QTextDocument::ImageResource, QUrl(placeholder), PlaceholderImage());
+    QTextImageFormat f;
+    f.merge(Format(ch));
+    f.setName(placeholder);
+    f.setWidth(w);
+    f.setHeight(h);
+    f.setProperty(RawGroupProperty, raw.group);
+    if (!raw.text.isEmpty()) {
+      f.setProperty(RawTextProperty, raw.text);
+      f.setToolTip(raw.text);
+    }
+    cur_.insertImage(f);
+    lastWasPar_ = false;
+  }
+
+  void Finish() override {
+    FlushText();
+    if (table_) {
+      LeaveTable();
+    } else if (lastWasPar_ && cur_.block().length() == 1 && cur_.block().previous().isValid() &&
+               cur_.atBlockEnd()) {
+      // "text\par}" ends with a paragraph mark, not with an empty paragraph
+      cur_.deletePreviousChar();
+    }
+  }
+
+private:
+  QTextCharFormat Format(const TCharState& ch) {
+    if (cacheValid_ && ch == cacheState_)
+      return cacheFormat_;
+    QTextCharFormat f;
+    if (const TFont* font = parser_->FontOf(ch); font && !font->name.isEmpty())
+      f.setFontFamilies(QStringList{font->name});
+    f.setFontPointSize(ch.halfPoints / 2.0);
+    if (ch.bold)
+      f.setFontWeight(QFont::Bold);
+    if (ch.italic)
+      f.setFontItalic(true);
+    if (ch.underline)
+      f.setUnderlineStyle(static_cast<QTextCharFormat::UnderlineStyle>(ch.underline));
+    if (ch.strike)
+      f.setFontStrikeOut(true);
+    if (ch.caps)
+      f.setFontCapitalization(QFont::AllUppercase);
+    if (ch.vertical)
+      f.setVerticalAlignment(ch.vertical == 1 ? QTextCharFormat::AlignSuperScript
+                                              : QTextCharFormat::AlignSubScript);
+    if (const QColor c = Color(ch.fg); c.isValid())
+      f.setForeground(c);
+    if (const QColor c = Color(ch.bg); c.isValid())
+      f.setBackground(c);
+    if (ch.href >= 0 && ch.href < static_cast<int>(parser_->Links().size())) {
+      f.setAnchor(true);
+      f.setAnchorHref(parser_->Links()[ch.href]);
+    }
+    if (ch.hidden)
+      f.setProperty(HiddenProperty, true);
+    cacheState_ = ch;
+    cacheFormat_ = f;
+    cacheValid_ = true;
+    return f;
+  }
+
+  QColor Color(int index) const {
+    const auto& colors = parser_->Colors();
+    return index >= 0 && index < static_cast<int>(colors.size()) ? colors[index] : QColor();
+  }
+
+  void FlushText() {
+    if (pend_.isEmpty())
+      return;
+    cur_.insertText(pend_, Format(pendState_));
+    pend_.clear();
+  }
+
+  // Moves into or out of the table as the paragraph's properties say.
+  void Position(const TParaState& pa) {
+    if (pa.inTable)
+      EnsureCell();
+    else if (table_)
+      LeaveTable();
+  }
+
+  void EnsureCell() {
+    if (!table_) {
+      StartTable();
+    } else if (rowPending_) {
+      FlushText();
+      table_->appendRows(1);
+      ++row_;
+      col_ = 0;
+      rowPending_ = cellPending_ = false;
+      cur_ = table_->cellAt(row_, col_).firstCursorPosition();
+    } else if (cellPending_) {
+      FlushText();
+      ++col_;
+      if (col_ >= table_->columns())
+        table_->appendColumns(1);
+      cellPending_ = false;
+      cur_ = table_->cellAt(row_, col_).firstCursorPosition();
+    }
+  }
+
+  void StartTable() {
+    FlushText();
+    // A table right after a paragraph mark follows that paragraph; the empty paragraph the mark
+    // opened would otherwise stay as a blank line before the table.
+    const QTextBlock block = cur_.block();
+    if (lastWasPar_ && block.length() == 1 && block.previous().isValid() &&
+        !QTextCursor(block.previous()).currentTable() && !QTextCursor(block.previous()).currentList())
+      cur_.deletePreviousChar();
+    const int columns = std::max<int>(1, static_cast<int>(parser_->Row().cells.size()));
+    QTextTableFormat format;
+    format.setBorder(0);
+    format.setCellSpacing(0);
+    table_ = cur_.insertTable(1, columns, format);
+    row_ = col_ = 0;
+    rows_.clear();
+    rowPending_ = cellPending_ = false;
+  }
+
+  void LeaveTable() {
+    FlushText();
+    QTextTable* table = table_;
+    table_ = nullptr;
+    if (!rowPending_)
+      rows_.push_back(parser_->Row());  // a last row without \row
+    rowPending_ = cellPending_ = false;
+    ShapeTable(*table);
+    cur_.setPosition(table->lastPosition() + 1);
+  }
+
+  // Column widths, borders, merged cells and cell shading come from the row definitions.
+  void ShapeTable(QTextTable& table) {
+    QTextTableFormat format = table.format();
+    const TRowDef* widest = nullptr;
+    bool borders = false;
+    for (const TRowDef& r : rows_) {
+      borders = borders || r.borders;
+      if (!widest || r.cells.size() > widest->cells.size())
+        widest = &r;
+    }
+    format.setBorder(borders ? 1 : 0);
+    format.setBorderCollapse(true);
+    format.setBorderStyle(QTextFrameFormat::BorderStyle_Solid);
+    format.setCellSpacing(0);
+    if (widest && widest->gap > 0)
+      format.setCellPadding(widest->gap / kTwipsPerPixel);
+    if (widest && static_cast<int>(widest->cells.size()) == table.columns()) {
+      QList<QTextLength> widths;
+      int left = widest->left;
+      for (const TCellDef& c : widest->cells) {
+        widths.append(QTextLength(QTextLength::FixedLength, std::max(0, c.right - left) / kTwipsPerPixel));
+        left = c.right;
+      }
+      format.setColumnWidthConstraints(widths);
+    }
+    table.setFormat(format);
+
+    const int rows = std::min<int>(table.rows(), static_cast<int>(rows_.size()));
+    for (int r = 0; r < rows; ++r) {
+      const auto& cells = rows_[r].cells;
+      for (int c = 0; c < std::min<int>(table.columns(), static_cast<int>(cells.size())); ++c) {
+        if (const QColor bg = Color(cells[c].bg); bg.isValid() && cells[c].bg > 0) {
+          QTextTableCell cell = table.cellAt(r, c);
+          QTextTableCellFormat cf = cell.format().toTableCellFormat();
+          cf.setBackground(bg);
+          cell.setFormat(cf);
+        }
+      }
+    }
+    // merges, top-left cells first; a cell already covered is left alone
+    for (int r = 0; r < rows; ++r) {
+      const auto& cells = rows_[r].cells;
+      const int n = std::min<int>(table.columns(), static_cast<int>(cells.size()));
+      for (int c = 0; c < n; ++c) {
+        int colSpan = 1, rowSpan = 1;
+        if (cells[c].mergeFirst)
+          while (c + colSpan < n && cells[c + colSpan].merged)
+            ++colSpan;
+        if (cells[c].vMergeFirst)
+          while (r + rowSpan < rows && c < static_cast<int>(rows_[r + rowSpan].cells.size()) &&
+                 rows_[r + rowSpan].cells[c].vMerged)
+            ++rowSpan;
+        if (colSpan > 1 || rowSpan > 1) {
+          const QTextTableCell cell = table.cellAt(r, c);
+          if (cell.row() == r && cell.column() == c && cell.rowSpan() == 1 && cell.columnSpan() == 1)
+            table.mergeCells(r, c, rowSpan, colSpan);
+        }
+      }
+    }
+  }
+
+  void FinishBlock(const TCharState& ch, const TParaState& pa, const TListRef& list) {
+    FlushText();
+    QTextBlockFormat bf;
+    switch (pa.align) {
+      case 1: bf.setAlignment(Qt::AlignHCenter); break;
+      case 2: bf.setAlignment(Qt::AlignRight); break;
+      case 3: bf.setAlignment(Qt::AlignJustify); break;
+      default: break;
+    }
+    // list paragraphs are indented by their list; their \li and \fi only repeat that
+    if (list.kind == TListKind::None) {
+      if (pa.left)
+        bf.setLeftMargin(pa.left / kTwipsPerPixel);
+      if (pa.first)
+        bf.setTextIndent(pa.first / kTwipsPerPixel);
+    }
+    if (pa.right)
+      bf.setRightMargin(pa.right / kTwipsPerPixel);
+    if (pa.before)
+      bf.setTopMargin(pa.before / kTwipsPerPixel);
+    if (pa.after)
+      bf.setBottomMargin(pa.after / kTwipsPerPixel);
+    cur_.setBlockFormat(bf);
+    cur_.setBlockCharFormat(Format(ch));
+
+    if (list.kind == TListKind::None) {
+      pnLists_.clear();
+      return;
+    }
+    QPointer<QTextList>& slot = list.key > 0 ? lsLists_[{list.key, list.level}] : pnLists_[list.level];
+    if (slot) {
+      slot->add(cur_.block());
+    } else {
+      QTextListFormat lf;
+      lf.setStyle(ListStyle(list.kind));
+      lf.setIndent(list.level + 1);
+      slot = cur_.createList(lf);
+    }
+  }
+
+  QTextCursor& cur_;
+  QTextDocument& doc_;
+  const TRtfParser* parser_ = nullptr;
+  QString pend_;
+  TCharState pendState_;
+  TCharState cacheState_;
+  QTextCharFormat cacheFormat_;
+  bool cacheValid_ = false;
+  bool lastWasPar_ = false;
+  QTextTable* table_ = nullptr;
+  int row_ = 0, col_ = 0;
+  bool rowPending_ = false, cellPending_ = false;
+  std::vector<TRowDef> rows_;
+  std::map<std::pair<int, int>, QPointer<QTextList>> lsLists_;
+  std::map<int, QPointer<QTextList>> pnLists_;
+};
+
+void InsertPlain(const QByteArray& data, QTextCursor& cursor) {
+  QString text = Cp1252ToQString(data.toStdString());
+  text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  text.replace(u'\r', u'\n');
+  cursor.insertText(text);
+}
+
+}  // namespace
+
+bool LooksLikeRtf(const QByteArray& data) {
+  qsizetype i = 0;
+  while (i < data.size() && (data[i] == ' ' || data[i] == '\r' || data[i] == '\n' || data[i] == '\t'))
+    ++i;
+  return data.mid(i, 5) == "{\\rtf";
+}
+
+void Insert(const QByteArray& rtf, QTextCursor& cursor) {
+  cursor.beginEditBlock();
+  if (!LooksLikeRtf(rtf)) {
+    InsertPlain(rtf, cursor);
+  } else {
+    TDocumentSink sink(cursor);
+    TRtfParser parser(sink);
+    sink.SetParser(&parser);
+    parser.Parse(rtf);
+  }
+  cursor.endEditBlock();
+}
+
+void Read(const QByteArray& rtf, QTextDocument& doc) {
+  const bool undo = doc.isUndoRedoEnabled();
+  doc.setUndoRedoEnabled(false);
+  doc.clear();
+  QTextCursor cursor(&doc);
+  Insert(rtf, cursor);
+  doc.setUndoRedoEnabled(undo);
+  doc.setModified(false);
+}
+
+void Read(const std::string& rtf, QTextDocument& doc) {
+  Read(QByteArray::fromStdString(rtf), doc);
+}
+
+}  // namespace rtf
