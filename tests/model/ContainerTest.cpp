@@ -69,7 +69,9 @@ TEST(StorageTest, AFailedSaveLeavesTheOldFilesAsTheyWere) {
   for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadBytes(files[i]), before[i]) << files[i];
   EXPECT_TRUE(s.P.IsModified());
   for (const std::string& f : files)
-    if (f != names.Relations) EXPECT_FALSE(std::filesystem::exists(f + ".jexnew")) << f;
+    if (f != names.Relations) {
+      EXPECT_FALSE(std::filesystem::exists(f + ".jexnew")) << f;
+    }
 }
 
 TEST(StorageTest, SavingIntoAMissingFolderCreatesOneLevelOrSaysSo) {
