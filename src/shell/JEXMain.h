@@ -1,0 +1,216 @@
+#pragma once
+// TJEXMain: the main window. Owns the open project and its lifecycle (new, open, save, import,
+// recent projects, closing), the tool bar and menu, the default note font, the window
+// placement settings and the start-up sequence, and offers the services other windows call.
+#include "ModelUi.h"
+#include "StartForm.h"
+#include "Pools.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class QTimer;
+class QToolBar;
+class QMimeData;
+class TContainer;
+class TPoolItem;
+class TSheetItem;
+class TadpMRU;
+class Tfrm_about;
+class TNavigatorLink;
+class TSheetWindowLink;
+class TNoteEditorLink;
+class TSearchWindowLink;
+
+// The windows that other parts of the program provide. Each command that opens one is
+// disabled until its provider is set; src/shell/AppWindows.cpp is where they are set.
+struct TShellWindows {
+  std::function<TNoteEditorLink*(QWidget* owner)> CreateNoteEditor;
+  std::function<TSearchWindowLink*(QWidget* owner)> CreateSearchWindow;
+  std::function<void(QWidget* owner, TContainer& project)> ShowRelationTypes;
+  std::function<void(QWidget* owner)> ShowAutoSave;
+  std::function<void(QWidget* owner, TContainer& project, const QString& caption)> ExportSpreadsheet;
+  // The drag payload of a new note taken from the note stack.
+  std::function<QMimeData*()> NewNoteDragData;
+};
+
+// The live auto-save settings (the auto-save window edits them).
+struct TAutoSaveSettings {
+  QString WorkFileAutoSaveHours = QStringLiteral("1");
+  QString WorkFileAutoSaveMinutes = QStringLiteral("0");
+  QString LocateWorkFiles;
+  QString LocateBackupWorkFiles; // filled at construction
+  QString BackupWorkFileAutoSaveHours = QStringLiteral("6");
+  QString BackupWorkFileAutoSaveMinutes = QStringLiteral("0");
+};
+
+class TJEXMain : public QMainWindow, public TModelUi {
+  Q_OBJECT
+public:
+  explicit TJEXMain(QWidget* parent = nullptr);
+  ~TJEXMain() override;
+
+  // --- the project
+  TContainer& Project() const { return *FProject; }
+  TProgressBar* StartProgressBar = nullptr;
+  TImportOffsets ImportOffsets;
+  // A project named on the command line, opened at start instead of the last one.
+  void SetStartFile(const QString& fileName) { FStartFile = fileName; }
+
+  void ReadIDLoad();
+  QString ReadLastProject() const;
+  void WriteLastProject();
+  void OpenLastProject();
+  // False after a load error (the partly read project stays, named "Noname.jex").
+  bool OpenProject(const QString& fileName);
+  // False after a write error (shown; the project stays modified).
+  bool WriteProject(const QString& fileName);
+  bool AskSaveFileName();
+  bool ConfirmSaveIfModified();
+  void CreateDefaultRelations();
+  void CollectPictures(const QString& folder);
+  void StorePropertyPages();
+  // Returns false when cancelled.
+  bool NotesOnNewSheet();
+
+  // --- commands
+  void FileNewClick();
+  void FileOpenClick();
+  void FileSaveClick();
+  void FileSaveAsClick();
+  void ImportClick();
+  void adpMRU1Click(const QString& fileName);
+  void ExitClick();
+  void NewNoteClick();
+  void NewSheetClick();
+  void ZoomInClick();
+  void ZoomOutClick();
+  void CB_ZoomChange();
+  void PrintClick();
+  void SearchClick(int scope, bool focusFirst);
+  void OverlapClick();
+  void RelationsClick();
+  void AutoSaveClick();
+  void ExportClick();
+  void TileClick();
+  void CascadeClick();
+  void FitToScreenClick();
+  void HelpClick();
+  void AboutClick();
+  void FontChanged();
+
+  // --- services other windows call
+  void RefreshSheetWindows();
+  bool SheetExists(const TSheetItem* sheet) const;
+  bool IsSheetShown(const TSheetItem* sheet) const;
+  void RefreshNavigators(TPoolItem* item) override;
+  void SyncAggregationNotes();
+  QString DefaultNoteFontName;
+  int DefaultNoteFontSize = 0;
+
+  // --- hosting other windows
+  QMdiArea* MdiArea() const { return FMdi; }
+  QMdiSubWindow* AddMdiChild(QWidget* window);
+  void SetNavigator(TNavigatorLink* navigator);
+  TNavigatorLink* Navigator() const { return FNavigator; }
+  void SetShellWindows(const TShellWindows& windows);
+  const TShellWindows& ShellWindows() const { return FWindows; }
+  // The note editor created at program start (its placement is kept in "NoteTop"...).
+  void SetStartupNoteEditor(QWidget* editor) { FStartupNoteEditor = editor; }
+  TNoteEditorLink* NoteEditor() const;
+  QList<TSheetWindowLink*> SheetWindows() const;
+  QList<TNavigatorLink*> Navigators() const;
+  TSheetWindowLink* ActiveSheetWindow() const;
+
+  // --- settings and start-up
+  void RestoreWindowSettings();
+  // Exit's writes: placement, default note font, note editor and overlap window placement.
+  void StoreWindowSettings();
+  TStartForm* StartForm() const { return FStartForm; }
+  bool StartUpDone() const { return FStartUpDone; }
+
+  // --- auto-save
+  TAutoSaveSettings AutoSave;
+  QTimer* trAutoSave = nullptr;
+  QTimer* trAutoSaveBackup = nullptr;
+  void LoadAutoSaveSettings();
+  void FillEmptySettings();
+  // Interval in ms from hours and minutes fields ("" counts as 0); 0 stops the timer.
+  static int AutoSaveInterval(const QString& hours, const QString& minutes);
+  void trAutoSaveTimer();
+
+  TadpMRU* adpMRU1 = nullptr;
+  QComboBox* CB_Zoom = nullptr;
+  QComboBox* cmbFont = nullptr;
+  QComboBox* cmbFontSize = nullptr;
+  QMenu* Reopen = nullptr;
+
+  // Sets the caption "JEX - " + name part of the file name.
+  void SetProjectCaption(const QString& fileName);
+
+signals:
+  // Emitted before the open project is freed (New, Open, a recent project). Every window that
+  // holds the project or its items must let go of them here.
+  void ProjectAboutToBeReplaced(TContainer* oldProject);
+  // Emitted once the new project is in place.
+  void ProjectReplaced(TContainer* newProject);
+  void StartUpFinished();
+
+protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+
+private:
+  // TModelUi
+  void ShowMessage(const std::string& text, TMessageKind kind) override;
+  void SetNodeText(TTreeNodeHandle node, const std::string& text) override;
+  void SetNodeImage(TTreeNodeHandle node, int image, int selectedImage) override;
+  void DeleteNode(TTreeNodeHandle node) override;
+
+  void CreateActions();
+  void CreateMenu();
+  void CreateToolBar();
+  void UpdateCommandStates();
+  void FillWindowMenu();
+  // Frees the project after closing every window that holds it, and makes a fresh one.
+  void ReplaceProject();
+  void AttachProjectToNavigators();
+  void StartUp();
+  void FinishStartUp();
+  void CloseNoteEditor();
+  void OpenDialogRequest(bool forImport, class QString& chosen);
+
+  std::unique_ptr<TContainer> FProject;
+  QMdiArea* FMdi = nullptr;
+  TNavigatorLink* FNavigator = nullptr;
+  TShellWindows FWindows;
+  QPointer<QWidget> FNoteEditor;
+  QPointer<QWidget> FStartupNoteEditor;
+  QList<QPointer<QWidget>> FSearchWindows;
+  QPointer<TStartForm> FStartForm;
+  std::unique_ptr<TProgressBar> FStartBar;
+  Tfrm_about* FAbout = nullptr;
+  QString FStartFile;
+  QString FLastOpenDialogFile; // the open dialog keeps its folder and name between uses
+  bool FFirstShown = false;
+  bool FStartUpDone = false;
+  bool FCloseConfirmed = false;
+  QWidget* FToolBarMain = nullptr;
+  QMenu* FWindowMenu = nullptr;
+  QHash<QString, QAction*> FActions;
+
+public:
+  QAction* Action(const QString& objectName) const { return FActions.value(objectName); }
+};

@@ -1,0 +1,362 @@
+// The project lifecycle of the main window: start, new, open, save, import, recent projects.
+#include "JEXMain.h"
+
+#include "Container.h"
+#include "IniFile.h"
+#include "Items.h"
+#include "ModelError.h"
+#include "Prompter.h"
+#include "SaveLoadForm.h"
+#include "Settings.h"
+#include "ShellText.h"
+#include "WindowLinks.h"
+#include "adpMRU.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+const QString NonameJex = QStringLiteral("Noname.jex");
+const QString JexFilter = QStringLiteral("JEX Projects (*.jex)|*.jex");
+
+QString NamePart(const QString& fileName) {
+  return QFileInfo(QString(fileName).replace('\\', '/')).fileName();
+}
+
+QString FolderPart(const QString& fileName) {
+  const QString f = QString(fileName).replace('\\', '/');
+  const int slash = f.lastIndexOf('/');
+  return slash < 0 ? QString() : f.left(slash + 1);
+}
+
+void MakeCurrentFolderOf(const QString& fileName) {
+  const QString folder = QFileInfo(fileName).absolutePath();
+  if (!folder.isEmpty())
+    QDir::setCurrent(folder);
+}
+} // namespace
+
+void TJEXMain::SetProjectCaption(const QString& fileName) {
+  setWindowTitle(QStringLiteral("JEX - ") + NamePart(fileName));
+}
+
+void TJEXMain::ReadIDLoad() {
+  TSettings s;
+  SetIDLoadMode(s.ValueExists(SettingNames::IDLoad) && s.ReadString(SettingNames::IDLoad) == QStringLiteral("Yes"));
+}
+
+QString TJEXMain::ReadLastProject() const { return TSettings().ReadString(SettingNames::LastProject); }
+
+void TJEXMain::WriteLastProject() {
+  if (FProject->FileName().empty())
+    FProject->SetFileName(PathToModel(QDir::current().filePath(NonameJex)));
+  // Always the full name, so the next start finds it from any folder.
+  const QString name = QFileInfo(PathFromModel(FProject->FileName())).absoluteFilePath();
+  TSettings().WriteString(SettingNames::LastProject, QDir::toNativeSeparators(name));
+}
+
+void TJEXMain::CreateDefaultRelations() {
+  for (const char* caption : {"leads to", "consists of", "assumes"}) {
+    TRelation r;
+    r.Caption = caption;
+    FProject->AddRelation(r);
+  }
+}
+
+void TJEXMain::OpenLastProject() {
+  const QString last = FStartFile.isEmpty() ? ReadLastProject() : FStartFile;
+  if (!last.isEmpty() && QFileInfo(last).isFile()) {
+    OpenProject(last);
+  } else {
+    FProject->SetFileName(PathToModel(QDir::current().filePath(NonameJex)));
+    CreateDefaultRelations();
+  }
+  SetProjectCaption(PathFromModel(FProject->FileName()));
+}
+
+bool TJEXMain::OpenProject(const QString& fileName) {
+  FProject->SetProgressBar(StartProgressBar);
+  bool ok = true;
+  try {
+    FProject->LoadProject(PathToModel(fileName));
+    FProject->SetProgressBar(nullptr);
+    FProject->SetFileName(PathToModel(fileName));
+    MakeCurrentFolderOf(fileName);
+    WriteLastProject();
+    LoadAutoSaveSettings();
+  } catch (const std::exception& e) {
+    FProject->SetProgressBar(nullptr);
+    ok = false;
+    Prompter().Message(QStringLiteral("An error occurred while loading. File may be of older version...\r"
+                                      "A new project (Noname.jex) will be created...") +
+                           FromModel(e.what()),
+                       TPrompter::Kind::Error, TPrompter::Ok);
+  } catch (...) {
+    FProject->SetProgressBar(nullptr);
+    FileNewClick();
+    return false;
+  }
+  // The partly read project keeps the name of a fresh one; the caption says so.
+  SetProjectCaption(ok ? fileName : PathFromModel(FProject->FileName()));
+  return ok;
+}
+
+bool TJEXMain::WriteProject(const QString& fileName) {
+  bool ok = false;
+  RunWithProgressWindow(this, QStringLiteral("Saving data..."), [&] {
+    try {
+      TIniFile header(PathToModel(fileName));
+      header.WriteString("JEX", "Version", "7.0");
+      header.WriteString("DEFAULTS", "Grid", "No");
+      header.Save();
+      FProject->SaveProject(PathToModel(fileName));
+      MakeCurrentFolderOf(fileName);
+      WriteLastProject();
+      SetProjectCaption(fileName);
+      ok = true;
+    } catch (const std::exception& e) {
+      Prompter().Message(QStringLiteral("An error occurred while trying to save the current project!\n"
+                                        "DetailInfo: ") +
+                             FromModel(e.what()),
+                         TPrompter::Kind::Error, TPrompter::Ok);
+    }
+  });
+  return ok;
+}
+
+bool TJEXMain::AskSaveFileName() {
+  const QString current = PathFromModel(FProject->FileName());
+  TPrompter::FileRequest r;
+  r.InitialDir = FolderPart(current);
+  r.FileName = NamePart(current);
+  r.Filter = QStringLiteral("JEX Projects (*.jex)|*.jex|All Files (*.*)|*.*");
+  r.DefaultExt = QStringLiteral("jex");
+  r.OverwritePrompt = true;
+  r.CreatePrompt = true;
+  r.PathMustExist = true;
+  const QString chosen = Prompter().SaveFile(r);
+  if (!chosen.isEmpty())
+    FProject->SetFileName(PathToModel(chosen));
+  // Pictures go to the folder the project was last read from or written to.
+  CollectPictures(PathFromModel(FProject->Directory()));
+  for (TNavigatorLink* n : Navigators())
+    n->ItemChanged(nullptr, false);
+  return !chosen.isEmpty();
+}
+
+void TJEXMain::CollectPictures(const QString& folder) {
+  const QDir target(folder.isEmpty() ? QDir::currentPath() : folder);
+  for (int i = 0; i < FProject->NoteCount(); ++i) {
+    const QString picture = PathFromModel(FProject->Note(i)->PictureFile());
+    if (picture.isEmpty())
+      continue;
+    const QFileInfo source(picture);
+    if (!source.isFile())
+      continue;
+    const QString dest = target.filePath(source.fileName());
+    const QFileInfo destInfo(dest);
+    // Copying a file onto itself would remove it first.
+    if (destInfo.exists() && destInfo.canonicalFilePath() == source.canonicalFilePath())
+      continue;
+    QFile::remove(dest);
+    QFile::copy(source.filePath(), dest);
+  }
+}
+
+bool TJEXMain::ConfirmSaveIfModified() {
+  if (!FProject->IsModified())
+    return true;
+  const QString name = PathFromModel(FProject->FileName());
+  switch (Prompter().Message(name + QStringLiteral(" is modified. Save before closing?"), TPrompter::Kind::Confirmation,
+                             TPrompter::Yes | TPrompter::No | TPrompter::Cancel)) {
+  case TPrompter::Yes:
+    // A failed save must not let the caller throw the changes away.
+    return WriteProject(name);
+  case TPrompter::No:
+    return true;
+  default:
+    return false;
+  }
+}
+
+void TJEXMain::StorePropertyPages() {
+  for (TNavigatorLink* n : Navigators())
+    n->StoreProperties();
+}
+
+bool TJEXMain::NotesOnNewSheet() {
+  for (int i = 0; i < FProject->SheetCount(); ++i) {
+    TSheetItem* sheet = FProject->Sheet(i);
+    if (sheet->Caption() != "New Sheet" || sheet->Positions().MemberCount() == 0)
+      continue;
+    const auto answer =
+        Prompter().Message(QStringLiteral("You have put notes on a New Sheet without changing the name of the Sheet.\r"
+                                          "Do you want to rename it now?"),
+                           TPrompter::Kind::Information, TPrompter::Yes | TPrompter::No | TPrompter::Cancel);
+    if (answer == TPrompter::Cancel)
+      return false;
+    if (answer == TPrompter::Yes) {
+      QString name = QStringLiteral("New sheet");
+      Prompter().Input(QStringLiteral("New sheet name?"), QStringLiteral("Prompt"), name);
+      sheet->SetCaption(ToModel(name));
+    }
+  }
+  WriteProject(PathFromModel(FProject->FileName()));
+  return true;
+}
+
+void TJEXMain::ReplaceProject() {
+  emit ProjectAboutToBeReplaced(FProject.get());
+  // Nothing may keep pointing into the old project: its editor, search, overlap and sheet
+  // windows close (a sheet window can never show a sheet of the new project), the
+  // navigators let go of it.
+  CloseNoteEditor();
+  for (const QPointer<QWidget>& w : FSearchWindows)
+    if (w)
+      w->close();
+  FSearchWindows.clear();
+  if (FNavigator)
+    if (QWidget* overlap = FNavigator->OverlapWindow())
+      overlap->close();
+  for (TSheetWindowLink* s : SheetWindows())
+    if (QWidget* w = s->Window()) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->close();
+      else
+        w->close();
+    }
+  for (TNavigatorLink* n : Navigators())
+    n->AttachProject(nullptr);
+  if (FNavigator && !Navigators().contains(FNavigator))
+    FNavigator->AttachProject(nullptr);
+  FProject = std::make_unique<TContainer>();
+  emit ProjectReplaced(FProject.get());
+}
+
+void TJEXMain::AttachProjectToNavigators() {
+  QList<TNavigatorLink*> all = Navigators();
+  if (FNavigator && !all.contains(FNavigator))
+    all.prepend(FNavigator);
+  for (TNavigatorLink* n : all)
+    n->AttachProject(FProject.get());
+}
+
+void TJEXMain::CloseNoteEditor() {
+  if (FNoteEditor) {
+    FNoteEditor->close();
+    delete FNoteEditor.data();
+  }
+  FNoteEditor = nullptr;
+}
+
+void TJEXMain::FileNewClick() {
+  if (Prompter().Message(QStringLiteral("Are you sure you want to start a new project ?"),
+                         TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No) != TPrompter::Yes)
+    return;
+  if (!ConfirmSaveIfModified())
+    return;
+  ReplaceProject();
+  SetProjectCaption(PathFromModel(FProject->FileName()));
+  AttachProjectToNavigators();
+  RefreshSheetWindows();
+  CreateDefaultRelations();
+}
+
+void TJEXMain::OpenDialogRequest(bool forImport, QString& chosen) {
+  TPrompter::FileRequest r;
+  if (forImport && !FLastOpenDialogFile.isEmpty()) {
+    r.InitialDir = FolderPart(FLastOpenDialogFile);
+    r.FileName = NamePart(FLastOpenDialogFile);
+  } else {
+    r.InitialDir = QDir::currentPath();
+  }
+  r.Filter = JexFilter;
+  r.DefaultExt = QStringLiteral("jex");
+  r.FileMustExist = true;
+  r.PathMustExist = true;
+  chosen = Prompter().OpenFile(r);
+  if (!chosen.isEmpty())
+    FLastOpenDialogFile = chosen;
+}
+
+void TJEXMain::FileOpenClick() {
+  QString file;
+  if (ConfirmSaveIfModified()) {
+    OpenDialogRequest(false, file);
+    if (!file.isEmpty()) {
+      ReplaceProject();
+      OpenProject(file);
+      adpMRU1->AddFile(file);
+    }
+  }
+  AttachProjectToNavigators();
+  RefreshSheetWindows();
+}
+
+void TJEXMain::FileSaveClick() {
+  StorePropertyPages();
+  if (TNoteEditorLink* editor = NoteEditor()) {
+    try {
+      editor->StoreItem();
+    } catch (...) {
+      // An editor that cannot store its edits must not stop the save.
+    }
+  }
+  if (NamePart(PathFromModel(FProject->FileName())) != NonameJex)
+    NotesOnNewSheet();
+  else if (AskSaveFileName())
+    NotesOnNewSheet();
+}
+
+void TJEXMain::FileSaveAsClick() {
+  if (AskSaveFileName())
+    WriteProject(PathFromModel(FProject->FileName()));
+}
+
+void TJEXMain::ImportClick() {
+  ImportOffsets = FProject->CurrentCounts();
+  QString file;
+  if (ConfirmSaveIfModified()) {
+    OpenDialogRequest(true, file);
+    if (!file.isEmpty()) {
+      try {
+        FProject->ImportProject(PathToModel(file), ImportOffsets);
+      } catch (const std::exception& e) {
+        Prompter().Message(QStringLiteral("An error occurred while importing ") + file + QStringLiteral("\n") +
+                               FromModel(e.what()),
+                           TPrompter::Kind::Error, TPrompter::Ok);
+      }
+    }
+  }
+  AttachProjectToNavigators();
+  RefreshSheetWindows();
+}
+
+void TJEXMain::adpMRU1Click(const QString& fileName) {
+  // Unsaved changes are asked about here too; Cancel keeps the open project.
+  if (!ConfirmSaveIfModified())
+    return;
+  try {
+    ReplaceProject();
+    OpenProject(fileName);
+    AttachProjectToNavigators();
+    RefreshSheetWindows();
+  } catch (...) {
+    // OpenProject has already said what went wrong.
+  }
+}
+
+void TJEXMain::closeEvent(QCloseEvent* event) {
+  // The question is asked once per exit, however often the close is asked for.
+  if (FCloseConfirmed || ConfirmSaveIfModified()) {
+    FCloseConfirmed = true;
+    CloseNoteEditor();
+    event->accept();
+  } else {
+    event->ignore();
+  }
+}

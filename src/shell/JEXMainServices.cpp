@@ -1,0 +1,418 @@
+// The main window's services for other windows, its start-up, window settings, view commands
+// and the auto-save timers.
+#include "JEXMain.h"
+
+#include "AboutForm.h"
+#include "Container.h"
+#include "HelpPages.h"
+#include "Items.h"
+#include "ProgressBarLink.h"
+#include "Settings.h"
+#include "ShellText.h"
+#include "StartForm.h"
+#include "WindowLinks.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QTimer>
+#include <QToolBar>
+
+#include <climits>
+
+namespace {
+struct TGeometryNames {
+  const char* Top;
+  const char* Left;
+  const char* Height;
+  const char* Width;
+};
+constexpr TGeometryNames MainNames{"MainTop", "MainLeft", "MainHeight", "MainWidth"};
+constexpr TGeometryNames NoteNames{"NoteTop", "NoteLeft", "NoteHeight", "NoteWidth"};
+constexpr TGeometryNames OvlNames{"OvlTop", "OvlLeft", "OvlHeight", "OvlWidth"};
+constexpr TGeometryNames SearchNames{"SearchTop", "SearchLeft", "SearchHeight", "SearchWidth"};
+
+// A group is used only when all four values are whole numbers; a half-written group is
+// treated as missing rather than failing the start.
+std::optional<QRect> ReadGeometry(const TSettings& s, const TGeometryNames& n) {
+  const auto top = s.ReadInteger(n.Top), left = s.ReadInteger(n.Left);
+  const auto height = s.ReadInteger(n.Height), width = s.ReadInteger(n.Width);
+  if (!top || !left || !height || !width)
+    return std::nullopt;
+  return QRect(*left, *top, *width, *height);
+}
+
+void WriteGeometry(TSettings& s, const TGeometryNames& n, const QWidget* w) {
+  s.WriteInteger(n.Top, w->y());
+  s.WriteInteger(n.Left, w->x());
+  s.WriteInteger(n.Height, w->height());
+  s.WriteInteger(n.Width, w->width());
+}
+
+// Top-level windows are placed by their frame and sized by their client area, so that
+// writing and reading back gives the same window.
+void ApplyGeometry(QWidget* w, const QRect& r) {
+  w->move(r.topLeft());
+  w->resize(r.size());
+}
+
+void SetTimerInterval(QTimer* timer, int interval) {
+  if (interval <= 0) {
+    timer->stop();
+    return;
+  }
+  // The same interval again leaves the countdown running.
+  if (timer->isActive() && timer->interval() == interval)
+    return;
+  timer->start(interval);
+}
+} // namespace
+
+// --- services
+
+void TJEXMain::RefreshSheetWindows() {
+  for (TSheetWindowLink* s : SheetWindows()) {
+    if (SheetExists(s->Sheet())) {
+      s->Redraw();
+    } else if (QWidget* w = s->Window()) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget()))
+        sub->close();
+      else
+        w->close();
+    }
+  }
+}
+
+bool TJEXMain::SheetExists(const TSheetItem* sheet) const { return sheet && FProject->ContainsSheet(sheet); }
+
+bool TJEXMain::IsSheetShown(const TSheetItem* sheet) const {
+  for (TSheetWindowLink* s : SheetWindows())
+    if (s->Sheet() == sheet)
+      return true;
+  return false;
+}
+
+void TJEXMain::RefreshNavigators(TPoolItem* item) {
+  for (TNavigatorLink* n : Navigators())
+    n->ItemChanged(item, false);
+}
+
+void TJEXMain::SyncAggregationNotes() { FProject->SyncAggregationNotes(); }
+
+QList<TSheetWindowLink*> TJEXMain::SheetWindows() const {
+  QList<TSheetWindowLink*> out;
+  for (QMdiSubWindow* sub : FMdi->subWindowList())
+    if (auto* s = dynamic_cast<TSheetWindowLink*>(sub->widget()))
+      out << s;
+  return out;
+}
+
+QList<TNavigatorLink*> TJEXMain::Navigators() const {
+  QList<TNavigatorLink*> out;
+  for (QMdiSubWindow* sub : FMdi->subWindowList())
+    if (auto* n = dynamic_cast<TNavigatorLink*>(sub->widget()))
+      out << n;
+  return out;
+}
+
+TSheetWindowLink* TJEXMain::ActiveSheetWindow() const {
+  QMdiSubWindow* sub = FMdi->activeSubWindow();
+  return sub ? dynamic_cast<TSheetWindowLink*>(sub->widget()) : nullptr;
+}
+
+TNoteEditorLink* TJEXMain::NoteEditor() const {
+  return FNoteEditor ? dynamic_cast<TNoteEditorLink*>(FNoteEditor.data()) : nullptr;
+}
+
+// --- start-up
+
+void TJEXMain::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (!FFirstShown) {
+    FFirstShown = true;
+    // Run once the window is on screen.
+    QTimer::singleShot(0, this, &TJEXMain::StartUp);
+  }
+}
+
+void TJEXMain::StartUp() {
+  FStartForm = new TStartForm(this);
+  FStartBar = std::make_unique<TProgressBarLink>(FStartForm->PB_StartUp);
+  StartProgressBar = FStartBar.get();
+  FStartForm->show();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+  OpenLastProject();
+  AttachProjectToNavigators();
+  CB_Zoom->setCurrentText(QStringLiteral("100%"));
+
+  // The start window closes on the first tick at which it is ready; the project is open by now.
+  if (FStartForm->ReadyToClose)
+    FinishStartUp();
+  else
+    connect(FStartForm->TR_KillTimer, &QTimer::timeout, this, [this] {
+      if (FStartForm && FStartForm->ReadyToClose)
+        FinishStartUp();
+    });
+}
+
+void TJEXMain::FinishStartUp() {
+  if (FStartUpDone)
+    return;
+  FStartUpDone = true;
+  StartProgressBar = nullptr;
+  FStartBar.reset();
+  if (FStartForm)
+    FStartForm->deleteLater();
+  FStartForm = nullptr;
+  RestoreWindowSettings();
+  emit StartUpFinished();
+}
+
+void TJEXMain::RestoreWindowSettings() {
+  TSettings s;
+  std::optional<QRect> main;
+  if (s.ValueExists(QString::fromLatin1(MainNames.Top)))
+    main = ReadGeometry(s, MainNames);
+  if (!main) {
+    main = QRect(95, 65, 960, 710);
+    s.WriteInteger(MainNames.Top, 65);
+    s.WriteInteger(MainNames.Left, 95);
+    s.WriteInteger(MainNames.Height, 710);
+    s.WriteInteger(MainNames.Width, 960);
+  }
+  ApplyGeometry(this, *main);
+  if (FStartupNoteEditor && s.ValueExists(QString::fromLatin1(NoteNames.Top)))
+    if (const auto note = ReadGeometry(s, NoteNames))
+      ApplyGeometry(FStartupNoteEditor, *note);
+}
+
+void TJEXMain::StoreWindowSettings() {
+  TSettings s;
+  WriteGeometry(s, MainNames, this);
+  s.WriteString(QStringLiteral("FontNaam"), DefaultNoteFontName);
+  s.WriteInteger(QStringLiteral("FontMaat"), DefaultNoteFontSize);
+  if (s.ValueExists(QString::fromLatin1(NoteNames.Top)) && FStartupNoteEditor)
+    WriteGeometry(s, NoteNames, FStartupNoteEditor);
+  if (s.ValueExists(QString::fromLatin1(OvlNames.Top)) && FNavigator)
+    if (QWidget* overlap = FNavigator->OverlapWindow())
+      WriteGeometry(s, OvlNames, overlap);
+  s.Flush();
+}
+
+void TJEXMain::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow())
+    LoadAutoSaveSettings();
+}
+
+// --- commands
+
+void TJEXMain::ExitClick() {
+  StoreWindowSettings();
+  close();
+}
+
+void TJEXMain::FontChanged() {
+  DefaultNoteFontName = cmbFont->currentText();
+  DefaultNoteFontSize = cmbFontSize->currentText().trimmed().toInt();
+}
+
+void TJEXMain::NewNoteClick() {
+  if (!FWindows.CreateNoteEditor)
+    return;
+  TNoteItem* note = FProject->AddNote(TNote());
+  try {
+    CloseNoteEditor();
+  } catch (...) {
+    FNoteEditor = nullptr;
+  }
+  TNoteEditorLink* editor = FWindows.CreateNoteEditor(this);
+  if (!editor)
+    return;
+  TSettings s;
+  if (!DefaultNoteFontName.isEmpty())
+    editor->SetTextStyle(DefaultNoteFontName, DefaultNoteFontSize);
+  else
+    editor->SetTextStyle(s.ReadString(QStringLiteral("FontNaam")), s.ReadInteger(QStringLiteral("FontMaat")).value_or(0));
+  QWidget* w = editor->Window();
+  if (s.ValueExists(QString::fromLatin1(NoteNames.Top)))
+    if (const auto r = ReadGeometry(s, NoteNames))
+      ApplyGeometry(w, *r);
+  FNoteEditor = w;
+  w->setWindowFlag(Qt::WindowStaysOnTopHint, true);
+  editor->AttachProject(FProject.get());
+  editor->ShowItem(note);
+  editor->ShowFirstPage();
+  w->show();
+}
+
+void TJEXMain::NewSheetClick() {
+  if (FNavigator)
+    FNavigator->NewSheet();
+}
+
+void TJEXMain::ZoomInClick() {
+  if (TSheetWindowLink* s = ActiveSheetWindow())
+    s->ZoomIn();
+}
+
+void TJEXMain::ZoomOutClick() {
+  if (TSheetWindowLink* s = ActiveSheetWindow())
+    s->ZoomOut();
+}
+
+void TJEXMain::CB_ZoomChange() {
+  QString text = CB_Zoom->currentText();
+  text.chop(1); // the "%"
+  bool ok = false;
+  const int percent = text.toInt(&ok);
+  if (!ok)
+    return;
+  if (TSheetWindowLink* s = ActiveSheetWindow())
+    s->SetZoom(percent);
+}
+
+void TJEXMain::PrintClick() {
+  QPrinter printer;
+  QPrintDialog dialog(&printer, this);
+  if (dialog.exec() != QDialog::Accepted)
+    return;
+  TSheetWindowLink* s = ActiveSheetWindow();
+  if (!s || !s->Window())
+    return;
+  s->Redraw();
+  // The window's image, scaled to fit the page.
+  const QPixmap image = s->Window()->grab();
+  QPainter p(&printer);
+  const QRect page = p.viewport();
+  QSize size = image.size();
+  size.scale(page.size(), Qt::KeepAspectRatio);
+  p.setViewport(page.x(), page.y(), size.width(), size.height());
+  p.setWindow(image.rect());
+  p.drawPixmap(0, 0, image);
+}
+
+void TJEXMain::SearchClick(int scope, bool focusFirst) {
+  if (!FWindows.CreateSearchWindow)
+    return;
+  TSearchWindowLink* search = FWindows.CreateSearchWindow(this);
+  if (!search)
+    return;
+  QWidget* w = search->Window();
+  w->hide();
+  search->AttachProject(FProject.get());
+  TSettings s;
+  std::optional<QRect> r;
+  if (s.ValueExists(QString::fromLatin1(SearchNames.Top)))
+    r = ReadGeometry(s, SearchNames);
+  if (!r)
+    r = QRect(x() + width() - 181, y(), 181, height());
+  ApplyGeometry(w, *r);
+  FSearchWindows.append(w);
+  w->show();
+  search->SelectScope(scope);
+  if (focusFirst)
+    search->FocusFirstCriterion();
+}
+
+void TJEXMain::OverlapClick() {
+  if (!FNavigator)
+    return;
+  FNavigator->RecreateOverLp();
+  if (QWidget* overlap = FNavigator->OverlapWindow())
+    overlap->show();
+  FNavigator->OvlapLoop();
+}
+
+void TJEXMain::RelationsClick() {
+  if (FWindows.ShowRelationTypes)
+    FWindows.ShowRelationTypes(this, *FProject);
+}
+
+void TJEXMain::AutoSaveClick() {
+  if (FWindows.ShowAutoSave)
+    FWindows.ShowAutoSave(this);
+}
+
+void TJEXMain::ExportClick() {
+  if (FWindows.ExportSpreadsheet)
+    FWindows.ExportSpreadsheet(this, *FProject, windowTitle());
+}
+
+void TJEXMain::TileClick() { FMdi->tileSubWindows(); }
+
+void TJEXMain::CascadeClick() { FMdi->cascadeSubWindows(); }
+
+void TJEXMain::FitToScreenClick() {
+  if (!FNavigator || !FNavigator->Window())
+    return;
+  QWidget* nav = FNavigator->Window();
+  QWidget* navFrame = qobject_cast<QMdiSubWindow*>(nav->parentWidget()) ? nav->parentWidget() : nav;
+  navFrame->showNormal();
+  navFrame->move(0, 0);
+  if (!FNavigator->PropertiesShown())
+    FNavigator->ToggleProperties();
+  const int client = FMdi->viewport()->width();
+  const int clientHeight = FMdi->viewport()->height();
+  navFrame->resize(client - 181, clientHeight - 4);
+  FNavigator->SetLeftPanelClientWidth(240);
+  if (FNavigator->PropertiesShown())
+    FNavigator->ToggleProperties();
+  for (QMdiSubWindow* sub : FMdi->subWindowList()) {
+    if (sub == navFrame)
+      continue;
+    sub->showNormal();
+    sub->setGeometry(navFrame->width(), 0, client - navFrame->width() - 4, navFrame->height());
+  }
+}
+
+void TJEXMain::HelpClick() { OpenHelpContents(); }
+
+void TJEXMain::AboutClick() { FAbout->exec(); }
+
+// --- auto-save
+
+int TJEXMain::AutoSaveInterval(const QString& hours, const QString& minutes) {
+  const qint64 ms = qint64(hours.trimmed().toLongLong()) * 3600000 + qint64(minutes.trimmed().toLongLong()) * 60000;
+  // Beyond what a timer can hold the interval stays at the longest one rather than wrapping.
+  if (ms < 0)
+    return 0;
+  return ms > INT_MAX ? INT_MAX : int(ms);
+}
+
+void TJEXMain::FillEmptySettings() {
+  const QString last = ReadLastProject();
+  if (AutoSave.LocateWorkFiles.isEmpty())
+    AutoSave.LocateWorkFiles = last;
+  if (AutoSave.LocateBackupWorkFiles.isEmpty())
+    AutoSave.LocateBackupWorkFiles = last;
+  for (QString* f : {&AutoSave.WorkFileAutoSaveHours, &AutoSave.WorkFileAutoSaveMinutes,
+                     &AutoSave.BackupWorkFileAutoSaveHours, &AutoSave.BackupWorkFileAutoSaveMinutes})
+    if (f->isEmpty())
+      *f = QStringLiteral("0");
+}
+
+void TJEXMain::LoadAutoSaveSettings() {
+  TSettings s;
+  const std::pair<const char*, QString*> fields[] = {
+      {"WorkFileAutoSaveHours", &AutoSave.WorkFileAutoSaveHours},
+      {"WorkFileAutoSaveMinutes", &AutoSave.WorkFileAutoSaveMinutes},
+      {"LocateBackupWorkFiles", &AutoSave.LocateBackupWorkFiles},
+      {"BackupWorkFileAutoSaveHours", &AutoSave.BackupWorkFileAutoSaveHours},
+      {"BackupWorkFileAutoSaveMinutes", &AutoSave.BackupWorkFileAutoSaveMinutes},
+  };
+  for (const auto& [name, field] : fields)
+    if (s.ValueExists(QString::fromLatin1(name)))
+      *field = s.ReadString(QString::fromLatin1(name));
+  FillEmptySettings();
+  SetTimerInterval(trAutoSave, AutoSaveInterval(AutoSave.WorkFileAutoSaveHours, AutoSave.WorkFileAutoSaveMinutes));
+  SetTimerInterval(trAutoSaveBackup,
+                   AutoSaveInterval(AutoSave.BackupWorkFileAutoSaveHours, AutoSave.BackupWorkFileAutoSaveMinutes));
+}
+
+void TJEXMain::trAutoSaveTimer() { WriteProject(PathFromModel(Project().FileName())); }
