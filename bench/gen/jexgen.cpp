@@ -1,0 +1,37 @@
+// jexgen OUT.jex [small|medium|large]: writes a synthetic project (header and six data files).
+#include <exception>
+#include <iostream>
+#include <string>
+
+#include "Container.h"
+#include "IniFile.h"
+#include "SyntheticProject.h"
+
+int main(int argc, char** argv) {
+  if (argc < 2 || argc > 3) {
+    std::cerr << "usage: jexgen OUT.jex [small|medium|large]\n";
+    return 2;
+  }
+  const std::string kind = argc == 3 ? argv[2] : "medium";
+  TSyntheticSize size;
+  if (kind == "small") size = TSyntheticSize::Small();
+  else if (kind == "medium") size = TSyntheticSize::Medium();
+  else if (kind == "large") size = TSyntheticSize::Large();
+  else {
+    std::cerr << "jexgen: unknown size " << kind << "\n";
+    return 2;
+  }
+  try {
+    TContainer project;
+    GenerateProject(project, size, 1);
+    TIniFile header(argv[1]);
+    header.WriteString("JEX", "Version", "7.0");
+    header.WriteString("DEFAULTS", "Grid", "No");
+    header.Save();
+    project.SaveProject(argv[1]);
+  } catch (const std::exception& e) {
+    std::cerr << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
