@@ -60,15 +60,25 @@ namespace {
 // A multi-line text: its line breaks are kept (as 0xFE); separator bytes of its own would split
 // the record, so they become blanks.
 void AppendText(std::string& out, std::string_view text) {
-  for (char c : text) {
-    if (c == '\r' || c == LineBreak) out.push_back(c == '\r' ? LineBreak : ' ');
-    else if (c == FieldSep) out.push_back(' ');
-    else if (c != '\n') out.push_back(c);
+  // Runs of ordinary bytes are copied whole; texts are long and rarely hold special bytes.
+  while (!text.empty()) {
+    const std::size_t special = text.find_first_of("\r\n\xFE\xFF");
+    out.append(text.substr(0, special));
+    if (special == std::string_view::npos) break;
+    const char c = text[special];
+    if (c == '\r') out.push_back(LineBreak);
+    else if (c != '\n') out.push_back(' ');
+    text.remove_prefix(special + 1);
   }
 }
 
 void AppendPlain(std::string& out, std::string_view text) {
-  for (char c : text) out.push_back(c == FieldSep || c == LineBreak || c == '\r' || c == '\n' ? ' ' : c);
+  const std::size_t start = out.size();
+  out.append(text);
+  for (std::size_t i = start; i < out.size(); ++i) {
+    const char c = out[i];
+    if (c == FieldSep || c == LineBreak || c == '\r' || c == '\n') out[i] = ' ';
+  }
 }
 
 void AppendInt(std::string& out, long long value) {
@@ -180,12 +190,6 @@ void WriteTempFile(const std::string& fileName, std::string_view data) {
     }
     p += n;
     left -= static_cast<std::size_t>(n);
-  }
-  if (::fsync(fd) != 0 && errno != EINVAL && errno != EROFS) {
-    const int err = errno;
-    ::close(fd);
-    ::unlink(temp.c_str());
-    FileError("Cannot write file", fileName, err);
   }
   if (::close(fd) != 0) {
     const int err = errno;
