@@ -1,0 +1,287 @@
+// The main window itself: start-up, placement settings, commands that act on hosted windows.
+#include "Container.h"
+#include "Items.h"
+#include "JEXMain.h"
+#include "ShellTestSupport.h"
+#include "StartForm.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QProgressBar>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+class MainWindowTest : public ShellTest {
+protected:
+  // Shows the window and waits for its start-up, shortened by a click on the start window.
+  static void StartUp(TJEXMain& main) {
+    QSignalSpy finished(&main, &TJEXMain::StartUpFinished);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StartForm() != nullptr || main.StartUpDone(); }, 2000));
+    if (TStartForm* form = main.StartForm()) {
+      EXPECT_TRUE(form->isVisible());
+      form->Clicked();
+    }
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
+  }
+  static QSettings Store() { return QSettings("Dorvane", "JEX"); }
+};
+} // namespace
+
+TEST_F(MainWindowTest, FirstStartShowsTheWindowAndWritesThePlacement) {
+  TJEXMain main;
+  StartUp(main);
+  EXPECT_TRUE(main.isVisible());
+  EXPECT_EQ(main.StartForm(), nullptr);
+  EXPECT_EQ(main.StartProgressBar, nullptr);
+  EXPECT_EQ(main.windowTitle(), "JEX - Noname.jex");
+  EXPECT_EQ(main.CB_Zoom->currentText(), "100%");
+  EXPECT_EQ(main.Project().RelationCount(), 3);
+  EXPECT_EQ(main.pos(), QPoint(95, 65));
+  EXPECT_EQ(main.size(), QSize(960, 710));
+  QSettings s = Store();
+  EXPECT_EQ(s.value("MainTop").toInt(), 65);
+  EXPECT_EQ(s.value("MainLeft").toInt(), 95);
+  EXPECT_EQ(s.value("MainHeight").toInt(), 710);
+  EXPECT_EQ(s.value("MainWidth").toInt(), 960);
+
+  if (const QByteArray out = qgetenv("JEX_TEST_OUTPUT"); !out.isEmpty()) {
+    QDir().mkpath(QString::fromLocal8Bit(out));
+    main.grab().save(QString::fromLocal8Bit(out) + "/main_window.png");
+  }
+}
+
+TEST_F(MainWindowTest, TheLoaderMovesTheStartBarThroughTheSixFiles) {
+  const QString plan = WriteSampleProject(Path("Plan.jex"));
+  Store().setValue("LastProject", plan);
+  TJEXMain main;
+  QList<int> steps;
+  QMetaObject::Connection watch;
+  // Watch the bar from the moment the start window appears.
+  QTimer poll;
+  poll.setInterval(0);
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    if (main.StartForm() && !watch) {
+      watch = QObject::connect(main.StartForm()->PB_StartUp, &QProgressBar::valueChanged,
+                               [&](int v) { steps << v; });
+      poll.stop();
+    }
+  });
+  poll.start();
+  StartUp(main);
+  EXPECT_EQ(steps, QList<int>({1, 2, 3, 4, 5, 6}));
+  EXPECT_EQ(main.windowTitle(), "JEX - Plan.jex");
+}
+
+TEST_F(MainWindowTest, StoredPlacementIsUsedAndAHalfWrittenGroupFallsBack) {
+  struct Case {
+    std::map<QString, QVariant> Stored;
+    QRect Expected;
+  } cases[] = {
+      {{{"MainTop", 10}, {"MainLeft", 20}, {"MainHeight", 500}, {"MainWidth", 600}}, QRect(20, 10, 600, 500)},
+      {{{"MainTop", "10"}, {"MainLeft", "20"}, {"MainHeight", "500"}}, QRect(95, 65, 960, 710)},
+      {{{"MainTop", 10}, {"MainLeft", "x"}, {"MainHeight", 500}, {"MainWidth", 600}}, QRect(95, 65, 960, 710)},
+  };
+  for (const Case& c : cases) {
+    Store().clear();
+    for (const auto& [k, v] : c.Stored)
+      Store().setValue(k, v);
+    TJEXMain main;
+    main.RestoreWindowSettings();
+    EXPECT_EQ(QRect(main.pos(), main.size()), c.Expected);
+    EXPECT_EQ(Store().value("MainWidth").toInt(), c.Expected.width());
+  }
+}
+
+TEST_F(MainWindowTest, ExitWritesPlacementAndDefaultNoteFont) {
+  TJEXMain main;
+  main.move(40, 30);
+  main.resize(800, 600);
+  main.cmbFont->setEditText("Liberation Serif");
+  main.cmbFontSize->setEditText("11");
+  main.FontChanged();
+  EXPECT_EQ(main.DefaultNoteFontName, "Liberation Serif");
+  EXPECT_EQ(main.DefaultNoteFontSize, 11);
+  main.StoreWindowSettings();
+  QSettings s = Store();
+  EXPECT_EQ(s.value("MainTop").toInt(), 30);
+  EXPECT_EQ(s.value("MainLeft").toInt(), 40);
+  EXPECT_EQ(s.value("MainHeight").toInt(), 600);
+  EXPECT_EQ(s.value("MainWidth").toInt(), 800);
+  EXPECT_EQ(s.value("FontNaam").toString(), "Liberation Serif");
+  EXPECT_EQ(s.value("FontMaat").toInt(), 11);
+  // The note editor's and overlap window's groups are written only when they exist already.
+  EXPECT_FALSE(s.contains("NoteTop"));
+  EXPECT_FALSE(s.contains("OvlTop"));
+}
+
+TEST_F(MainWindowTest, MenuAndToolBarAsTheUserKnowsThem) {
+  TJEXMain main;
+  QStringList menus;
+  for (QAction* a : main.menuBar()->actions())
+    menus << a->text();
+  EXPECT_EQ(menus, QStringList({"&File", "&Edit", "&Search", "&View", "&Window", "&Help"}));
+  QStringList file;
+  for (QAction* a : main.menuBar()->actions().first()->menu()->actions())
+    file << (a->isSeparator() ? "-" : a->text());
+  EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Reopen...", "-", "&Save...", "Save &As...", "A&uto Save...",
+                               "&Export to Excel", "-", "&Print...", "-", "E&xit"}));
+  struct Key {
+    const char* Item;
+    QKeySequence Shortcut;
+  } keys[] = {
+      {"MI_FileSave", QKeySequence("Ctrl+S")},    {"MI_FilePrint", QKeySequence("Ctrl+P")},
+      {"MI_EditNewNote", QKeySequence("Ins")},    {"MI_EditNewSheet", QKeySequence("Shift+Ins")},
+      {"MI_SearchGlobal", QKeySequence("Ctrl+G")}, {"MI_SearchNotes", QKeySequence("Ctrl+N")},
+      {"MI_SearchSheets", QKeySequence()},        {"MI_SearchAttachments", QKeySequence("Ctrl+A")},
+      {"Overlap1", QKeySequence("Ctrl+O")},       {"MI_ViewZoomIn", QKeySequence("Ctrl+I")},
+      {"MI_ViewZoomOut", QKeySequence("Ctrl+U")}, {"MI_ViewRelations", QKeySequence("Ctrl+R")},
+  };
+  for (const Key& k : keys) {
+    QAction* a = main.findChild<QAction*>(k.Item);
+    ASSERT_NE(a, nullptr) << k.Item;
+    EXPECT_EQ(a->shortcut(), k.Shortcut) << k.Item;
+  }
+  // Every tool button has its hint and a painted image of its own.
+  const char* buttons[] = {"TB_new",     "TB_Open",        "TB_Save",      "TB_Print",   "TB_Exit",
+                           "tbImport",   "tbAutoSave",     "TB_Search",    "TB_Tile",    "TB_Cascade",
+                           "TB_FitToScreen", "TB_Relations", "TB_NewNote", "TB_NewSheet", "TB_ZoomIn",
+                           "TB_ZoomOut", "ToolButton15"};
+  QList<QImage> images;
+  for (const char* b : buttons) {
+    auto* button = main.findChild<QToolButton*>(b);
+    ASSERT_NE(button, nullptr) << b;
+    EXPECT_FALSE(button->toolTip().isEmpty()) << b;
+    const QImage img = button->icon().pixmap(16, 16).toImage();
+    EXPECT_FALSE(img.isNull()) << b;
+    EXPECT_FALSE(images.contains(img)) << b << " shares its image";
+    images << img;
+  }
+  EXPECT_EQ(main.findChild<QToolButton*>("TB_Exit")->toolTip(), "Exit JEX");
+  QStringList zoom;
+  for (int i = 0; i < main.CB_Zoom->count(); ++i)
+    zoom << main.CB_Zoom->itemText(i);
+  EXPECT_EQ(zoom, QStringList({"200%", "100%", "80%", "60%", "40%", "20%"}));
+  EXPECT_EQ(main.cmbFont->currentText(), "MS Sans Serif");
+  EXPECT_EQ(main.cmbFontSize->currentText(), "8");
+  EXPECT_EQ(main.cmbFont->maxVisibleItems(), 20);
+  // Windows that do not exist yet leave their commands disabled rather than pretending.
+  EXPECT_FALSE(main.findChild<QAction*>("MI_EditNewNote")->isEnabled());
+  EXPECT_FALSE(main.findChild<QAction*>("Export1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, ZoomAndRefreshActOnSheetWindows) {
+  TJEXMain main;
+  main.show();
+  TSheetItem* kept = main.Project().AddSheet(TSheet());
+  TSheetItem* gone = main.Project().AddSheet(TSheet());
+  auto* keptWindow = new TFakeSheetWindow(kept);
+  auto* goneWindow = new TFakeSheetWindow(gone);
+  QPointer<QWidget> goneGuard(goneWindow);
+  auto* nav = new TFakeNavigator;
+  main.AddMdiChild(keptWindow);
+  main.AddMdiChild(goneWindow);
+  QMdiSubWindow* navSub = main.AddMdiChild(nav);
+  main.SetNavigator(nav);
+  EXPECT_TRUE(main.IsSheetShown(kept));
+
+  main.MdiArea()->setActiveSubWindow(navSub);
+  main.CB_Zoom->setCurrentText("200%");
+  main.CB_ZoomChange();
+  EXPECT_TRUE(keptWindow->Zooms.isEmpty()) << "the navigator is active: nothing happens";
+
+  main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(keptWindow->parentWidget()));
+  main.CB_ZoomChange();
+  main.ZoomInClick();
+  main.ZoomOutClick();
+  EXPECT_EQ(keptWindow->Zooms, QStringList({"200", "in", "out"}));
+
+  gone->Delete();
+  main.RefreshSheetWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(keptWindow->Redraws, 1);
+  EXPECT_TRUE(goneGuard.isNull());
+  EXPECT_FALSE(main.IsSheetShown(gone));
+
+  // Fit to screen leaves the navigator's property pages hidden whatever they were.
+  for (bool shownBefore : {true, false}) {
+    nav->Shown = shownBefore;
+    main.FitToScreenClick();
+    EXPECT_FALSE(nav->Shown);
+    EXPECT_EQ(nav->LeftWidth, 240);
+    EXPECT_EQ(navSub->pos(), QPoint(0, 0));
+    const QWidget* keptSub = keptWindow->parentWidget();
+    EXPECT_EQ(keptSub->x(), navSub->width());
+    EXPECT_EQ(keptSub->height(), navSub->height());
+  }
+  // Items added to the project reach every navigator.
+  const int before = nav->Changes;
+  main.Project().AddNote(TNote());
+  EXPECT_EQ(nav->Changes, before + 1);
+}
+
+TEST_F(MainWindowTest, SearchWindowsArePlacedFromSettingsOrBesideTheMainWindow) {
+  TJEXMain main;
+  main.move(100, 50);
+  main.resize(900, 700);
+  QList<TFakeSearchWindow*> made;
+  TShellWindows w;
+  w.CreateSearchWindow = [&](QWidget*) {
+    made << new TFakeSearchWindow;
+    return made.last();
+  };
+  main.SetShellWindows(w);
+  main.findChild<QAction*>("MI_SearchAttachments")->trigger();
+  ASSERT_EQ(made.size(), 1);
+  EXPECT_EQ(made[0]->Scope, 3);
+  EXPECT_TRUE(made[0]->Focused);
+  EXPECT_EQ(QRect(made[0]->pos(), made[0]->size()), QRect(100 + 900 - 181, 50, 181, 700));
+
+  Store().setValue("SearchTop", 5);
+  Store().setValue("SearchLeft", 6);
+  Store().setValue("SearchHeight", 300);
+  Store().setValue("SearchWidth", 200);
+  main.findChild<QAction*>("TB_Search")->trigger();
+  ASSERT_EQ(made.size(), 2) << "each search opens another window";
+  EXPECT_EQ(made[1]->Scope, 1);
+  EXPECT_FALSE(made[1]->Focused);
+  EXPECT_EQ(QRect(made[1]->pos(), made[1]->size()), QRect(6, 5, 200, 300));
+  qDeleteAll(made);
+}
+
+TEST_F(MainWindowTest, AutoSaveTimersFollowTheSettings) {
+  struct Interval {
+    const char* Hours;
+    const char* Minutes;
+    int Expected;
+  } intervals[] = {
+      {"1", "0", 3600000}, {"1", "30", 5400000}, {"0", "0", 0}, {"", "", 0},
+      {"596", "31", 2147460000}, {"999999", "0", 2147483647},
+  };
+  for (const Interval& i : intervals)
+    EXPECT_EQ(TJEXMain::AutoSaveInterval(i.Hours, i.Minutes), i.Expected) << i.Hours << ":" << i.Minutes;
+
+  TJEXMain main;
+  EXPECT_EQ(main.trAutoSave->interval(), 1800000);
+  main.LoadAutoSaveSettings();
+  EXPECT_EQ(main.trAutoSave->interval(), 3600000);
+  EXPECT_EQ(main.trAutoSaveBackup->interval(), 21600000);
+  EXPECT_TRUE(main.trAutoSaveBackup->isActive());
+
+  Store().setValue("BackupWorkFileAutoSaveHours", "0");
+  Store().setValue("BackupWorkFileAutoSaveMinutes", "0");
+  Store().setValue("WorkFileAutoSaveMinutes", "15");
+  main.LoadAutoSaveSettings();
+  EXPECT_FALSE(main.trAutoSaveBackup->isActive());
+  EXPECT_TRUE(main.trAutoSave->isActive());
+  EXPECT_EQ(main.trAutoSave->interval(), 4500000);
+}

@@ -1,0 +1,95 @@
+#include "AboutForm.h"
+#include "SaveLoadForm.h"
+#include "ShellOpen.h"
+#include "ShellTestSupport.h"
+#include "StartForm.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+TEST(StartForm, StaysThreeTicksUnlessClicked) {
+  TStartForm form;
+  EXPECT_EQ(form.size(), QSize(253, 197));
+  EXPECT_EQ(form.TR_KillTimer->interval(), 1000);
+  EXPECT_TRUE(form.TR_KillTimer->isActive());
+  ASSERT_NE(form.findChild<QProgressBar*>("PB_StartUp"), nullptr);
+  EXPECT_EQ(form.findChild<QLabel*>("StaticText2")->text(), "Opening last project...");
+  EXPECT_EQ(form.findChild<QLabel*>("StaticText1")->text(), "jexdesk");
+
+  for (bool expected : {false, false, true}) {
+    form.TR_KillTimerTimer();
+    EXPECT_EQ(form.ReadyToClose, expected) << form.TickCount;
+  }
+
+  // A click on the logo does not end the wait by itself; the next tick does.
+  TStartForm clicked;
+  QTest::mouseClick(clicked.findChild<QLabel*>("img_dorvanelogo"), Qt::LeftButton);
+  EXPECT_EQ(clicked.TickCount, 3);
+  EXPECT_FALSE(clicked.ReadyToClose);
+  clicked.TR_KillTimerTimer();
+  EXPECT_TRUE(clicked.ReadyToClose);
+}
+
+TEST(ProgressWindow, SitsByTheOwnersSizeAndGoesAwayAfterAFailure) {
+  QWidget owner;
+  owner.resize(960, 710);
+  owner.move(300, 200);
+  QPoint seenAt;
+  QString seenText;
+  bool stayOnTop = false;
+  auto findForm = [] {
+    for (QWidget* w : QApplication::topLevelWidgets())
+      if (auto* f = qobject_cast<TSaveLoadFrm*>(w))
+        return f;
+    return static_cast<TSaveLoadFrm*>(nullptr);
+  };
+  EXPECT_THROW(RunWithProgressWindow(&owner, "Saving data...",
+                                     [&] {
+                                       TSaveLoadFrm* f = findForm();
+                                       ASSERT_NE(f, nullptr);
+                                       seenAt = f->pos();
+                                       seenText = f->Panel2->text();
+                                       stayOnTop = f->windowFlags() & Qt::WindowStaysOnTopHint;
+                                       EXPECT_TRUE(f->isVisible());
+                                       EXPECT_EQ(f->windowTitle(), "JEX");
+                                       throw std::runtime_error("disk full");
+                                     }),
+               std::runtime_error);
+  // Screen position from the owner's size only.
+  EXPECT_EQ(seenAt, QPoint(960 - 150, 710 - 80));
+  EXPECT_EQ(seenText, "Saving data...");
+  EXPECT_TRUE(stayOnTop);
+  EXPECT_EQ(findForm(), nullptr);
+}
+
+class AboutTest : public ShellTest {};
+
+TEST_F(AboutTest, ShowsAndOpensTheMakersAddress) {
+  QSettings("Dorvane", "JEX").setValue("MakerWebAddress", "https://dorvane.example/");
+  QList<QUrl> opened;
+  SetShellOpener([&](const QUrl& u) {
+    opened << u;
+    return true;
+  });
+  Tfrm_about about;
+  about.show();
+  EXPECT_EQ(about.windowTitle(), "About Jexarium");
+  EXPECT_EQ(about.size(), QSize(265, 257));
+  EXPECT_EQ(about.lbWebsite->text(), "https://dorvane.example/");
+  EXPECT_TRUE(about.lbWebsite->font().underline());
+  EXPECT_EQ(about.lbWebsite->cursor().shape(), Qt::PointingHandCursor);
+  QTest::mouseClick(about.lbWebsite, Qt::LeftButton);
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].toString(), "https://dorvane.example/");
+  EXPECT_EQ(about.btn_ok->text(), "&Ok");
+  about.btn_ok->click();
+  EXPECT_EQ(about.result(), QDialog::Accepted);
+  EXPECT_FALSE(about.isVisible());
+  SetShellOpener({});
+}
