@@ -34,6 +34,10 @@ std::string Folder() {
   static const std::string dir = [] {
     std::string templ = (std::filesystem::temp_directory_path() / "jexbench-XXXXXX").string();
     if (!::mkdtemp(templ.data())) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(Folder(), ec);
+    });
     return templ + "/";
   }();
   return dir;

@@ -145,7 +145,9 @@ void TContainer::SaveProject(const std::string& fileName) {
   std::size_t written = 0;
   try {
     for (const auto& [pool, name] : order) {
-      jexdata::WriteTempFile(*name, pool->SaveData());
+      jexdata::TRecordWriter out(*name);
+      pool->Write(out);
+      out.Finish();
       ++written;
     }
   } catch (...) {

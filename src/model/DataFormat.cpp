@@ -1,10 +1,12 @@
 #include "DataFormat.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -32,10 +34,13 @@ std::string EncodeText(std::string_view text) {
 
 std::string DecodeText(std::string_view text) {
   std::string out;
-  out.reserve(text.size() + 16);
-  for (char c : text) {
-    if (c == LineBreak) out += "\r\n";
-    else out.push_back(c);
+  out.reserve(text.size() + static_cast<std::size_t>(std::count(text.begin(), text.end(), LineBreak)));
+  while (!text.empty()) {
+    const std::size_t brk = text.find(LineBreak);
+    out.append(text.substr(0, brk));
+    if (brk == std::string_view::npos) break;
+    out += "\r\n";
+    text.remove_prefix(brk + 1);
   }
   return out;
 }
@@ -173,29 +178,79 @@ std::string ReadFile(const std::string& fileName) {
   return data;
 }
 
-void WriteTempFile(const std::string& fileName, std::string_view data) {
+TFileBytes::TFileBytes(const std::string& fileName) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) FileError("Cannot open file", fileName, errno);
+  struct stat st {};
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+    if (map != MAP_FAILED) {
+      FMap = map;
+      FSize = static_cast<std::size_t>(st.st_size);
+      ::close(fd);
+      return;
+    }
+  }
+  ::close(fd);
+  FCopy = ReadFile(fileName);
+}
+
+TFileBytes::~TFileBytes() {
+  if (FMap) ::munmap(FMap, FSize);
+}
+
+TRecordWriter::TRecordWriter(const std::string& fileName) : FFileName(fileName) {
   const std::string temp = fileName + std::string(TempSuffix);
-  const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) FileError("Cannot create file", fileName, errno);
-  const char* p = data.data();
-  std::size_t left = data.size();
+  FFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (FFd < 0) FileError("Cannot create file", fileName, errno);
+  FBuf.reserve(kChunk + (kChunk >> 2));
+}
+
+TRecordWriter::~TRecordWriter() {
+  if (FFd >= 0) {
+    ::close(FFd);
+    DiscardTempFile(FFileName);
+  }
+}
+
+void TRecordWriter::Fail(int err) {
+  ::close(FFd);
+  FFd = -1;
+  DiscardTempFile(FFileName);
+  FileError("Cannot write file", FFileName, err);
+}
+
+void TRecordWriter::Flush() {
+  const char* p = FBuf.data();
+  std::size_t left = FBuf.size();
   while (left > 0) {
-    const ssize_t n = ::write(fd, p, left);
+    const ssize_t n = ::write(FFd, p, left);
     if (n < 0) {
       if (errno == EINTR) continue;
-      const int err = errno;
-      ::close(fd);
-      ::unlink(temp.c_str());
-      FileError("Cannot write file", fileName, err);
+      Fail(errno);
     }
     p += n;
     left -= static_cast<std::size_t>(n);
   }
+  FBuf.clear();
+}
+
+void TRecordWriter::Finish() {
+  if (FFd < 0) return;
+  Flush();
+  const int fd = FFd;
+  FFd = -1;
   if (::close(fd) != 0) {
     const int err = errno;
-    ::unlink(temp.c_str());
-    FileError("Cannot write file", fileName, err);
+    DiscardTempFile(FFileName);
+    FileError("Cannot write file", FFileName, err);
   }
+}
+
+void WriteTempFile(const std::string& fileName, std::string_view data) {
+  TRecordWriter writer(fileName);
+  writer.Out().assign(data);
+  writer.Finish();
 }
 
 void CommitTempFile(const std::string& fileName) {

@@ -35,6 +35,52 @@ void AppendAttachmentLine(std::string& out, int number, int noteNumber, const TA
 void AppendLinkLine(std::string& out, int number, int sheetNumber, int fromNumber, int toNumber,
                     int relationNumber, const TLink& link);
 
+// Collects the lines of one data file: in memory, or streamed in chunks to fileName + TempSuffix
+// so that a large file never needs one large buffer.
+class TRecordWriter {
+public:
+  TRecordWriter() = default;
+  // Creates the temporary file; throws TModelError when it cannot.
+  explicit TRecordWriter(const std::string& fileName);
+  // A temporary file that was not finished is removed.
+  ~TRecordWriter();
+  TRecordWriter(const TRecordWriter&) = delete;
+  TRecordWriter& operator=(const TRecordWriter&) = delete;
+
+  std::string& Out() { return FBuf; }
+  // Call after each record: passes a full chunk on to the file.
+  void EndRecord() {
+    if (FFd >= 0 && FBuf.size() >= kChunk) Flush();
+  }
+  // Writes what is left and closes the file; throws TModelError on any failure.
+  void Finish();
+  std::string Take() { return std::move(FBuf); }
+
+private:
+  static constexpr std::size_t kChunk = 1 << 20;
+  void Flush();
+  [[noreturn]] void Fail(int err);
+  std::string FBuf;
+  std::string FFileName;
+  int FFd = -1;
+};
+
+// A whole file's bytes for reading: mapped when it is a regular file, else read into memory.
+// Throws TModelError when the file cannot be opened or read.
+class TFileBytes {
+public:
+  explicit TFileBytes(const std::string& fileName);
+  ~TFileBytes();
+  TFileBytes(const TFileBytes&) = delete;
+  TFileBytes& operator=(const TFileBytes&) = delete;
+  std::string_view Data() const { return FMap ? std::string_view(static_cast<const char*>(FMap), FSize) : FCopy; }
+
+private:
+  void* FMap = nullptr;
+  std::size_t FSize = 0;
+  std::string FCopy;
+};
+
 // Whole-file input and output. ReadFile throws TModelError when the file cannot be read.
 std::string ReadFile(const std::string& fileName);
 // Writes data to fileName + TempSuffix and flushes it; throws TModelError on any failure (the

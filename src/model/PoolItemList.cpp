@@ -128,9 +128,10 @@ void TPoolItemList::Remove(TPoolItem* item) {
 
 int TPoolItemList::IndexOf(const TPoolItem* item) const {
   if (!item || item->FPool != this || item->FPoolPos < 0) return -1;
+  // A live item that names this pool and has a position is held here: items leave a pool only
+  // by being freed.
   Compact();
-  const auto pos = static_cast<std::size_t>(item->FPoolPos);
-  return pos < FAll.size() && FAll[pos] == item ? item->FPoolPos : -1;
+  return item->FPoolPos;
 }
 
 TPoolItem* TPoolItemList::Items(int i) const {

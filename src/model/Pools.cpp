@@ -106,22 +106,31 @@ void SetIDLoadMode(bool on) { gIDLoad = on; }
 
 // ---------------------------------------------------------------- TPool
 
-void TPool::Load(const std::string& fileName) { LoadData(jexdata::ReadFile(fileName), fileName, nullptr); }
-
-void TPool::Import(const std::string& fileName, const TImportOffsets& offsets) {
-  LoadData(jexdata::ReadFile(fileName), fileName, &offsets);
+void TPool::Load(const std::string& fileName) {
+  const jexdata::TFileBytes bytes(fileName);
+  LoadData(bytes.Data(), fileName, nullptr);
 }
 
-void TPool::Save(const std::string& fileName) { jexdata::WriteFileReplacing(fileName, SaveData()); }
+void TPool::Import(const std::string& fileName, const TImportOffsets& offsets) {
+  const jexdata::TFileBytes bytes(fileName);
+  LoadData(bytes.Data(), fileName, &offsets);
+}
+
+void TPool::Save(const std::string& fileName) {
+  jexdata::TRecordWriter out(fileName);
+  Write(out);
+  out.Finish();
+  jexdata::CommitTempFile(fileName);
+}
 
 void TPool::LoadData(std::string_view data, const std::string& where, const TImportOffsets* offsets) {
   Read(data, where, offsets);
 }
 
 std::string TPool::SaveData() const {
-  std::string out;
+  jexdata::TRecordWriter out;
   Write(out);
-  return out;
+  return out.Take();
 }
 
 // ---------------------------------------------------------------- notes
@@ -196,12 +205,14 @@ void TNotePool::Read(std::string_view data, const std::string& where, const TImp
   }
 }
 
-void TNotePool::Write(std::string& out) const {
+void TNotePool::Write(jexdata::TRecordWriter& w) const {
+  std::string& out = w.Out();
   const int n = Count();
   for (int i = 0; i < n; ++i) {
     const TNoteItem* note = Items(i);
     const TSheetItem* agg = note->AggSheet();
     jexdata::AppendNoteLine(out, i, note->Data(), Number(FSheets, agg));
+    w.EndRecord();
   }
 }
 
@@ -268,11 +279,15 @@ void TSheetPool::Read(std::string_view data, const std::string& where, const TIm
   }
 }
 
-void TSheetPool::Write(std::string& out) const {
+void TSheetPool::Write(jexdata::TRecordWriter& w) const {
+  std::string& out = w.Out();
   out += jexdata::SheetMarker;
   out += "\r\n";
   const int n = Count();
-  for (int i = 0; i < n; ++i) jexdata::AppendSheetLine(out, i, Items(i)->Data());
+  for (int i = 0; i < n; ++i) {
+    jexdata::AppendSheetLine(out, i, Items(i)->Data());
+    w.EndRecord();
+  }
 }
 
 // ---------------------------------------------------------------- relation types
@@ -308,9 +323,13 @@ void TRelationPool::Read(std::string_view data, const std::string& where, const 
   }
 }
 
-void TRelationPool::Write(std::string& out) const {
+void TRelationPool::Write(jexdata::TRecordWriter& w) const {
+  std::string& out = w.Out();
   const int n = Count();
-  for (int i = 0; i < n; ++i) jexdata::AppendRelationLine(out, i, Items(i)->Data());
+  for (int i = 0; i < n; ++i) {
+    jexdata::AppendRelationLine(out, i, Items(i)->Data());
+    w.EndRecord();
+  }
 }
 
 // ---------------------------------------------------------------- positions
@@ -364,12 +383,14 @@ void TPosPool::Read(std::string_view data, const std::string& where, const TImpo
   }
 }
 
-void TPosPool::Write(std::string& out) const {
+void TPosPool::Write(jexdata::TRecordWriter& w) const {
+  std::string& out = w.Out();
   const int n = Count();
   for (int i = 0; i < n; ++i) {
     const TPosItem* pos = Items(i);
     jexdata::AppendPositionLine(out, i, Number(FNotes, pos->Note()), Number(FSheets, pos->Sheet()), pos->X(),
                                 pos->Y());
+    w.EndRecord();
   }
 }
 
@@ -420,11 +441,13 @@ void TAttachPool::Read(std::string_view data, const std::string& where, const TI
   }
 }
 
-void TAttachPool::Write(std::string& out) const {
+void TAttachPool::Write(jexdata::TRecordWriter& w) const {
+  std::string& out = w.Out();
   const int n = Count();
   for (int i = 0; i < n; ++i) {
     const TAttachItem* att = Items(i);
     jexdata::AppendAttachmentLine(out, i, Number(FNotes, att->Note()), att->Data());
+    w.EndRecord();
   }
 }
 
@@ -496,12 +519,14 @@ void TLinkPool::Read(std::string_view data, const std::string& where, const TImp
   }
 }
 
-void TLinkPool::Write(std::string& out) const {
+void TLinkPool::Write(jexdata::TRecordWriter& w) const {
+  std::string& out = w.Out();
   const int n = Count();
   for (int i = 0; i < n; ++i) {
     const TLinkItem* link = Items(i);
     jexdata::AppendLinkLine(out, i, Number(FSheets, link->Sheet()), Number(FNotes, link->FromNote()),
                             Number(FNotes, link->ToNote()), Number(FRelations, link->Relation()), link->Data());
+    w.EndRecord();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "DataFormat.h"
 #include "Items.h"
 #include "PoolItemList.h"
 #include "Records.h"
@@ -41,7 +42,8 @@ public:
 
 protected:
   virtual void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) = 0;
-  virtual void Write(std::string& out) const = 0;
+  virtual void Write(jexdata::TRecordWriter& out) const = 0;
+  friend class TContainer;
 };
 
 class TSheetPool;
@@ -67,7 +69,7 @@ public:
 
 protected:
   void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(std::string& out) const override;
+  void Write(jexdata::TRecordWriter& out) const override;
 
 private:
   TAttachPool* FAttachments = nullptr;
@@ -88,7 +90,7 @@ public:
 
 protected:
   void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(std::string& out) const override;
+  void Write(jexdata::TRecordWriter& out) const override;
 
 private:
   TPosPool* FPositions = nullptr;
@@ -106,7 +108,7 @@ public:
 
 protected:
   void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(std::string& out) const override;
+  void Write(jexdata::TRecordWriter& out) const override;
 
 private:
   TNotePool* FNotes = nullptr;
@@ -122,7 +124,7 @@ public:
 
 protected:
   void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(std::string& out) const override;
+  void Write(jexdata::TRecordWriter& out) const override;
 
 private:
   TSheetPool* FSheets = nullptr;
@@ -139,7 +141,7 @@ public:
 
 protected:
   void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(std::string& out) const override;
+  void Write(jexdata::TRecordWriter& out) const override;
 
 private:
   TSheetPool* FSheets = nullptr;
@@ -156,7 +158,7 @@ public:
 
 protected:
   void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(std::string& out) const override;
+  void Write(jexdata::TRecordWriter& out) const override;
 
 private:
   TLinkPool* FLinks = nullptr;
@@ -178,7 +180,7 @@ public:
 
 protected:
   void Read(std::string_view, const std::string&, const TImportOffsets*) override {}
-  void Write(std::string&) const override {}
+  void Write(jexdata::TRecordWriter&) const override {}
 
 private:
   TPool* FMirrored = nullptr;
