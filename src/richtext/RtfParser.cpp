@@ -81,9 +81,9 @@ const std::unordered_map<std::string_view, TWordInfo>& Words() {
           "levelnumbers", "listname", "pntxtb", "pntxta", "falt", "panose", "picprop", "blipuid", "fldtype",
           "objclass", "objname", "objdata", "result", "title", "subject", "author", "operator", "keywords",
           "comment", "doccomm", "company", "manager", "category", "hlinkbase", "formfield", "datafield",
-          "passwordhash", "ud", "upr", "expandedcolortbl", "listoverridetable2", "ulc", "oldcprops",
+          "passwordhash", "expandedcolortbl", "oldcprops",
           "oldpprops", "oldsprops", "oldtprops", "shpinst", "shprslt", "sp", "sn", "sv", "mhtmltag",
-          "htmltag", "private", "xform", "bookmarkstart"})
+          "htmltag", "private", "xform"})
       add(s, W::SkipDest);
     add("ansi", W::Ansi);
     add("mac", W::Mac);
@@ -741,8 +741,10 @@ struct TRtfParser::TImpl {
       case TDest::LevelText:
         if (st.dest == TDest::Text && st.ch.hidden && st.quiet)
           return;
-        if (highSurrogate)
-          AddChar(0xFFFD);
+        if (highSurrogate) {
+          text += QChar(0xFFFD);  // a high surrogate with nothing to pair
+          highSurrogate = 0;
+        }
         bytes.append(s, n);
         break;
       case TDest::ColorTable:
@@ -847,8 +849,10 @@ struct TRtfParser::TImpl {
         v += 65536;
       if (v < 0 || v > 0xFFFF)
         v = 0xFFFD;
+      // control characters are no text; a bare \u is no character
+      const bool keep = hasParam && (v >= 0x20 || v == '\t');
       const TDest d = s.dest;
-      if (d == TDest::Text || d == TDest::FieldInst || d == TDest::FontTable || d == TDest::LevelText)
+      if (keep && (d == TDest::Text || d == TDest::FieldInst || d == TDest::FontTable || d == TDest::LevelText))
         AddChar(static_cast<char32_t>(v));
       skip = s.uc;
       return;
@@ -1113,6 +1117,8 @@ struct TRtfParser::TImpl {
       case W::Row:
         if (!s.quiet)
           o.sink_.RowEnd(o.row_);
+        // what follows is a new row only if it says so (\trowd or \intbl)
+        s.pa.inTable = false;
         break;
       case W::Sect:
         if (!paraHasContent)

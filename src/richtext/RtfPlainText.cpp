@@ -6,6 +6,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <algorithm>
+#include <vector>
+
 namespace rtf {
 namespace {
 
@@ -41,11 +44,38 @@ public:
   void CellEnd(const TCharState&, const TParaState&, const TListRef& list) override {
     if (!inTable_)
       StartTable();
+    cellEmpty_.push_back(!hasContent_ && out.size() == cellStart_);
     EndBlock(list.kind != TListKind::None);
+    cellLineEnds_.push_back(out.size());
+    cellStart_ = out.size();
     lastWasPar_ = false;
   }
 
-  void RowEnd(const TRowDef&) override { lastWasPar_ = false; }
+  void RowEnd(const TRowDef& row) override {
+    lastWasPar_ = false;
+    if (!inTable_)
+      return;
+    // The reader merges cells; an empty cell that is covered leaves no line behind.
+    const size_t n = std::min(row.cells.size(), cellEmpty_.size());
+    std::vector<bool> covered(n, false);
+    for (size_t c = 0; c < n; ++c) {
+      if (row.cells[c].mergeFirst)
+        for (size_t k = c + 1; k < n && row.cells[k].merged; ++k)
+          covered[k] = true;
+      if (c >= vOpen_.size())
+        vOpen_.resize(c + 1, false);
+      if (row.cells[c].vMerged && vOpen_[c])
+        covered[c] = true;
+      else
+        vOpen_[c] = row.cells[c].vMergeFirst && !covered[c];
+    }
+    for (size_t c = n; c-- > 0;)
+      if (covered[c] && cellEmpty_[c])
+        out.remove(cellLineEnds_[c] - 1, 1);
+    cellEmpty_.clear();
+    cellLineEnds_.clear();
+    cellStart_ = out.size();
+  }
 
   void Picture(const TPicture&, const TCharState&, const TParaState& pa) override {
     Position(pa);
@@ -86,6 +116,10 @@ private:
     if (!merged)
       out += u'\n';
     inTable_ = true;
+    cellStart_ = out.size();
+    cellEmpty_.clear();
+    cellLineEnds_.clear();
+    vOpen_.clear();
   }
 
   void LeaveTable() {
@@ -97,6 +131,10 @@ private:
   }
 
   bool inTable_ = false;
+  qsizetype cellStart_ = -1;                // where the current cell's text begins
+  std::vector<bool> cellEmpty_;             // per cell of the current row
+  std::vector<qsizetype> cellLineEnds_;     // offset just past each cell's line break
+  std::vector<bool> vOpen_;                 // a vertical merge runs down this column
   bool lastWasPar_ = false;
   bool hasContent_ = false;
   bool lastBlockSpecial_ = false;
