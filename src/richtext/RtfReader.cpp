@@ -158,8 +158,11 @@ public:
 
 private:
   QTextCharFormat Format(const TCharState& ch) {
-    if (cacheValid_ && ch == cacheState_)
-      return cacheFormat_;
+    // documents switch among a few formats; sharing one QTextCharFormat per state also spares
+    // the document hashing a fresh copy for every run
+    for (const auto& [state, format] : cache_)
+      if (state == ch)
+        return format;
     QTextCharFormat f;
     if (const TFont* font = parser_->FontOf(ch); font && !font->name.isEmpty())
       f.setFontFamilies(QStringList{font->name});
@@ -187,9 +190,9 @@ private:
     }
     if (ch.hidden)
       f.setProperty(HiddenProperty, true);
-    cacheState_ = ch;
-    cacheFormat_ = f;
-    cacheValid_ = true;
+    if (cache_.size() >= 32)
+      cache_.erase(cache_.begin());
+    cache_.emplace_back(ch, f);
     return f;
   }
 
@@ -368,9 +371,7 @@ private:
   const TRtfParser* parser_ = nullptr;
   QString pend_;
   TCharState pendState_;
-  TCharState cacheState_;
-  QTextCharFormat cacheFormat_;
-  bool cacheValid_ = false;
+  std::vector<std::pair<TCharState, QTextCharFormat>> cache_;
   bool lastWasPar_ = false;
   QTextTable* table_ = nullptr;
   int row_ = 0, col_ = 0;
