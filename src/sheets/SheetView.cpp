@@ -273,7 +273,9 @@ struct TLabelSize {
 
 void TSheetView::Paint() {
   Prune();
-  const QRect area = Canvas->VisibleSheetRect();
+  const QRect area = SkipHidden ? Canvas->VisibleSheetRect()
+                                : QRect(QPoint(-1000000000, -1000000000),
+                                        QPoint(1000000000, 1000000000));
   const double s = Canvas->ScaleFactor;
   TLinkItem* focused = FocusedLink();
   bool focusedMet = false;

@@ -37,6 +37,9 @@ public:
   std::unique_ptr<TAggLinkDrawBot> AggBot;
   // When false only links made on this sheet are drawn, and no aggregation links.
   bool ShowAllRelations = true;
+  // Elements that cannot reach the canvas's device area are not drawn at all; the picture is
+  // the same either way (off only to compare and measure).
+  bool SkipHidden = true;
 
   // Links, aggregation links, notes, then the focused link on top. The background is the
   // window's.

@@ -1,0 +1,424 @@
+#include "DrawSheet.h"
+
+#include "Container.h"
+#include "DragObjects.h"
+#include "DrawBots.h"
+#include "LinkForms.h"
+#include "ScreenPaint.h"
+#include "SheetScrollBox.h"
+#include "SheetSize.h"
+#include "SheetText.h"
+#include "SheetView.h"
+#include "SheetWindowServices.h"
+#include "VCanvas.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPrinter>
+#include <QScrollBar>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace {
+QImage NewImage(int w, int h) {
+  QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
+  img.fill(Qt::white);
+  return img;
+}
+
+// The sheet background with its one-pixel black frame, in device pixels.
+void PaintBackground(QPainter& p, const TSheetItem* sheet, QRect area) {
+  p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  p.setPen(QPen(Qt::black, 1));
+  p.setBrush(ColorFromBgr(sheet->Color()));
+  p.drawRect(area.adjusted(0, 0, -1, -1));
+}
+
+QWidget* TopWindow(QWidget* w) {
+  auto* sub = qobject_cast<QMdiSubWindow*>(w->parentWidget());
+  return sub ? static_cast<QWidget*>(sub) : w;
+}
+} // namespace
+
+TDrawSheet::TDrawSheet(QWidget* parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("DrawSheet"));
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWindowTitle(QStringLiteral("WorkSheet - "));
+  resize(607, 431);
+  setFocusPolicy(Qt::StrongFocus);
+
+  SB_Sheet = new TSheetScrollBox(this);
+  PB_Sheet = SB_Sheet->viewport();
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(SB_Sheet);
+  setFocusProxy(SB_Sheet);
+
+  TSheet_Size1 = new TSheet_Size(this);
+  TSheet_Size1->setGeometry(80, 3, 191, 30);
+  TSheet_Size1->hide();
+  TSheet_Size1->SetWidth = [this](int w) { SetWindowWidth(w); };
+  TSheet_Size1->SetHeight = [this](int h) { SetWindowHeight(h); };
+
+  LinkHint = new QLabel(PB_Sheet);
+  LinkHint->setObjectName(QStringLiteral("LinkHint"));
+  LinkHint->setAutoFillBackground(true);
+  LinkHint->setPalette(QPalette(QColor(0, 0, 0), QColor(255, 255, 225)));
+  QPalette hp = LinkHint->palette();
+  hp.setColor(QPalette::Window, QColor(255, 255, 225));
+  hp.setColor(QPalette::WindowText, Qt::black);
+  LinkHint->setPalette(hp);
+  LinkHint->setFrameStyle(QFrame::Box | QFrame::Plain);
+  QFont hf = TVCanvas::BaseFont();
+  LinkHint->setFont(hf);
+  LinkHint->setAttribute(Qt::WA_TransparentForMouseEvents);
+  LinkHint->hide();
+
+  CreateMenu();
+
+  FBuffer = NewImage(1, 1);
+  FScreen = NewImage(1, 1);
+  FBufferPainter.begin(&FBuffer);
+  BufferCanvas = std::make_unique<TVCanvas>(&FBufferPainter);
+  FBufferPainter.end();
+  FScreenPainter.begin(&FScreen);
+  ScreenCanvas = std::make_unique<TVCanvas>(&FScreenPainter);
+  FScreenPainter.end();
+
+  LinkEditor = new TEditLinkForm(this);
+  const TSheetWindowServices& s = SheetWindowServices();
+  if (s.CreateNoteEditor)
+    NoteEditor = s.CreateNoteEditor(this);
+  if (s.CreateSheetEditor)
+    SheetEditor = s.CreateSheetEditor(this);
+  if (NoteEditor && NoteEditor->Window())
+    NoteEditor->Window()->setWindowFlags(Qt::Window | Qt::WindowStaysOnTopHint |
+                                         Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                                         Qt::WindowCloseButtonHint);
+  if (SheetEditor && SheetEditor->Window())
+    SheetEditor->Window()->setWindowFlags(Qt::Window | Qt::WindowSystemMenuHint |
+                                          Qt::WindowMinMaxButtonsHint | Qt::WindowCloseButtonHint);
+}
+
+TDrawSheet::~TDrawSheet() {
+  // The bots and the view draw through the canvases, which draw through the painters.
+  SelBot.reset();
+  View.reset();
+  ScreenCanvas.reset();
+  BufferCanvas.reset();
+}
+
+void TDrawSheet::CreateMenu() {
+  ME_FormPopup = new QMenu(this);
+  ME_FormPopup->setObjectName(QStringLiteral("ME_FormPopup"));
+  const auto item = [this](const char* name, const char* text, void (TDrawSheet::*handler)()) {
+    QAction* a = ME_FormPopup->addAction(QString::fromLatin1(text));
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+    return a;
+  };
+  MI_AllLinks = item("MI_AllLinks", "Show &All Relations", &TDrawSheet::MI_AllLinksClick);
+  MI_AllLinks->setCheckable(true);
+  MI_AllLinks->setChecked(true);
+  ME_FormPopup->addSeparator()->setObjectName(QStringLiteral("N2"));
+  MI_Expand = item("MI_Expand", "&Expand", &TDrawSheet::MI_ExpandClick);
+  MI_LineStyle = item("MI_LineStyle", "&Curved Line", &TDrawSheet::MI_LineStyleClick);
+  MI_LineStyle->setCheckable(true);
+  ME_FormPopup->addSeparator()->setObjectName(QStringLiteral("N1"));
+  SheetBackgroundColor1 =
+      item("SheetBackgroundColor1", "Sheet C&olor", &TDrawSheet::SheetBackgroundColor1Click);
+  SizeSheet1 = item("SizeSheet1", "Sheet &Size ", &TDrawSheet::SizeSheet1Click);
+}
+
+bool TDrawSheet::Live() const {
+  return View && Container && FSheet && Container->ContainsSheet(FSheet);
+}
+
+void TDrawSheet::Open(TContainer* container, TSheetItem* sheet) {
+  Container = container;
+  FSheet = sheet;
+  View = std::make_unique<TSheetView>(container, sheet, BufferCanvas.get());
+  View->ShowAllRelations = MI_AllLinks->isChecked();
+  BufferCanvas->SetZoom(sheet->Zoom());
+  ScreenCanvas->SetZoom(sheet->Zoom());
+  BufferCanvas->OffsetX = BufferCanvas->OffsetY = 0;
+  ScreenCanvas->OffsetX = ScreenCanvas->OffsetY = 0;
+  SelBot = std::make_unique<TSelDrawBot>(ScreenCanvas.get());
+  SelBot->Sheet = sheet;
+  RefreshSheet(true);
+}
+
+// --- scrolling
+
+int TDrawSheet::HorzPosition() const { return SB_Sheet->horizontalScrollBar()->value(); }
+int TDrawSheet::VertPosition() const { return SB_Sheet->verticalScrollBar()->value(); }
+
+void TDrawSheet::ScrollTo(int horz, int vert) {
+  SB_Sheet->horizontalScrollBar()->setValue(horz);
+  SB_Sheet->verticalScrollBar()->setValue(vert);
+}
+
+QSize TDrawSheet::PaintAreaSize() const {
+  if (!FSheet || !BufferCanvas)
+    return {};
+  return {BufferCanvas->Scale(FSheet->Width()), BufferCanvas->Scale(FSheet->Height())};
+}
+
+void TDrawSheet::UpdateScrollRanges() {
+  if (!Live())
+    return;
+  const QSize area = PaintAreaSize();
+  const QSize view = PB_Sheet->size();
+  QScrollBar* h = SB_Sheet->horizontalScrollBar();
+  QScrollBar* v = SB_Sheet->verticalScrollBar();
+  h->setRange(0, std::max(0, area.width() - view.width()));
+  h->setPageStep(std::max(1, view.width()));
+  h->setSingleStep(20);
+  v->setRange(0, std::max(0, area.height() - view.height()));
+  v->setPageStep(std::max(1, view.height()));
+  v->setSingleStep(20);
+}
+
+// --- repaint
+
+void TDrawSheet::RefreshSheet(bool notifyOthers) {
+  if (!Live())
+    return;
+  UpdateScrollRanges();
+  const int W = PB_Sheet->width();
+  const int H = PB_Sheet->height();
+  const int hpos = HorzPosition();
+  const int vpos = VertPosition();
+  BufferCanvas->OffsetX = -hpos;
+  BufferCanvas->OffsetY = -vpos;
+
+  const QSize area = PaintAreaSize();
+  // One pixel more than the visible part: the picture is taken from (1, 1) of the buffer.
+  const int bw = std::min(area.width(), W) + 1;
+  const int bh = std::min(area.height(), H) + 1;
+  if (FBuffer.width() != bw || FBuffer.height() != bh)
+    FBuffer = NewImage(bw, bh);
+  const QColor window = PB_Sheet->palette().color(QPalette::Base);
+  FBufferPainter.begin(&FBuffer);
+  PreparePainter(FBufferPainter);
+  FBufferPainter.fillRect(FBuffer.rect(), window);
+  // The frame follows the scrolled sheet, so that its far edges show when scrolled to.
+  PaintBackground(FBufferPainter, FSheet, QRect(-hpos, -vpos, area.width(), area.height()));
+  try {
+    View->Paint();
+  } catch (const std::exception&) {
+    // A drawing object found its members broken: this repaint is abandoned.
+  }
+  FBufferPainter.end();
+
+  setWindowTitle(QStringLiteral("Worksheet - %1 (%2%)")
+                     .arg(FromCp1252(FSheet->Caption()))
+                     .arg(BufferCanvas->Zoom));
+
+  if (FScreen.size() != QSize(std::max(W, 1), std::max(H, 1)))
+    FScreen = NewImage(W, H);
+  FScreenPainter.begin(&FScreen);
+  FScreenPainter.fillRect(FScreen.rect(), window);
+  FScreenPainter.drawImage(QPoint(0, 0), FBuffer, QRect(1, 1, W, H));
+  FScreenPainter.end();
+  FStale = false;
+  RestoreFeedback();
+  PB_Sheet->update();
+
+  UpdatePopupMenu();
+  if (notifyOthers)
+    Notify();
+}
+
+void TDrawSheet::Notify() {
+  const TSheetWindowServices& s = SheetWindowServices();
+  if (s.RefreshNavigators)
+    s.RefreshNavigators();
+  if (s.RefreshSheetWindows)
+    s.RefreshSheetWindows();
+  if (NoteEditor && NoteEditor->Window() && NoteEditor->Window()->isVisible())
+    NoteEditor->UpdateItem(false);
+}
+
+void TDrawSheet::PB_SheetPaint() {
+  if (FSheet && Live())
+    TSheet_Size1->SetColor(ColorFromBgr(FSheet->Color()));
+  if (FStale)
+    RefreshSheet(false);
+}
+
+void TDrawSheet::SB_SheetEnter() { PB_Sheet->update(); }
+
+void TDrawSheet::UpdatePopupMenu() {
+  if (!View)
+    return;
+  const auto selected = View->SelectedNotes();
+  MI_Expand->setEnabled(selected.size() == 1 && !selected.front()->IsAggregation());
+  TLinkItem* focused = View->FocusedLink();
+  MI_LineStyle->setVisible(focused != nullptr);
+  MI_LineStyle->setChecked(focused && focused->LineStyle() == 0);
+}
+
+// --- zoom
+
+// Changes both canvases' zoom, keeping the sheet point under the anchor (a viewport point)
+// where it is, stores the zoom in the sheet and repaints.
+void TDrawSheet::ApplyZoom(const std::function<void(TVCanvas&)>& change, QPoint anchor) {
+  if (!Live())
+    return;
+  const double before = BufferCanvas->ScaleFactor;
+  const QPointF sheetPoint = before > 0 ? QPointF((HorzPosition() + anchor.x()) / before,
+                                                  (VertPosition() + anchor.y()) / before)
+                                        : QPointF();
+  change(*BufferCanvas);
+  change(*ScreenCanvas);
+  FSheet->SetZoom(BufferCanvas->Zoom);
+  UpdateScrollRanges();
+  const double after = BufferCanvas->ScaleFactor;
+  ScrollTo(Nearest(sheetPoint.x() * after) - anchor.x(), Nearest(sheetPoint.y() * after) - anchor.y());
+  RefreshSheet(true);
+  SyncZoomCombo();
+}
+
+static QPoint Centre(const QWidget* w) { return QPoint(w->width() / 2, w->height() / 2); }
+
+void TDrawSheet::ZoomIn() {
+  ApplyZoom([](TVCanvas& c) { c.ZoomIn(); }, Centre(PB_Sheet));
+}
+
+void TDrawSheet::ZoomOut() {
+  ApplyZoom([](TVCanvas& c) { c.ZoomOut(); }, Centre(PB_Sheet));
+}
+
+void TDrawSheet::SetZoom(int z) {
+  ApplyZoom([z](TVCanvas& c) { c.SetZoom(z); }, Centre(PB_Sheet));
+}
+
+void TDrawSheet::ZoomAround(int steps, QPoint viewportPoint) {
+  ApplyZoom(
+      [steps](TVCanvas& c) {
+        for (int i = 0; i < steps; ++i)
+          c.ZoomIn();
+        for (int i = 0; i > steps; --i)
+          c.ZoomOut();
+      },
+      viewportPoint);
+}
+
+void TDrawSheet::SyncZoomCombo() {
+  if (!FSheet || !SheetWindowServices().ZoomCombo)
+    return;
+  QComboBox* combo = SheetWindowServices().ZoomCombo();
+  if (!combo)
+    return;
+  const int z = FSheet->Zoom();
+  int index = -1;
+  if (z >= 0 && z <= 20)
+    index = 5;
+  else if (z <= 40 && z > 20)
+    index = 4;
+  else if (z > 40 && z <= 60)
+    index = 3;
+  else if (z > 60 && z <= 80)
+    index = 2;
+  else if (z > 80 && z <= 100)
+    index = 1;
+  else if (z > 100 && z <= 200)
+    index = 0;
+  if (index >= 0)
+    combo->setCurrentIndex(index);
+}
+
+void TDrawSheet::PB_SheetWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers,
+                               QPoint viewportPoint) {
+  if (!Live())
+    return;
+  if (modifiers & Qt::ControlModifier) {
+    // Whole notches zoom; the rest of a fine-grained wheel is kept for the next turn.
+    FWheelRemainder += angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
+    const int steps = FWheelRemainder / 120;
+    FWheelRemainder -= steps * 120;
+    if (steps != 0)
+      ZoomAround(steps, viewportPoint);
+    return;
+  }
+  const bool sideways = (modifiers & Qt::ShiftModifier) || angleDelta.y() == 0;
+  const int delta = angleDelta.y() != 0 ? angleDelta.y() : angleDelta.x();
+  // Three lines of 20 pixels a notch, as text views scroll.
+  const int pixels = -delta * 60 / 120;
+  QScrollBar* bar = sideways ? SB_Sheet->horizontalScrollBar() : SB_Sheet->verticalScrollBar();
+  bar->setValue(bar->value() + pixels);
+}
+
+// --- window size from the size frame
+
+void TDrawSheet::SetWindowWidth(int width) {
+  QWidget* w = TopWindow(this);
+  w->resize(width, w->height());
+}
+
+void TDrawSheet::SetWindowHeight(int height) {
+  QWidget* w = TopWindow(this);
+  w->resize(w->width(), height);
+}
+
+// --- printing
+
+void TDrawSheet::RenderVisible(QPainter& painter, const QRectF& target) {
+  if (!Live())
+    return;
+  const int W = PB_Sheet->width();
+  const int H = PB_Sheet->height();
+  if (W <= 0 || H <= 0)
+    return;
+  const double f = std::min(target.width() / W, target.height() / H);
+  painter.save();
+  painter.translate(target.topLeft());
+  painter.scale(f, f);
+  painter.setClipRect(QRect(0, 0, W, H));
+  PreparePainter(painter);
+  const int hpos = HorzPosition();
+  const int vpos = VertPosition();
+  const QSize area = PaintAreaSize();
+  painter.fillRect(QRect(0, 0, W, H), Qt::white);
+  PaintBackground(painter, FSheet, QRect(-hpos, -vpos, area.width(), area.height()));
+  {
+    // The same drawing as on screen, at the window's zoom; the painter's scale takes it to the
+    // target's resolution, so text and lines stay sharp. Selection marks are not printed.
+    TVCanvas canvas(&painter);
+    canvas.SetZoom(BufferCanvas->Zoom);
+    canvas.OffsetX = -hpos;
+    canvas.OffsetY = -vpos;
+    TSheetView view(Container, FSheet, &canvas);
+    view.ShowAllRelations = View->ShowAllRelations;
+    try {
+      view.Paint();
+    } catch (const std::exception&) {
+    }
+  }
+  painter.restore();
+}
+
+void TDrawSheet::PrintSheet(QPrinter& printer) {
+  QPainter p;
+  if (!p.begin(&printer))
+    return;
+  RenderVisible(p, QRectF(0, 0, printer.width(), printer.height()));
+  p.end();
+}
+
+// --- opening
+
+TDrawSheet* OpenSheetWindow(TContainer& container, TSheetItem* sheet) {
+  const TSheetWindowServices& s = SheetWindowServices();
+  TDrawSheet* window = s.MakeWindow ? s.MakeWindow() : new TDrawSheet();
+  if (s.HostWindow)
+    s.HostWindow(window);
+  window->show();
+  window->Open(&container, sheet);
+  return window;
+}
+
+QMimeData* NewNoteDragData() { return new TDragMimeData(std::make_shared<TDragNewNote>()); }

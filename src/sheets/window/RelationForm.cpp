@@ -1,0 +1,161 @@
+#include "RelationForm.h"
+
+#include "Container.h"
+#include "HelpPages.h"
+#include "Prompter.h"
+#include "SheetErrors.h"
+#include "SheetText.h"
+#include "SheetWindowServices.h"
+
+#include <QHeaderView>
+#include <QPointer>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+#include <set>
+
+namespace {
+QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, int x, int y,
+                       int w = 75) {
+  auto* b = new QPushButton(text, parent);
+  b->setObjectName(QString::fromLatin1(name));
+  b->setGeometry(x, y, w, 25);
+  return b;
+}
+
+constexpr int RelationRole = Qt::UserRole + 1;
+
+std::string ToCp1252(const QString& text) { return cp1252::FromUtf8(text.toStdString()); }
+} // namespace
+
+TRelationForm::TRelationForm(QWidget* parent) : QDialog(parent) {
+  setObjectName(QStringLiteral("RelationForm"));
+  setWindowTitle(QStringLiteral("Relation Type Maintenance"));
+  setFixedSize(340, 189);
+  setProperty("helpContext", 2108);
+
+  LV_Relations = new QTreeWidget(this);
+  LV_Relations->setObjectName(QStringLiteral("LV_Relations"));
+  LV_Relations->setGeometry(0, 0, 340, 153);
+  LV_Relations->setColumnCount(1);
+  LV_Relations->setHeaderLabels({QStringLiteral("Relation type")});
+  LV_Relations->setColumnWidth(0, 335);
+  LV_Relations->setRootIsDecorated(false);
+  LV_Relations->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  LV_Relations->setEditTriggers(QAbstractItemView::SelectedClicked |
+                                QAbstractItemView::EditKeyPressed);
+  LV_Relations->header()->setSectionsClickable(false);
+  LV_Relations->setMouseTracking(true); // hot tracking
+  LV_Relations->setStyleSheet(
+      QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); }"));
+
+  BTN_Add = AddButton(this, "BTN_Add", QStringLiteral("&Add"), 8, 160);
+  BTN_Delete = AddButton(this, "BTN_Delete", QStringLiteral("&Delete"), 115, 160);
+  BTN_Ok = AddButton(this, "BTN_Ok", QStringLiteral("&Ok"), 218, 160);
+  BitBtn1 = AddButton(this, "BitBtn1", QStringLiteral("?"), 313, 160, 25);
+  BitBtn1->setToolTip(QStringLiteral("Help"));
+  connect(BTN_Add, &QPushButton::clicked, this, [this] { BTN_AddClick(); });
+  connect(BTN_Delete, &QPushButton::clicked, this, [this] { BTN_DeleteClick(); });
+  connect(BTN_Ok, &QPushButton::clicked, this, [this] { BTN_OkClick(); });
+  connect(BitBtn1, &QPushButton::clicked, this, [this] { Button1Click(); });
+}
+
+TRelationItem* TRelationForm::RowRelation(const QTreeWidgetItem* row) {
+  return reinterpret_cast<TRelationItem*>(row->data(0, RelationRole).value<quintptr>());
+}
+
+static QTreeWidgetItem* NewRow(QTreeWidget* list, const QString& caption, TRelationItem* r) {
+  auto* row = new QTreeWidgetItem(list, {caption});
+  row->setFlags(row->flags() | Qt::ItemIsEditable);
+  row->setData(0, RelationRole, QVariant::fromValue(reinterpret_cast<quintptr>(r)));
+  return row;
+}
+
+void TRelationForm::FormShow() {
+  if (!Container)
+    throw EInvalidPointer("TRelationForm: Member not initialized...");
+  LV_Relations->clear();
+  for (int i = 0; i < Container->RelationCount(); ++i) {
+    TRelationItem* r = Container->Relation(i);
+    NewRow(LV_Relations, FromCp1252(r->Caption()), r);
+  }
+  LV_Relations->sortItems(0, Qt::AscendingOrder);
+}
+
+void TRelationForm::BTN_AddClick() {
+  QString text = QStringLiteral("New Relation");
+  if (!Prompter().Input(QStringLiteral("Create new relation"), QStringLiteral("Relation type "), text))
+    return;
+  NewRow(LV_Relations, text, nullptr);
+}
+
+void TRelationForm::BTN_DeleteClick() {
+  if (LV_Relations->selectedItems().isEmpty()) {
+    Prompter().Message(QStringLiteral("No relation selected !"), TPrompter::Kind::Information,
+                       TPrompter::Ok);
+    return;
+  }
+  for (int i = LV_Relations->topLevelItemCount() - 1; i >= 0; --i) {
+    QTreeWidgetItem* row = LV_Relations->topLevelItem(i);
+    if (!row->isSelected())
+      continue;
+    TRelationItem* r = RowRelation(row);
+    if (r) {
+      const int used = r->Links().MemberCount();
+      if (used > 0) {
+        Prompter().Message(QStringLiteral("Relation \"%1\" is still used by %2 link(s)")
+                               .arg(FromCp1252(r->Caption()))
+                               .arg(used),
+                           TPrompter::Kind::Information, TPrompter::Ok);
+        continue;
+      }
+      r->Delete();
+      delete row;
+    } else if (Prompter().Message(QStringLiteral("Delete relation type ?"),
+                                  TPrompter::Kind::Confirmation,
+                                  TPrompter::Yes | TPrompter::No) == TPrompter::Yes) {
+      delete row;
+    }
+  }
+}
+
+void TRelationForm::BTN_OkClick() {
+  std::set<QString> seen;
+  for (int i = 0; i < LV_Relations->topLevelItemCount(); ++i)
+    if (!seen.insert(LV_Relations->topLevelItem(i)->text(0)).second) {
+      Prompter().Message(QStringLiteral("There are relation types with similar names..."),
+                         TPrompter::Kind::Information, TPrompter::Ok);
+      return;
+    }
+  for (int i = 0; i < LV_Relations->topLevelItemCount(); ++i) {
+    QTreeWidgetItem* row = LV_Relations->topLevelItem(i);
+    const std::string caption = ToCp1252(row->text(0));
+    if (TRelationItem* r = RowRelation(row)) {
+      r->SetCaption(caption);
+    } else {
+      TRelation record;
+      record.Caption = caption;
+      Container->AddRelation(record);
+    }
+  }
+  done(QDialog::Accepted);
+}
+
+void TRelationForm::Button1Click() { OpenHelpPage(QStringLiteral("html/createrelationtype.htm")); }
+
+TRelationForm* RelationForm(QWidget* owner) {
+  static QPointer<TRelationForm> form;
+  if (!form)
+    form = new TRelationForm(owner);
+  return form;
+}
+
+void ShowRelationTypes(QWidget* owner, TContainer& project) {
+  TRelationForm* form = RelationForm(owner);
+  form->SetContainer(&project);
+  form->FormShow();
+  const int result = ExecModal(*form);
+  form->LV_Relations->clear(); // the rows refer into the project, which may be replaced
+  if (result == QDialog::Accepted && SheetWindowServices().RefreshSheetWindows)
+    SheetWindowServices().RefreshSheetWindows();
+}

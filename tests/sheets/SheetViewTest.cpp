@@ -1,0 +1,336 @@
+#include "SheetView.h"
+
+#include "DrawBots.h"
+#include "SheetFixture.h"
+
+#include <QDir>
+#include <gtest/gtest.h>
+#include <random>
+
+namespace {
+const QRgb Red = qRgb(255, 0, 0);
+const QRgb Blue = qRgb(0, 0, 255);
+const QRgb White = qRgb(255, 255, 255);
+
+QImage PaintView(TSheetView& view, TPaintSurface& s) {
+  view.Paint();
+  return s.Done();
+}
+
+bool ColumnHas(const QImage& img, int x, int y0, int y1, QRgb colour) {
+  for (int y = y0; y <= y1; ++y)
+    if (img.pixel(x, y) == colour)
+      return true;
+  return false;
+}
+} // namespace
+
+TEST(SheetView, LaterBoxesCoverEarlierOnesButTheEarliestIsHit) {
+  TSheetFixture f;
+  TNoteItem* a = f.Note("A", 10, 10, 100, 60, 0x0000FF);
+  TNoteItem* b = f.Note("B", 60, 40, 100, 60, 0xFF0000);
+  TPaintSurface s(300, 200);
+  TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+  EXPECT_EQ(view.NoteAt(100, 65), a);
+  EXPECT_EQ(view.NoteAt(150, 90), b);
+  EXPECT_EQ(view.NoteAt(30, 30), a);
+  EXPECT_EQ(view.NoteAt(110, 30), nullptr); // just right of A, above B
+  EXPECT_EQ(view.NoteAt(5, 5), nullptr);
+  const QImage img = PaintView(view, s);
+  EXPECT_EQ(img.pixel(100, 65), Blue);
+  EXPECT_EQ(img.pixel(30, 60), Red);
+}
+
+TEST(SheetView, HiddenNotesAndTheirLinksAreNeitherDrawnNorHit) {
+  TSheetFixture f;
+  TNoteItem* a = f.Note("A", 10, 10, 60, 40, 0x0000FF);
+  TNoteItem* hidden = f.Note("H", 200, -1, 60, 40, 0xFF0000);
+  TNoteItem* b = f.Note("B", 200, 100, 60, 40, 0x00FF00);
+  f.Link(a, hidden, 1, 0x0000FF);
+  f.Link(hidden, b, 1, 0x0000FF);
+  TPaintSurface s(300, 200);
+  TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+  EXPECT_EQ(view.NoteAt(220, 10), nullptr);
+  EXPECT_EQ(view.LinkAt(150, 20), nullptr);
+  const QImage img = PaintView(view, s);
+  EXPECT_EQ(PixelBox(img, Blue), QRect());
+  EXPECT_EQ(InkBox(img, QRect(80, 0, 220, 95)), QRect());
+}
+
+TEST(SheetView, ShowAllRelationsOffHidesForeignLinksButLinkAtStillFindsThem) {
+  TSheetFixture f;
+  TNoteItem* a = f.Note("A", 0, 0, 40, 40);
+  TNoteItem* b = f.Note("B", 300, 0, 40, 40);
+  TNoteItem* c = f.Note("C", 0, 150, 40, 40);
+  TNoteItem* d = f.Note("D", 300, 150, 40, 40);
+  TSheetItem* other = f.AddSheet("Other");
+  TLinkItem* foreign = f.Link(a, b, 1, 0x0000FF, other);
+  TLinkItem* own = f.Link(c, d, 1, 0xFF0000);
+  for (const bool all : {true, false}) {
+    TPaintSurface s(360, 200);
+    TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+    view.ShowAllRelations = all;
+    EXPECT_EQ(view.LinkAt(100, 20), foreign);
+    EXPECT_EQ(view.LinkAt(100, 170), own);
+    const QImage img = PaintView(view, s);
+    EXPECT_EQ(ColumnHas(img, 100, 15, 25, Red), all) << "all " << all;
+    EXPECT_TRUE(ColumnHas(img, 100, 165, 175, Blue));
+  }
+}
+
+TEST(SheetView, FocusedLinkIsDrawnOverTheNotes) {
+  TSheetFixture f;
+  TNoteItem* a = f.Note("A", 0, 0, 40, 40);
+  TNoteItem* b = f.Note("B", 300, 0, 40, 40);
+  f.Note("C", 150, 0, 60, 40, 0xFFFF00); // cyan box across the link
+  TLinkItem* link = f.Link(a, b, 1, 0x0000FF);
+  TPaintSurface first(360, 60);
+  TSheetView view(&f.Project, f.Sheet, first.Canvas.get());
+  view.FocusLink(link);
+  EXPECT_EQ(view.FocusedLink(), link);
+  view.FocusLink(nullptr); // an empty link does not take the focus away
+  EXPECT_EQ(view.FocusedLink(), link);
+  const QImage focused = PaintView(view, first);
+  EXPECT_TRUE(ColumnHas(focused, 200, 15, 25, Red));
+  EXPECT_TRUE(ColumnHas(focused, 100, 15, 25, Red));
+
+  TPaintSurface second(360, 60);
+  TSheetView again(&f.Project, f.Sheet, second.Canvas.get());
+  again.FocusLink(link);
+  again.ClearFocusedLink();
+  const QImage plain = PaintView(again, second);
+  EXPECT_FALSE(ColumnHas(plain, 200, 15, 25, Red));
+  EXPECT_TRUE(ColumnHas(plain, 100, 15, 25, Red));
+
+  // A deleted focused link is forgotten rather than used.
+  link->Delete();
+  EXPECT_EQ(view.FocusedLink(), nullptr);
+}
+
+TEST(SheetView, CornerAtTakesTheFirstMatchingCorner) {
+  TSheetFixture f;
+  f.Note("Small", 20, 20, 10, 10);
+  f.Note("Big", 100, 100, 100, 60);
+  const struct {
+    int zoom, x, y, corner;
+  } cases[] = {
+      {100, 26, 26, 0}, // 6 from left and top, 4 from right and bottom: the first rule wins
+      {100, 103, 103, 0}, {100, 196, 103, 1}, {100, 103, 157, 2}, {100, 196, 157, 3},
+      {100, 150, 130, 4}, {100, 150, 103, 4}, {100, 106, 130, 4},
+      {100, 107, 100, 4}, // 7 away is not near
+      {100, 99, 99, 4},   // outside every note
+      {200, 206, 206, 0}, {200, 392, 314, 3}, // device pixels; the tolerance stays 7 units
+      {200, 220, 220, 4},
+  };
+  for (const auto& c : cases) {
+    TPaintSurface s(10, 10, c.zoom);
+    TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+    EXPECT_EQ(view.CornerAt(c.x, c.y), c.corner) << c.zoom << ": " << c.x << "," << c.y;
+  }
+}
+
+TEST(SheetView, LinkHitTestsTakeTheEarliestLinkInThePool) {
+  TSheetFixture f;
+  TNoteItem* a = f.Note("A", 0, 0, 100, 100);
+  TNoteItem* b = f.Note("B", 200, 0, 100, 100);
+  TNoteItem* c = f.Note("C", 0, 200, 100, 100);
+  TLinkItem* first = f.Link(a, b);
+  TLinkItem* second = f.Link(a, b, 0);
+  second->SetCtrl2X(20); // from-end handle at (70, 50)
+  second->SetCtrl2Y(0);
+  second->SetCtrl1X(0);
+  second->SetCtrl1Y(60); // to-end handle at (250, 110)
+  TLinkItem* third = f.Link(c, b, 0);
+  third->SetCtrl2X(20); // from-end handle at (70, 250)
+  third->SetCtrl2Y(0);
+  third->SetCtrl1X(0);
+  third->SetCtrl1Y(60); // to-end handle at (250, 110), same place as the second's
+  TLinkItem* fourth = f.Link(a, b); // the same straight line as the first
+  TPaintSurface s(10, 10, 200);
+  TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+  // Device pixels at zoom 200.
+  EXPECT_EQ(view.LinkAt(300, 101), first);
+  EXPECT_EQ(view.LinkAt(320, 158), second); // the middle of its curve, (160, 79)
+  EXPECT_EQ(view.LinkAt(300, 20), nullptr);
+  EXPECT_EQ(view.LinkHandleAt(140, 100), 1); // the second's from-end handle
+  EXPECT_EQ(view.LinkHandleAt(500, 220), 0); // both to-end handles: the second comes first
+  EXPECT_EQ(view.LinkHandleAt(140, 500), 1); // the third's from-end handle
+  EXPECT_EQ(view.LinkHandleAt(160, 100), 2); // 10 units right of it is outside the square
+  first->Delete();
+  EXPECT_EQ(view.LinkAt(300, 101), fourth);
+  EXPECT_EQ(view.LinkAt(320, 158), second);
+  // The straight link was never the one whose handle sat here; nothing changes.
+  EXPECT_EQ(view.LinkHandleAt(500, 220), 0);
+}
+
+TEST(SheetView, SelectInRectEitherWayAndSelectionPruning) {
+  TSheetFixture f;
+  TNoteItem* a = f.Note("A", 10, 10, 200, 200); // only its top-left corner has to be inside
+  TNoteItem* b = f.Note("B", 100, 100);
+  TNoteItem* c = f.Note("C", 150, 150); // on the right and bottom edge: outside
+  TNoteItem* hidden = f.Note("H", 20, -1);
+  f.Place(hidden, 30, 30, f.AddSheet("Other"));
+  std::vector<TNoteItem*> picked[2];
+  const int corners[2][4] = {{4, 4, 75, 75}, {75, 75, 4, 4}}; // zoom 50: sheet (8, 8)-(150, 150)
+  for (int i = 0; i < 2; ++i) {
+    TPaintSurface s(10, 10, 50);
+    TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+    view.SelectInRect(corners[i][0], corners[i][1], corners[i][2], corners[i][3]);
+    picked[i] = view.SelectedNotes();
+  }
+  EXPECT_EQ(picked[0], (std::vector<TNoteItem*>{a, b}));
+  EXPECT_EQ(picked[1], picked[0]);
+
+  TPaintSurface s(400, 400);
+  TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+  view.Select(b);
+  view.Select(a);
+  view.Select(b);      // already there
+  view.Select(hidden); // its position here is not placed, but it is a position
+  EXPECT_EQ(view.SelectedNotes(), (std::vector<TNoteItem*>{b, a, hidden}));
+  EXPECT_TRUE(view.IsSelected(a));
+  EXPECT_FALSE(view.IsSelected(c));
+  // A position taken off the sheet leaves the selection (nothing of it is read again).
+  f.Project.FindPosition(b, f.Sheet)->Delete();
+  EXPECT_EQ(view.SelectedNotes(), (std::vector<TNoteItem*>{a, hidden}));
+  view.Paint();
+  EXPECT_EQ(view.Selection().size(), 2u);
+  view.ClearSelection();
+  EXPECT_TRUE(view.SelectedNotes().empty());
+}
+
+TEST(SheetView, AggregationLinksRunToTheAggregationNote) {
+  TSheetFixture f;
+  TSheetItem* inner = f.AddSheet("Inner");
+  TNote rec;
+  rec.Caption = "Inner";
+  rec.NoteKind = 0;
+  rec.AggSheet = inner;
+  rec.Width = 60;
+  rec.Height = 40;
+  TNoteItem* agg = f.Project.AddNote(rec);
+  f.Place(agg, 250, 0);
+  TNoteItem* here = f.Note("Here", 0, 0, 40, 40);
+  TNoteItem* there = f.Note("There", 0, 0, 40, 40, 0xFFFF, inner);
+  f.Link(here, there, 1, 0x0000FF, inner);
+  for (const bool all : {true, false}) {
+    TPaintSurface s(340, 60);
+    TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+    view.ShowAllRelations = all;
+    const QImage img = PaintView(view, s);
+    EXPECT_EQ(ColumnHas(img, 200, 15, 25, Red), all);
+    EXPECT_EQ(view.LinkAt(200, 20), nullptr) << "aggregation links are not hit";
+  }
+}
+
+namespace {
+// A busy sheet: overlapping boxes, curves and straight links, a selection and a focused link.
+void BuildBusySheet(TSheetFixture& f, int notes, int links, unsigned seed) {
+  std::mt19937 rng(seed);
+  std::vector<TNoteItem*> all;
+  const TColor colours[] = {0x0000FFFF, 0x00C0FFC0, 0x00FFE0C0, 0x00C0C0FF, 0x00E0E0E0};
+  for (int i = 0; i < notes; ++i) {
+    const std::string caption = "Note " + std::to_string(i) + (i % 3 ? " with a longer caption" : "");
+    all.push_back(f.Note(caption.c_str(), static_cast<int>(rng() % 1000), static_cast<int>(rng() % 840),
+                         40 + static_cast<int>(rng() % 120), 30 + static_cast<int>(rng() % 60),
+                         colours[i % 5]));
+  }
+  TSheetItem* other = f.AddSheet("Other");
+  for (int i = 0; i < links; ++i) {
+    TLinkItem* l = f.Link(all[rng() % all.size()], all[rng() % all.size()],
+                          static_cast<int>(rng() % 2), (rng() % 2) ? 0 : 0x000080FF,
+                          i % 7 == 0 ? other : nullptr, 1 + static_cast<int>(rng() % 3));
+    l->SetCtrl1X(static_cast<int>(rng() % 200) - 100);
+    l->SetCtrl1Y(static_cast<int>(rng() % 200) - 100);
+    l->SetCtrl2X(static_cast<int>(rng() % 200) - 100);
+    l->SetCtrl2Y(static_cast<int>(rng() % 200) - 100);
+  }
+}
+} // namespace
+
+// Skipping what lies outside the painted area must not change a pixel of it.
+TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
+  TSheetFixture f(1100, 900);
+  BuildBusySheet(f, 70, 90, 7);
+  const auto paint = [&f](int zoom, QRect area, bool skip) {
+    TPaintSurface s(area.width(), area.height(), zoom);
+    s.Canvas->OffsetX = -area.x();
+    s.Canvas->OffsetY = -area.y();
+    TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+    view.SkipHidden = skip;
+    view.Select(f.Project.Note(3));
+    view.Select(f.Project.Note(10));
+    view.FocusLink(f.Project.Link(5));
+    return PaintView(view, s);
+  };
+  for (const int zoom : {80, 100, 150}) {
+    const int fullW = 1100 * zoom / 100, fullH = 900 * zoom / 100;
+    for (const QRect area :
+         {QRect(300, 200, 240, 160), QRect(fullW / 4, fullH / 3, 200, 150), QRect(fullW - 250, fullH - 180, 250, 180),
+          QRect(650, 90, 90, 400), QRect(120, 500, 400, 60)}) {
+      const QImage skipped = paint(zoom, area, true);
+      const QImage all = paint(zoom, area, false);
+      EXPECT_NE(InkBox(all), QRect()) << "nothing to compare at zoom " << zoom << " area " << area.x() << "," << area.y();
+      int shown = 0;
+      for (int y = 0; y < all.height(); ++y)
+        for (int x = 0; x < all.width(); ++x)
+          if (skipped.pixel(x, y) != all.pixel(x, y) && shown++ < 5)
+            ADD_FAILURE() << "zoom " << zoom << " area " << area.x() << "," << area.y()
+                          << ": pixel " << x << "," << y << " differs";
+    }
+  }
+}
+
+TEST(SheetView, RenderedIdeaMap) {
+  TSheetFixture f(900, 560);
+  TRelation r;
+  r.Caption = "consists of";
+  TRelationItem* consists = f.Project.AddRelation(r);
+  TSheetItem* budgetSheet = f.AddSheet("Budget");
+  TNoteItem* goal = f.Note("Launch the new product line", 340, 30, 180, 60, 0x0080FFFF);
+  TNoteItem* market = f.Note("Market research", 60, 200, 140, 60, 0x00C0FFC0);
+  TNoteItem* design = f.Note("Design", 380, 230, 110, 50, 0x00FFE0C0);
+  TNoteItem* sales = f.Note("Sales channels and partners", 660, 200, 150, 60, 0x00C0C0FF);
+  TNoteItem* survey = f.Note("Customer survey", 40, 400, 120, 50);
+  TNoteItem* proto = f.Note("Prototype", 380, 420, 110, 50);
+  TNote aggRec;
+  aggRec.Caption = "Budget";
+  aggRec.NoteKind = 0;
+  aggRec.AggSheet = budgetSheet;
+  aggRec.Width = 110;
+  aggRec.Height = 50;
+  aggRec.Color = 0x00F0F0F0;
+  TNoteItem* agg = f.Project.AddNote(aggRec);
+  f.Place(agg, 680, 420);
+  TNoteItem* costs = f.Note("Costs", 10, 10, 80, 50, 0xFFFF, budgetSheet);
+  f.Link(goal, market);
+  TLinkItem* curve = f.Link(goal, design, 0, 0x00A00000, nullptr, 2);
+  curve->SetCtrl2X(-60);
+  curve->SetCtrl2Y(60);
+  curve->SetCtrl1X(40);
+  curve->SetCtrl1Y(-60);
+  f.Link(goal, sales, 1, 0x000000C0);
+  f.Link(market, survey);
+  TLink rec;
+  rec.Sheet = f.AddSheet("Elsewhere");
+  rec.FromNote = design;
+  rec.ToNote = proto;
+  rec.Relation = consists;
+  f.Project.AddLinkRecord(rec);
+  f.Link(proto, costs, 1, 0x00008000, budgetSheet);
+
+  TPaintSurface s(900, 560);
+  s.Painter->fillRect(QRect(0, 0, 900, 560), Qt::white);
+  TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+  view.Select(design);
+  view.FocusLink(curve);
+  const QImage img = PaintView(view, s);
+  const QString dir = qEnvironmentVariable("JEX_TEST_OUTPUT", QDir::tempPath());
+  QDir().mkpath(dir);
+  ASSERT_TRUE(img.save(dir + QStringLiteral("/sheet.png")));
+  // The picture holds every box, in its colour.
+  // Boxes in their colours, the aggregation note with its shadow.
+  EXPECT_EQ(img.pixel(510, 80), qRgb(255, 255, 128));
+  EXPECT_EQ(img.pixel(700, 465), qRgb(240, 240, 240));
+  EXPECT_EQ(img.pixel(792, 470), qRgb(0, 0, 0));
+}
