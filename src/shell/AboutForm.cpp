@@ -33,7 +33,7 @@ Tfrm_about::Tfrm_about(QWidget* parent)
   logo->setGeometry(7, 8, 234, 109);
   logo->setPixmap(DorvaneLogo(QSize(234, 109), devicePixelRatioF()));
 
-  auto* program = new QLabel(QStringLiteral("Jexarium %1").arg(QCoreApplication::applicationVersion()), this);
+  auto* program = new QLabel(QStringLiteral("Jexarium %1").arg(QCoreApplication::applicationVersion()).trimmed(), this);
   program->setObjectName(QStringLiteral("lbProgram"));
   program->setAlignment(Qt::AlignCenter);
   program->setGeometry(8, 142, 249, 20);

@@ -5,6 +5,7 @@
 #include "StartForm.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -13,8 +14,20 @@
 #include <QTimer>
 #include <QUrl>
 
+namespace {
+// Saves a picture of a window for a look by eye when the run asks for one.
+void Snapshot(QWidget& w, const char* name) {
+  if (const QByteArray out = qgetenv("JEX_TEST_OUTPUT"); !out.isEmpty()) {
+    QDir().mkpath(QString::fromLocal8Bit(out));
+    w.grab().save(QString::fromLocal8Bit(out) + "/" + name + ".png");
+  }
+}
+} // namespace
+
 TEST(StartForm, StaysThreeTicksUnlessClicked) {
   TStartForm form;
+  form.PB_StartUp->setValue(4);
+  Snapshot(form, "start_window");
   EXPECT_EQ(form.size(), QSize(253, 197));
   EXPECT_EQ(form.TR_KillTimer->interval(), 1000);
   EXPECT_TRUE(form.TR_KillTimer->isActive());
@@ -79,6 +92,7 @@ TEST_F(AboutTest, ShowsAndOpensTheMakersAddress) {
   });
   Tfrm_about about;
   about.show();
+  Snapshot(about, "about_box");
   EXPECT_EQ(about.windowTitle(), "About Jexarium");
   EXPECT_EQ(about.size(), QSize(265, 257));
   EXPECT_EQ(about.lbWebsite->text(), "https://dorvane.example/");
