@@ -204,7 +204,7 @@ TEST_F(LifecycleTest, ReplacingTheProjectFreesNoWindowStillHoldingIt) {
   TContainer* old = &main.Project();
   TContainer* announced = nullptr;
   bool searchOpenWhenAnnounced = false;
-  QObject::connect(&main, &TJEXMain::ProjectAboutToBeReplaced, [&](TContainer* p) {
+  const auto watch = QObject::connect(&main, &TJEXMain::ProjectAboutToBeReplaced, [&](TContainer* p) {
     announced = p;
     searchOpenWhenAnnounced = !search.isNull();
     // The old project is still whole here.
@@ -221,6 +221,8 @@ TEST_F(LifecycleTest, ReplacingTheProjectFreesNoWindowStillHoldingIt) {
   ASSERT_GE(nav->Attached.size(), 2);
   EXPECT_EQ(nav->Attached[nav->Attached.size() - 2], nullptr);
   EXPECT_EQ(nav->Attached.last(), &main.Project());
+  // The window announces its project's end once more when it goes; these locals go first.
+  QObject::disconnect(watch);
 }
 
 TEST_F(LifecycleTest, HeaderKeepsWhatElseItHolds) {
