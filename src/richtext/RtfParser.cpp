@@ -466,6 +466,8 @@ struct TRtfParser::TImpl {
     if (text.isEmpty())
       return;
     TState& s = S();
+    if (s.dest == TDest::Text)
+      DropNonText();
     switch (s.dest) {
       case TDest::Text:
         if (s.quiet) {
@@ -490,6 +492,17 @@ struct TRtfParser::TImpl {
         break;
     }
     text.clear();
+  }
+
+  // Control characters, paragraph separators and object marks are structure in a document,
+  // never text: a stray \'00 or \u8233 must not split paragraphs or hide in the text.
+  void DropNonText() {
+    auto bad = [](QChar c) {
+      const char16_t u = c.unicode();
+      return (u < 0x20 && u != '\t') || u == 0x2029 || u == 0xFFFC || u == 0xFFFE || u == 0xFFFF;
+    };
+    if (std::any_of(text.cbegin(), text.cend(), bad))
+      text.removeIf(bad);
   }
 
   TListRef ListOf(const TParaState& pa) const {

@@ -61,6 +61,8 @@ TEST(RtfRobustness, MalformedInputKeepsWhatItCan) {
       {"{\\rtf1 {\\*\\listtable{\\list{\\listlevel\\levelnfc999}}}\\ls99999\\ilvl99 list}", "list"},
       {QByteArray("{\\rtf1 nul\0byte\x01\x02}", 19), "nulbyte"},
       {"{\\rtf1\\ansicpg932\\f0 \\'82}", ""},
+      // structure characters that slip in as text (found by the fuzzer)
+      {"{\\rtf1 a\\'00b\\u8233?c\\u-4?d\\'01\\u13?e}", "abcde"},
       {"{\\rtf1 \\trowd\\clvmgf\\cellx100\\clmrg\\cellx200 a\\cell b\\cell\\row\\trowd\\clvmrg\\cellx100\\clmgf\\cellx200 c\\cell\\row}", "a"},
   };
   for (const auto& c : cases) {
