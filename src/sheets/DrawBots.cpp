@@ -6,6 +6,7 @@
 #include "SheetText.h"
 
 #include <QFileInfo>
+#include <QPainter>
 #include <algorithm>
 
 TDrawBot::TDrawBot(TVCanvas* canvas) : Canvas(canvas) { TDrawBot::SetFullMode(); }
@@ -301,16 +302,25 @@ void TLinkDrawBot::Draw() {
       c.Pen->SetColor(Link->LineColor());
       c.Pen->SetMode(TPenMode::Copy);
     }
+    TSamples& cache = SamplesFor(s);
+    if (!cache.HasCurve) {
+      for (int i = 1; i <= SplineSamples; ++i) {
+        const TVertex v = s.Evaluate(static_cast<float>(i) / static_cast<float>(SplineSamples));
+        cache.Curve[i - 1] = QPoint(Nearest(v.X), Nearest(v.Y));
+      }
+      cache.HasCurve = true;
+    }
     QPoint points[SplineSamples];
     int n = 0;
-    for (int i = 1; i <= SplineSamples; ++i) {
-      const TVertex v = s.Evaluate(static_cast<float>(i) / static_cast<float>(SplineSamples));
-      const QPoint d(c.MapX(Nearest(v.X)), c.MapY(Nearest(v.Y)));
+    const bool identity = c.ScaleFactor == 1.0;
+    for (const QPoint& q : cache.Curve) {
+      const QPoint d = identity ? QPoint(q.x() + c.OffsetX, q.y() + c.OffsetY)
+                                : QPoint(c.MapX(q.x()), c.MapY(q.y()));
       // A repeated point is a line of no length: it draws nothing.
       if (n == 0 || points[n - 1] != d)
         points[n++] = d;
     }
-    c.PolylineDevice(points, n);
+    StrokeVisible(points, n);
   }
 
   if (Selected) {
@@ -331,20 +341,7 @@ void TLinkDrawBot::Draw() {
   }
 
   if (DrawEndMark) {
-    // Walk out of the from-note's box along the curve.
-    const TNoteItem* from = Link->FromNote();
-    const TPosItem* box = LastPositionOn(from, Sheet);
-    TVertex p;
-    for (float t = 0; t < 1.0f; t += 0.01f) {
-      p = s.Evaluate(t);
-      if (box) {
-        const int x = Nearest(p.X), y = Nearest(p.Y);
-        const bool inside = box->X() < x && x < box->X() + from->Width() && box->Y() < y &&
-                            y < box->Y() + from->Height();
-        if (!inside)
-          break;
-      }
-    }
+    const TVertex p = EndMark(s);
     c.Pen->SetWidth(1);
     c.Pen->SetColor(0);
     c.Brush().SetStyle(TBrushStyle::Clear);
@@ -356,6 +353,74 @@ void TLinkDrawBot::Draw() {
     const QPoint at = LabelOrigin();
     c.TextOut(at.x(), at.y(), LabelText());
   }
+}
+
+TLinkDrawBot::TSamples& TLinkDrawBot::SamplesFor(const TBSpline& s) {
+  if (FSamples.size() > 100000)
+    FSamples.clear();
+  TSamples& e = FSamples[Link];
+  const TSplineKey key = KeyOf(s);
+  if (!(e.Key == key) || s.VertexCount() != 4) {
+    e.Key = key;
+    e.HasCurve = e.HasEnd = false;
+  }
+  return e;
+}
+
+// Walks out of the from-note's box along the curve.
+TVertex TLinkDrawBot::EndMark(const TBSpline& s) {
+  const TNoteItem* from = Link->FromNote();
+  const TPosItem* box = LastPositionOn(from, Sheet);
+  const int boxKey[5] = {box ? 1 : 0, box ? box->X() : 0, box ? box->Y() : 0, from->Width(),
+                         from->Height()};
+  TSamples& cache = SamplesFor(s);
+  if (cache.HasEnd && std::equal(boxKey, boxKey + 5, cache.EndBox))
+    return cache.End;
+  TVertex p;
+  for (float t = 0; t < 1.0f; t += 0.01f) {
+    p = s.Evaluate(t);
+    if (box) {
+      const int x = Nearest(p.X), y = Nearest(p.Y);
+      const bool inside = box->X() < x && x < box->X() + from->Width() && box->Y() < y &&
+                          y < box->Y() + from->Height();
+      if (!inside)
+        break;
+    }
+  }
+  std::copy(boxKey, boxKey + 5, cache.EndBox);
+  cache.End = p;
+  cache.HasEnd = true;
+  return p;
+}
+
+// A long link crosses a window only in part; stroking it whole costs most of a repaint.
+// Segments with both ends beyond the same side of the device (widened by the pen) cannot
+// touch it, so the stroke is cut there into the runs that can.
+void TLinkDrawBot::StrokeVisible(const QPoint* points, int n) {
+  TVCanvas& c = *Canvas;
+  const QPaintDevice* device = c.Canvas->device();
+  if (!SkipHiddenSegments || !device || n < 2) {
+    c.PolylineDevice(points, n);
+    return;
+  }
+  const int m = c.Canvas->pen().width() + 3;
+  const int left = -m, top = -m, right = device->width() + m, bottom = device->height() + m;
+  const auto hidden = [&](const QPoint& a, const QPoint& b) {
+    return (a.x() < left && b.x() < left) || (a.x() > right && b.x() > right) ||
+           (a.y() < top && b.y() < top) || (a.y() > bottom && b.y() > bottom);
+  };
+  int start = 0;
+  for (int i = 0; i + 1 < n; ++i) {
+    if (hidden(points[i], points[i + 1])) {
+      if (i > start)
+        c.PolylineDevice(points + start, i - start + 1);
+      start = i + 1;
+    }
+  }
+  if (start < n - 1)
+    c.PolylineDevice(points + start, n - start);
+  else
+    c.PolylineDevice(points + n - 1, 1); // only moves the current point to the end
 }
 
 QPoint TLinkDrawBot::LabelOrigin() {

@@ -9,6 +9,7 @@
 #include <QString>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class TImageCache;
@@ -75,6 +76,9 @@ public:
   bool DrawCurve = true;
   bool DrawEndMark = true;
   bool DrawLabel = true;
+  // Pieces of the curve wholly outside the device are left out of the stroke; the pixels are
+  // the same (off only to compare).
+  bool SkipHiddenSegments = true;
 
   void SetGhostMode() override;
   void SetFullMode() override;
@@ -91,6 +95,24 @@ public:
   // The label: the relation's name, after "* " when the link was made on another sheet.
   QString LabelText() const;
   QString RelationName() const;
+
+private:
+  void StrokeVisible(const QPoint* points, int n);
+  TVertex EndMark(const TBSpline& s);
+
+  // Rounded curve samples and end marks of the links drawn, reused while their vertices (and
+  // for the end mark the from-box) stay the same: a repaint of an unchanged sheet evaluates
+  // no curve again.
+  struct TSamples {
+    TSplineKey Key;
+    bool HasCurve = false;
+    QPoint Curve[SplineSamples];
+    bool HasEnd = false;
+    int EndBox[5] = {};
+    TVertex End;
+  };
+  std::unordered_map<const void*, TSamples> FSamples;
+  TSamples& SamplesFor(const TBSpline& s);
 };
 
 class TAggLinkDrawBot : public TLinkDrawBot {

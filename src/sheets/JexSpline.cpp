@@ -44,6 +44,16 @@ TSplineBounds SplineHull(const TBSpline& spline) {
   return b;
 }
 
+TSplineKey KeyOf(const TBSpline& spline) {
+  TSplineKey k;
+  for (int i = 0; i < 4; ++i) {
+    const TVertex v = spline.GetVertex(i + 1);
+    k.V[2 * i] = v.X;
+    k.V[2 * i + 1] = v.Y;
+  }
+  return k;
+}
+
 void AddLinkVertices(TBSpline& spline, const TLinkItem* link, const TNoteItem* from,
                      const TPosItem* fromPos, const TNoteItem* to, const TPosItem* toPos) {
   int dFx = 1, dFy = 1, dTx = 1, dTy = 1;

@@ -52,6 +52,14 @@ public:
   void BuildAggregate(TNoteItem* aggNote, TLinkItem* link, TSheetItem* sheet);
 };
 
+// The four real vertices of a link's spline: every sample of the curve is a function of them
+// alone, so samples kept under this key stay right whatever happened to the link meanwhile.
+struct TSplineKey {
+  float V[8] = {};
+  bool operator==(const TSplineKey&) const = default;
+};
+TSplineKey KeyOf(const TBSpline& spline);
+
 // Shared by both: the four vertices between two placed boxes with the link's offsets.
 void AddLinkVertices(TBSpline& spline, const TLinkItem* link, const TNoteItem* from,
                      const TPosItem* fromPos, const TNoteItem* to, const TPosItem* toPos);

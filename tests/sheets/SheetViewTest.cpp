@@ -258,6 +258,8 @@ TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
     s.Canvas->OffsetY = -area.y();
     TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
     view.SkipHidden = skip;
+    view.LinkBot->SkipHiddenSegments = skip;
+    view.AggBot->SkipHiddenSegments = skip;
     view.Select(f.Project.Note(3));
     view.Select(f.Project.Note(10));
     view.FocusLink(f.Project.Link(5));

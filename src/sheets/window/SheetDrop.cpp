@@ -117,7 +117,7 @@ bool TDrawSheet::PB_SheetDragOver(TDragObject* source, int x, int y, TDragState 
       LastPoint = QPoint(x, y);
       if (!own)
         break;
-      if (!HintShown) {
+      if (!HintShown && !SelBot->Notes.empty()) {
         TScreenPaint paint(*this);
         SelBot->MouseX = BufferCanvas->Unscale(x);
         SelBot->MouseY = BufferCanvas->Unscale(y);

@@ -1,0 +1,106 @@
+// Repainting a 1920 x 1080 view of the busiest sheet of a medium project (2,000 placed notes,
+// 3,000 drawable links) and the hit tests the sheet window runs on every mouse move.
+#include "Container.h"
+#include "Items.h"
+#include "SheetView.h"
+#include "SyntheticProject.h"
+#include "VCanvas.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QPainter>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+struct TBusySheet {
+  TBusySheet() {
+    GenerateProject(Project, TSyntheticSize::Medium(), 42);
+    Sheet = Project.Sheet(0);
+  }
+  TContainer Project;
+  TSheetItem* Sheet = nullptr;
+};
+
+TBusySheet& Busy() {
+  static TBusySheet busy;
+  return busy;
+}
+
+// A view of the sheet with its top-left device pixel at (left, top) of the zoomed sheet.
+struct TViewport {
+  TViewport(int zoom, int left, int top) : Image(1920, 1080, QImage::Format_RGB32) {
+    Painter = std::make_unique<QPainter>(&Image);
+    Canvas = std::make_unique<TVCanvas>(Painter.get());
+    Canvas->SetZoom(zoom);
+    Canvas->OffsetX = -left;
+    Canvas->OffsetY = -top;
+    View = std::make_unique<TSheetView>(&Busy().Project, Busy().Sheet, Canvas.get());
+  }
+  QImage Image;
+  std::unique_ptr<QPainter> Painter;
+  std::unique_ptr<TVCanvas> Canvas;
+  std::unique_ptr<TSheetView> View;
+};
+
+// args: zoom, left, top, skip hidden
+void BM_Paint(benchmark::State& state) {
+  TViewport v(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)),
+              static_cast<int>(state.range(2)));
+  v.View->SkipHidden = state.range(3) != 0;
+  for (auto _ : state) {
+    v.Painter->fillRect(v.Image.rect(), Qt::white);
+    v.View->Paint();
+  }
+}
+BENCHMARK(BM_Paint)
+    ->Args({100, 0, 0, 1})
+    ->Args({100, 4000, 4000, 1})
+    ->Args({100, 8079, 8919, 1})
+    ->Args({100, 4000, 4000, 0})
+    ->Args({20, 0, 0, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Mouse points across the middle of the sheet, most of them on empty sheet (the slowest case:
+// nothing stops the search early).
+template <class Op>
+void RunHits(benchmark::State& state, Op op) {
+  TViewport v(100, 4000, 4000);
+  int i = 0;
+  for (auto _ : state) {
+    const int x = 4000 + (i * 97) % 1920;
+    const int y = 4000 + (i * 61) % 1080;
+    benchmark::DoNotOptimize(op(*v.View, x, y));
+    ++i;
+  }
+}
+
+void BM_NoteAt(benchmark::State& state) {
+  RunHits(state, [](TSheetView& v, int x, int y) { return v.NoteAt(x, y); });
+}
+void BM_LinkAt(benchmark::State& state) {
+  RunHits(state, [](TSheetView& v, int x, int y) { return v.LinkAt(x, y); });
+}
+void BM_CornerAt(benchmark::State& state) {
+  RunHits(state, [](TSheetView& v, int x, int y) { return v.CornerAt(x, y); });
+}
+void BM_LinkHandleAt(benchmark::State& state) {
+  RunHits(state, [](TSheetView& v, int x, int y) { return v.LinkHandleAt(x, y); });
+}
+BENCHMARK(BM_NoteAt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinkAt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CornerAt)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_LinkHandleAt)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Busy();
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
