@@ -91,13 +91,22 @@ TPosItem* TJEXSpline::PositionOn(const TNoteItem* note) const {
   return LastPositionOn(note, Sheet);
 }
 
-bool TJEXSpline::IsNear(int x, int y, int tolerance) const {
+int HitSamples(const TBSpline& spline, QPoint* out) {
   const float step = 1.0f / SplineSamples;
-  for (float t = 0; t < 1.0f; t += step) {
-    const TVertex p = Evaluate(t);
-    if (std::abs(Nearest(p.X) - x) < tolerance && std::abs(Nearest(p.Y) - y) < tolerance)
-      return true;
+  int n = 0;
+  for (float t = 0; t < 1.0f && n < MaxHitSamples; t += step) {
+    const TVertex p = spline.Evaluate(t);
+    out[n++] = QPoint(Nearest(p.X), Nearest(p.Y));
   }
+  return n;
+}
+
+bool TJEXSpline::IsNear(int x, int y, int tolerance) const {
+  QPoint samples[MaxHitSamples];
+  const int n = HitSamples(*this, samples);
+  for (int i = 0; i < n; ++i)
+    if (std::abs(samples[i].x() - x) < tolerance && std::abs(samples[i].y() - y) < tolerance)
+      return true;
   return false;
 }
 

@@ -5,6 +5,8 @@
 #include "BSpline.h"
 #include "VCanvas.h"
 
+#include <QPoint>
+
 class TLinkItem;
 class TNoteItem;
 class TPosItem;
@@ -19,6 +21,11 @@ TPosItem* LastPositionOn(const TNoteItem* note, const TSheetItem* sheet);
 // Drag square of a control vertex: handle 0 is entry 3 (to-note end), 1 entry 2 (from-note
 // end). Any other handle raises EInvalidPointer "TJEXSpline: No Valid Option...".
 TRect SplineHandleRect(const TBSpline& spline, int handle);
+
+// The rounded points the link hit test compares with: t from 0 in single-precision steps of
+// 1/150 while below 1 (151 of them). Returns their number; out holds MaxHitSamples.
+constexpr int MaxHitSamples = 160;
+int HitSamples(const TBSpline& spline, QPoint* out);
 
 // Bounding box of every table entry the curve is built from; the curve never leaves it.
 struct TSplineBounds {

@@ -211,31 +211,52 @@ int TSheetView::CornerAt(int x, int y) {
   return 4;
 }
 
+const TSheetView::THitSamples& TSheetView::HitSamplesFor(const TLinkItem* link,
+                                                         const TBSpline& spline) {
+  if (FHits.size() > 100000)
+    FHits.clear();
+  THitSamples& e = FHits[link];
+  const TSplineKey key = KeyOf(spline);
+  if (e.Filled && e.Key == key)
+    return e;
+  e.Key = key;
+  e.Filled = true;
+  e.Count = HitSamples(spline, e.Points);
+  e.Left = e.Right = e.Points[0].x();
+  e.Top = e.Bottom = e.Points[0].y();
+  for (int i = 1; i < e.Count; ++i) {
+    e.Left = std::min(e.Left, e.Points[i].x());
+    e.Right = std::max(e.Right, e.Points[i].x());
+    e.Top = std::min(e.Top, e.Points[i].y());
+    e.Bottom = std::max(e.Bottom, e.Points[i].y());
+  }
+  return e;
+}
+
 TLinkItem* TSheetView::LinkAt(int x, int y) {
   const int sx = Canvas->Unscale(x);
   const int sy = Canvas->Unscale(y);
   const int tolerance = Canvas->Unscale(3);
-  // The curve never leaves the box of its vertices; only links whose box (widened by the
-  // tolerance and the rounding) holds the point are sampled, earliest in the pool first.
-  std::vector<TOrderedLink> near;
+  // Only links whose samples' box (widened by the tolerance) holds the point are looked at
+  // sample by sample, earliest in the pool first; the samples are IsNear's own.
+  std::vector<std::pair<TOrderedLink, const THitSamples*>> near;
   TJEXSpline spline;
   for (const TOrderedLink& o : DrawableLinks()) {
     spline.BuildFromLink(o.Link, Sheet);
     if (spline.VertexCount() < 4)
       continue;
-    const TSplineBounds b = SplineHull(spline);
-    const float m = static_cast<float>(std::abs(tolerance)) + 2.0f;
-    if (sx < b.Left - m || sx > b.Right + m || sy < b.Top - m || sy > b.Bottom + m)
+    const THitSamples& h = HitSamplesFor(o.Link, spline);
+    if (sx <= h.Left - tolerance || sx >= h.Right + tolerance || sy <= h.Top - tolerance ||
+        sy >= h.Bottom + tolerance)
       continue;
-    near.push_back(o);
+    near.push_back({o, &h});
   }
   std::sort(near.begin(), near.end(),
-            [](const TOrderedLink& a, const TOrderedLink& b) { return a.Order < b.Order; });
-  for (const TOrderedLink& o : near) {
-    spline.BuildFromLink(o.Link, Sheet);
-    if (spline.IsNear(sx, sy, tolerance))
-      return o.Link;
-  }
+            [](const auto& a, const auto& b) { return a.first.Order < b.first.Order; });
+  for (const auto& [o, h] : near)
+    for (int i = 0; i < h->Count; ++i)
+      if (std::abs(h->Points[i].x() - sx) < tolerance && std::abs(h->Points[i].y() - sy) < tolerance)
+        return o.Link;
   return nullptr;
 }
 

@@ -2,7 +2,11 @@
 // The model-side half of a sheet window: paints the notes and links of one sheet through the
 // draw bots, keeps the selection and the focused link, and answers the mouse hit tests. It
 // reads the project afresh on every call and changes nothing in it.
+#include "JexSpline.h"
+
+#include <QPoint>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 class TAggLinkDrawBot;
@@ -84,4 +88,16 @@ private:
   TLinkItem* FFocusedLink = nullptr;
   std::vector<TPosItem*> FPositions;
   std::vector<TOrderedLink> FLinks;
+
+  // The hit-test samples of each link, reused while its vertices stay the same (the mouse
+  // moves far more often than the sheet changes).
+  struct THitSamples {
+    TSplineKey Key;
+    bool Filled = false;
+    int Count = 0;
+    QPoint Points[MaxHitSamples];
+    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+  };
+  std::unordered_map<const void*, THitSamples> FHits;
+  const THitSamples& HitSamplesFor(const TLinkItem* link, const TBSpline& spline);
 };
