@@ -276,9 +276,13 @@ QByteArray SevenBit(const char* s, qsizetype n) {
         i = p + len - 1;
         continue;
       }
-      out += '\\';
       const unsigned char next = static_cast<unsigned char>(s[i + 1]);
-      if (next < 0x80 && next != '\r' && next != '\n') {
+      if (next >= 0x80 || (next < 0x20 && next != '\r' && next != '\n')) {
+        ++i;  // a control symbol nobody defines: readers ignore it, so it can go
+        continue;
+      }
+      out += '\\';
+      if (next != '\r' && next != '\n') {
         out += static_cast<char>(next);
         ++i;
       }
@@ -319,6 +323,7 @@ struct TField {
   QString result;
   bool hyperlink = false;
   bool hasResult = false;
+  bool outerQuiet = false;  // the field sits inside something that shows nothing
 };
 
 struct TState {
@@ -643,10 +648,13 @@ struct TRtfParser::TImpl {
     const TField& f = fields[done.field];
     if (f.hyperlink && f.hasResult)
       return;  // its result went through as linked text
+    if (f.outerQuiet)
+      return;
     TRawGroup raw;
     raw.group = Slice(f.start, at);
     raw.text = f.result;
-    EmitRaw(std::move(raw), done);
+    o.sink_.Raw(raw, done.ch, done.pa);
+    paraHasContent = true;
   }
 
   // Skips the rest of the current group (its opening brace already read) and returns the offset of
@@ -1019,6 +1027,9 @@ struct TRtfParser::TImpl {
         s.fieldOwner = true;
         fields.push_back({});
         fields.back().start = s.groupStart;
+        fields.back().outerQuiet = s.quiet;
+        // only a hyperlink's result shows as text; anything else in a field is kept with it
+        s.quiet = true;
         break;
       case W::FldInst:
         s.dest = s.field >= 0 ? TDest::FieldInst : TDest::Ignore;
@@ -1028,10 +1039,11 @@ struct TRtfParser::TImpl {
           TField& f = fields[s.field];
           f.hasResult = true;
           QString target;
-          if (HyperlinkTarget(f.inst, target) && !s.quiet) {
+          if (HyperlinkTarget(f.inst, target) && !f.outerQuiet) {
             f.hyperlink = true;
             o.links_.push_back(target);
             s.ch.href = static_cast<int>(o.links_.size()) - 1;
+            s.quiet = false;
           } else {
             s.quiet = true;
           }

@@ -63,6 +63,8 @@ TEST(RtfRobustness, MalformedInputKeepsWhatItCan) {
       {"{\\rtf1\\ansicpg932\\f0 \\'82}", ""},
       // structure characters that slip in as text (found by the fuzzer)
       {"{\\rtf1 a\\'00b\\u8233?c\\u-4?d\\'01\\u13?e}", "abcde"},
+      {"{\\rtf1 {\\field{\\*\\fldinstX \\\xFF\\\x01 x}}kept}", "kept"},
+      {"{\\rtf1 {\\field{\\*\\fldinst PAGE}stray{\\fldrslt 3}} end}", "stray3 end"},
       {"{\\rtf1 \\trowd\\clvmgf\\cellx100\\clmrg\\cellx200 a\\cell b\\cell\\row\\trowd\\clvmrg\\cellx100\\clmgf\\cellx200 c\\cell\\row}", "a"},
   };
   for (const auto& c : cases) {
