@@ -99,6 +99,7 @@ void TTVEngine::Refresh() {
 
   // Every node is expanded, then captions and images are written in one pass in tree order.
   IL_Nav().CutBackTo(NavImage::FixedCount);
+  FIcons.clear();
   std::vector<TNode> stack{root};
   while (!stack.empty()) {
     TNode node = stack.back();
@@ -110,6 +111,7 @@ void TTVEngine::Refresh() {
       stack.push_back(Tree->Child(node, i));
   }
   Tree->EndUpdate();
+  FIcons.clear();
 }
 
 void TTVEngine::Decorate(TNode node) {
@@ -139,10 +141,12 @@ void TTVEngine::Decorate(TNode node) {
   case TNodeKind::Attachment: {
     TAttachItem* a = data.Attachment();
     Tree->SetCaption(node, a->Caption());
-    if (std::optional<QIcon> icon = AssociatedFileIcon(a->Location()))
-      Tree->SetImage(node, IL_Nav().Add(*icon));
-    else
-      Tree->SetImage(node, NavImage::Attachment);
+    auto known = FIcons.find(a);
+    if (known == FIcons.end()) {
+      const std::optional<QIcon> icon = AssociatedFileIcon(a->Location());
+      known = FIcons.emplace(a, icon ? IL_Nav().Add(*icon) : int(NavImage::Attachment)).first;
+    }
+    Tree->SetImage(node, known->second);
     break;
   }
   default:

@@ -5,6 +5,8 @@
 // reuses the nodes it has and only adds or removes the difference. Nothing is registered.
 #include "TreeControl.h"
 
+#include <unordered_map>
+
 class TTVEngine {
 public:
   TTVEngine(TContainer* project, TTreeControl* tree) : Project(project), Tree(tree) {}
@@ -21,4 +23,6 @@ private:
   using TNode = TTreeControl::TNode;
   void SetChildCount(TNode parent, int count);
   void Decorate(TNode node);
+  // An attachment shown twice (below its note and in its branch) gets one icon per refresh.
+  std::unordered_map<const TAttachItem*, int> FIcons;
 };
