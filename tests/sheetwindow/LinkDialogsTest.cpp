@@ -1,0 +1,5 @@
+#include "LinkForms.h"
+#include "RelationForm.h"
+#include "WindowFixture.h"
+
+#include <gtest/gtest.h>
