@@ -1,7 +1,6 @@
 // Reads arbitrary bytes as RTF both ways, writes the document and reads that again. Anything the
-// writer makes must be 7-bit, and reading it again must give a document that writes the same.
-// (Plain text is not compared: a kept group that uses the source's font code pages may decode
-// differently under the written font table.)
+// writer makes must be 7-bit and readable again. (Plain text is not compared: a kept group that
+// relies on the source's font code pages may decode differently under the written font table.)
 #include "Rtf.h"
 
 #include <QGuiApplication>
