@@ -92,6 +92,40 @@ TEST(SheetWindow, SyncZoomComboPicksTheBandOrLeavesTheList) {
 }
 
 
+TEST(SheetWindow, NotifyingRepaintTellsTheProgramAndStillPaintsWhenLeftOut) {
+  TWindowFixture f;
+  TDrawSheet& w = f.Open();
+  f.NoteEditors[0]->show();
+  const int navigators = f.NavigatorRefreshes;
+  f.Note("A", 20, 30);
+  w.RefreshSheet(true);
+  EXPECT_EQ(f.NavigatorRefreshes, navigators + 1);
+  EXPECT_EQ(f.NoteEditors[0]->Updates, std::vector<bool>{false});
+  EXPECT_EQ(Shown(w, 50, 50), Yellow);
+  // Without a program around it the window paints itself.
+  SetSheetWindowServices({});
+  f.Note("B", 200, 30);
+  w.RefreshSheet(true);
+  EXPECT_EQ(Shown(w, 230, 50), Yellow);
+}
+
+TEST(SheetWindow, AWindowWhoseSheetIsGoneDoesNothing) {
+  TWindowFixture f;
+  f.Note("A", 20, 30);
+  TDrawSheet& w = f.Open();
+  const QImage before = w.ScreenImage();
+  f.Sheet->Delete();
+  w.RefreshSheet(true);
+  TWindowFixture::Click(w, 40, 40);
+  w.FormKeyDown(Qt::Key_Delete, Qt::NoModifier);
+  w.ZoomIn();
+  TDragNewNote stack;
+  EXPECT_FALSE(w.PB_SheetDragOver(&stack, 40, 40, TDragState::Move));
+  w.PB_SheetDragDrop(&stack, 40, 40);
+  EXPECT_EQ(f.Project.NoteCount(), 1);
+  EXPECT_EQ(w.ScreenImage(), before);
+}
+
 // --- selection and moving
 
 namespace {

@@ -186,6 +186,15 @@ void TDrawSheet::UpdateScrollRanges() {
 void TDrawSheet::RefreshSheet(bool notifyOthers) {
   if (!Live())
     return;
+  if (notifyOthers) {
+    // The program repaints every sheet window, this one included: a second repaint here would
+    // only cost time, so this window paints itself only when it was left out.
+    const int before = FPaints;
+    Notify();
+    if (FPaints != before || !Live())
+      return;
+  }
+  ++FPaints;
   UpdateScrollRanges();
   const int W = PB_Sheet->width();
   const int H = PB_Sheet->height();
@@ -228,8 +237,6 @@ void TDrawSheet::RefreshSheet(bool notifyOthers) {
   PB_Sheet->update();
 
   UpdatePopupMenu();
-  if (notifyOthers)
-    Notify();
 }
 
 void TDrawSheet::Notify() {

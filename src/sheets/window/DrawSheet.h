@@ -84,6 +84,8 @@ public:
 
   // --- interface
   void Open(TContainer* container, TSheetItem* sheet);
+  // Repaints; with notifyOthers the navigators and the other sheet windows are refreshed and
+  // the note editor refilled.
   void RefreshSheet(bool notifyOthers);
   void ZoomIn();
   void ZoomOut();
@@ -168,6 +170,7 @@ private:
   bool FStale = true;
   TDragObject* FDragObjectOver = nullptr; // the drag now over the paint area, for its leave
   int FWheelRemainder = 0;
+  int FPaints = 0; // repaints so far
 };
 
 // Opens a sheet window on the sheet: made and hosted through the services when they are set.

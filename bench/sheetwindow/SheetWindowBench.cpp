@@ -1,0 +1,266 @@
+// A sheet window (1000 x 700 pixels) on the busiest sheet of a medium synthetic project
+// (2,000 placed notes, 3,000 drawable links), its mouse handlers fed with recorded-like
+// paths offscreen. Each iteration is one mouse event or one repaint.
+//
+// --shots=DIR saves what the window shows at 20 %, 100 % and 200 % as PNG files.
+#include "Container.h"
+#include "DragObjects.h"
+#include "DrawSheet.h"
+#include "Items.h"
+#include "SheetView.h"
+#include "VCanvas.h"
+#include "SyntheticProject.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <benchmark/benchmark.h>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+TContainer& Project() {
+  static TContainer* project = [] {
+    auto* p = new TContainer;
+    GenerateProject(*p, TSyntheticSize::Medium(), 42);
+    return p;
+  }();
+  return *project;
+}
+
+// A window at the given zoom, scrolled to the middle of the sheet.
+struct TWindow {
+  explicit TWindow(int zoom) {
+    TSheetItem* sheet = Project().Sheet(0);
+    sheet->SetZoom(zoom);
+    Window = std::make_unique<TDrawSheet>();
+    Window->setAttribute(Qt::WA_DeleteOnClose, false);
+    Window->resize(1000, 700);
+    Window->show();
+    Window->DragRunner = [this](const std::shared_ptr<TDragObject>& d) { Drag = d; };
+    Window->Open(&Project(), sheet);
+    const QSize area = Window->PaintAreaSize();
+    Window->ScrollTo((area.width() - 1000) / 2, (area.height() - 700) / 2);
+    Window->RefreshSheet(false);
+  }
+  ~TWindow() {
+    Window.reset();
+    Project().Sheet(0)->SetZoom(80);
+  }
+  // Paint-area point of a viewport point.
+  QPoint At(int vx, int vy) const {
+    return {Window->HorzPosition() + vx, Window->VertPosition() + vy};
+  }
+  // A note whose box lies in the visible area, and a point inside it.
+  QPoint NoteCentre() const {
+    TSheetView& v = *Window->View;
+    for (int y = 100; y < 600; y += 7)
+      for (int x = 100; x < 900; x += 7) {
+        const QPoint p = At(x, y);
+        if (v.NoteAt(p.x(), p.y()) && v.CornerAt(p.x(), p.y()) == 4)
+          return p;
+      }
+    return At(500, 350);
+  }
+  // A point on empty sheet near the top-left of the view (no note, no link).
+  QPoint EmptyPoint() const {
+    TSheetView& v = *Window->View;
+    for (int y = 3; y < 300; y += 3)
+      for (int x = 3; x < 300; x += 3) {
+        const QPoint p = At(x, y);
+        if (!v.NoteAt(p.x(), p.y()) && !v.LinkAt(p.x(), p.y()))
+          return p;
+      }
+    return At(3, 3);
+  }
+  // A path across the visible area, as a mouse sweeps it.
+  std::vector<QPoint> Sweep() const {
+    std::vector<QPoint> path;
+    for (int i = 0; i < 400; ++i) {
+      const int x = 20 + (i * 37) % 960;
+      const int y = 20 + (i * 23) % 660;
+      path.push_back(At(x, y));
+    }
+    return path;
+  }
+  std::unique_ptr<TDrawSheet> Window;
+  std::shared_ptr<TDragObject> Drag;
+};
+
+void BM_HoverWithSelectedNote(benchmark::State& state) {
+  TWindow w(static_cast<int>(state.range(0)));
+  const QPoint n = w.NoteCentre();
+  w.Window->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, n.x(), n.y());
+  w.Window->PB_SheetMouseDown(Qt::LeftButton, Qt::NoModifier, n.x(), n.y());
+  w.Window->PB_SheetMouseUp(Qt::LeftButton, Qt::NoModifier, n.x(), n.y());
+  const auto path = w.Sweep();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const QPoint p = path[i++ % path.size()];
+    w.Window->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, p.x(), p.y());
+  }
+}
+BENCHMARK(BM_HoverWithSelectedNote)->Arg(100)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// With a focused link every move looks for a control handle among all drawable links.
+void BM_HoverWithFocusedLink(benchmark::State& state) {
+  TWindow w(static_cast<int>(state.range(0)));
+  w.Window->View->FocusLink(Project().Sheet(0)->Links().MemberAs<TLinkItem>(0));
+  const auto path = w.Sweep();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const QPoint p = path[i++ % path.size()];
+    w.Window->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, p.x(), p.y());
+  }
+}
+BENCHMARK(BM_HoverWithFocusedLink)->Arg(100)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// Dragging one note (or a group) over the sheet: the frame follows, the link offer is tested.
+void BM_DragNoteOver(benchmark::State& state) {
+  TWindow w(static_cast<int>(state.range(0)));
+  const bool group = state.range(1) != 0;
+  QPoint n = w.NoteCentre();
+  if (group) {
+    // A band over a third of the view selects a group; the press is on one of its notes.
+    const QPoint a = w.EmptyPoint(), b = w.At(400, 300);
+    w.Window->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, a.x(), a.y());
+    w.Window->PB_SheetMouseDown(Qt::LeftButton, Qt::NoModifier, a.x(), a.y());
+    w.Window->PB_SheetMouseMove(Qt::LeftButton, Qt::NoModifier, b.x(), b.y());
+    w.Window->PB_SheetMouseUp(Qt::LeftButton, Qt::NoModifier, b.x(), b.y());
+    const auto& selection = w.Window->View->Selection();
+    if (!selection.empty()) {
+      const TPosItem* p = selection.back();
+      const double s = w.Window->BufferCanvas->ScaleFactor;
+      n = QPoint(static_cast<int>((p->X() + p->Note()->Width() / 2) * s),
+                 static_cast<int>((p->Y() + p->Note()->Height() / 2) * s));
+    }
+  }
+  w.Window->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, n.x(), n.y());
+  w.Window->PB_SheetMouseDown(Qt::LeftButton, Qt::NoModifier, n.x(), n.y());
+  w.Window->PB_SheetMouseMove(Qt::LeftButton, Qt::NoModifier, n.x() + 10, n.y() + 10);
+  auto* drag = w.Drag.get();
+  if (!drag) {
+    state.SkipWithError("no drag started");
+    return;
+  }
+  state.counters["notes"] = static_cast<double>(static_cast<TDragNotes*>(drag)->Count());
+  w.Window->PB_SheetDragOver(drag, n.x() + 10, n.y() + 10, TDragState::Enter);
+  const auto path = w.Sweep();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const QPoint p = path[i++ % path.size()];
+    w.Window->PB_SheetDragOver(drag, p.x(), p.y(), TDragState::Move);
+  }
+  w.Window->PB_SheetDragOver(drag, 0, 0, TDragState::Leave);
+}
+BENCHMARK(BM_DragNoteOver)->Args({100, 0})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
+
+void BM_RubberBand(benchmark::State& state) {
+  TWindow w(static_cast<int>(state.range(0)));
+  const QPoint a = w.EmptyPoint();
+  w.Window->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, a.x(), a.y());
+  w.Window->PB_SheetMouseDown(Qt::LeftButton, Qt::NoModifier, a.x(), a.y());
+  const auto path = w.Sweep();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const QPoint p = path[i++ % path.size()];
+    w.Window->PB_SheetMouseMove(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+  }
+  w.Window->RubberBanding = false;
+}
+BENCHMARK(BM_RubberBand)->Arg(100)->Arg(20)->Unit(benchmark::kMicrosecond);
+
+// Dragging a control handle of the focused link: two ghost curves and a stored offset per move.
+void BM_HandleDrag(benchmark::State& state) {
+  TWindow w(100);
+  TLinkItem* link = nullptr;
+  const QRect visible(w.At(0, 0), QSize(1000, 700));
+  for (TPoolItem* item : Project().Sheet(0)->Links()) {
+    auto* l = static_cast<TLinkItem*>(item);
+    const TPosItem* p = Project().FindPosition(l->ToNote(), Project().Sheet(0));
+    if (p && visible.contains(p->X() + 40, p->Y() + 25) && Project().LinkVisibleOn(l, Project().Sheet(0))) {
+      link = l;
+      break;
+    }
+  }
+  if (!link) {
+    state.SkipWithError("no link in view");
+    return;
+  }
+  w.Window->View->FocusLink(link);
+  w.Window->HandleUnderMouse = 0;
+  const QPoint start = w.At(500, 350);
+  w.Window->PB_SheetMouseDown(Qt::LeftButton, Qt::NoModifier, start.x(), start.y());
+  const auto path = w.Sweep();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const QPoint p = path[i++ % path.size()];
+    w.Window->PB_SheetMouseMove(Qt::LeftButton, Qt::NoModifier, p.x(), p.y());
+  }
+  w.Window->PB_SheetMouseUp(Qt::LeftButton, Qt::NoModifier, start.x(), start.y());
+}
+BENCHMARK(BM_HandleDrag)->Unit(benchmark::kMicrosecond);
+
+// A full repaint of the window: back buffer, sheet content, picture.
+void BM_Repaint(benchmark::State& state) {
+  TWindow w(static_cast<int>(state.range(0)));
+  for (auto _ : state)
+    w.Window->RefreshSheet(false);
+}
+BENCHMARK(BM_Repaint)->Arg(200)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// What a paint event costs between repaints: the picture copied to the paint area.
+void BM_PaintEvent(benchmark::State& state) {
+  TWindow w(100);
+  for (auto _ : state)
+    benchmark::DoNotOptimize(w.Window->PB_Sheet->grab());
+}
+BENCHMARK(BM_PaintEvent)->Unit(benchmark::kMicrosecond);
+
+// A drop that moves one note, with the repaint it triggers.
+void BM_DropMove(benchmark::State& state) {
+  TWindow w(static_cast<int>(state.range(0)));
+  const QPoint n = w.NoteCentre();
+  w.Window->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, n.x(), n.y());
+  w.Window->PB_SheetMouseDown(Qt::LeftButton, Qt::NoModifier, n.x(), n.y());
+  w.Window->PB_SheetMouseMove(Qt::LeftButton, Qt::NoModifier, n.x() + 10, n.y() + 10);
+  auto drag = w.Drag;
+  if (!drag) {
+    state.SkipWithError("no drag started");
+    return;
+  }
+  int k = 0;
+  for (auto _ : state) {
+    const int d = (k++ % 2) ? 30 : -30;
+    w.Window->PB_SheetDragDrop(drag.get(), n.x() + d, n.y());
+  }
+}
+BENCHMARK(BM_DropMove)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+
+void SaveShots(const QString& dir) {
+  QDir().mkpath(dir);
+  for (const int zoom : {20, 100, 200}) {
+    TWindow w(zoom);
+    QApplication::processEvents();
+    w.Window->PB_SheetPaint();
+    w.Window->grab().save(QStringLiteral("%1/busy-sheet-%2.png").arg(dir).arg(zoom));
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--shots=", 8) == 0) {
+      SaveShots(QString::fromLocal8Bit(argv[i] + 8));
+      return 0;
+    }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
