@@ -68,6 +68,11 @@ TEST(NewLinkForm, OffersTheTypesSortedAndRefusesOnlyAnExactDuplicate) {
     EXPECT_EQ(form.CB_LinkType->currentText(), "Alpha");
     EXPECT_EQ(form.ED_LinkWidth->text(), "1");
     EXPECT_EQ(form.PN_LinkColor->Color(), 0u);
+    if (c.Accepted && c.Sheet == f.Other) {
+      form.show();
+      const QString dir = qEnvironmentVariable("JEX_TEST_OUTPUT", "/tmp");
+      form.grab().save(dir + "/newlinkform.png");
+    }
     form.CB_LinkType->setCurrentText(c.Type);
     form.BTN_OkClick();
     EXPECT_EQ(form.result() == QDialog::Accepted, c.Accepted) << c.Type;
@@ -169,6 +174,8 @@ TEST(RelationForm, ListsTheTypesSortedAndNeedsAProject) {
   EXPECT_EQ(TRelationForm::RowRelation(form.LV_Relations->topLevelItem(0)), f.Alpha);
   EXPECT_EQ(form.windowTitle(), "Relation Type Maintenance");
   EXPECT_EQ(form.LV_Relations->headerItem()->text(0), "Relation type");
+  form.show();
+  form.grab().save(qEnvironmentVariable("JEX_TEST_OUTPUT", "/tmp") + "/relationform.png");
 }
 
 TEST(RelationForm, DeleteKeepsUsedTypesRemovesUnusedOnesAndAsksAboutNewRows) {

@@ -219,6 +219,7 @@ TEST(SheetWindowDrag, GroupMoveKeepsTheArrangementAndClampsEachNote) {
     EXPECT_TRUE(w.PB_SheetDragOver(drag.get(), 160 + c.Dx, 40, TDragState::Enter));
     EXPECT_TRUE(w.PB_SheetDragOver(drag.get(), 160 + c.Dx, 40, TDragState::Move));
     EXPECT_NE(w.ScreenImage(), clean); // the frame follows the pointer
+    SaveShot(w.grab().toImage(), QString("sheetwindow-groupdrag-%1.png").arg(c.Dx));
     w.PB_SheetDragDrop(drag.get(), 160 + c.Dx, 40);
     EXPECT_EQ(PositionOf(f.Project, f.A, f.Sheet)->X(), c.Ax) << c.Dx;
     EXPECT_EQ(PositionOf(f.Project, f.B, f.Sheet)->X(), c.Bx) << c.Dx;
@@ -599,6 +600,7 @@ TEST(SheetWindowDrop, OneNoteOnAnotherOffersALinkAndTheDialogMakesIt) {
   EXPECT_TRUE(w.LinkHint->isVisible());
   EXPECT_EQ(w.LinkHint->text(), "Link to this note...");
   EXPECT_EQ(w.LinkHint->geometry(), QRect(250, 150, 100, 15));
+  SaveShot(w.grab().toImage(), "sheetwindow-linkhint.png");
   w.PB_SheetDragOver(drag.get(), 200, 260, TDragState::Move);
   EXPECT_FALSE(w.LinkMode);
   EXPECT_FALSE(w.LinkHint->isVisible());

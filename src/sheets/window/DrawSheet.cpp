@@ -65,7 +65,6 @@ TDrawSheet::TDrawSheet(QWidget* parent) : QWidget(parent) {
   LinkHint = new QLabel(PB_Sheet);
   LinkHint->setObjectName(QStringLiteral("LinkHint"));
   LinkHint->setAutoFillBackground(true);
-  LinkHint->setPalette(QPalette(QColor(0, 0, 0), QColor(255, 255, 225)));
   QPalette hp = LinkHint->palette();
   hp.setColor(QPalette::Window, QColor(255, 255, 225));
   hp.setColor(QPalette::WindowText, Qt::black);
@@ -73,6 +72,8 @@ TDrawSheet::TDrawSheet(QWidget* parent) : QWidget(parent) {
   LinkHint->setFrameStyle(QFrame::Box | QFrame::Plain);
   QFont hf = TVCanvas::BaseFont();
   LinkHint->setFont(hf);
+  LinkHint->setMargin(0);
+  LinkHint->setIndent(2);
   LinkHint->setAttribute(Qt::WA_TransparentForMouseEvents);
   LinkHint->hide();
 
