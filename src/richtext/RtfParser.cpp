@@ -489,6 +489,7 @@ struct TRtfParser::TImpl {
         break;
       case TDest::FontTable:
         o.fonts_[curFont].name += text;
+        ++o.tablesRevision_;
         break;
       case TDest::LevelText:
         levelText += text;
@@ -592,6 +593,7 @@ struct TRtfParser::TImpl {
   }
 
   void TidyFontNames() {
+    ++o.tablesRevision_;
     for (auto& [n, f] : o.fonts_) {
       const qsizetype semi = f.name.indexOf(u';');
       if (semi >= 0)
@@ -794,6 +796,7 @@ struct TRtfParser::TImpl {
   }
 
   void EndColor() {
+    ++o.tablesRevision_;
     if (red < 0 && green < 0 && blue < 0)
       o.colors_.emplace_back();
     else
@@ -898,6 +901,7 @@ struct TRtfParser::TImpl {
     // words that only mean something in one table
     switch (s.dest) {
       case TDest::FontTable:
+        ++o.tablesRevision_;
         if (w == W::F) {
           curFont = n;
           o.fonts_[curFont];
@@ -1066,6 +1070,7 @@ struct TRtfParser::TImpl {
         break;
       case W::Deff:
         o.deff_ = n;
+        ++o.tablesRevision_;
         s.codePage = CodePageOf(s.ch);
         break;
       case W::F:

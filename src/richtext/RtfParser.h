@@ -99,6 +99,9 @@ public:
 
   // The font a character state draws with (its own or the default font), or nullptr.
   const TFont* FontOf(const TCharState& ch) const;
+  // Changes whenever the fonts, colours or default font change, so that formats built from a
+  // character state can be reused until then.
+  int TablesRevision() const { return tablesRevision_; }
 
 private:
   TRtfSink& sink_;
@@ -108,6 +111,7 @@ private:
   std::vector<QString> links_;
   TRowDef row_;
   int deff_ = 0;
+  int tablesRevision_ = 0;
   struct TImpl;
   friend struct TImpl;
 };

@@ -16,6 +16,7 @@
 
 #include <atomic>
 #include <map>
+#include <unordered_map>
 
 namespace rtf {
 namespace {
@@ -54,6 +55,17 @@ QTextListFormat::Style ListStyle(TListKind kind) {
     default: return QTextListFormat::ListDisc;
   }
 }
+
+struct TCharStateHash {
+  size_t operator()(const TCharState& c) const noexcept {
+    size_t h = static_cast<size_t>(c.font) * 0x9E3779B97F4A7C15ull;
+    for (int v : {c.halfPoints, c.fg, c.bg, c.href})
+      h = (h ^ static_cast<size_t>(v)) * 0x100000001B3ull;
+    const unsigned bits = c.underline | c.vertical << 8 | c.bold << 10 | c.italic << 11 | c.strike << 12 |
+                          c.caps << 13 | c.hidden << 14;
+    return (h ^ bits) * 0x100000001B3ull;
+  }
+};
 
 class TDocumentSink final : public TRtfSink {
 public:
@@ -157,12 +169,28 @@ public:
   }
 
 private:
-  QTextCharFormat Format(const TCharState& ch) {
-    // documents switch among a few formats; sharing one QTextCharFormat per state also spares
-    // the document hashing a fresh copy for every run
-    for (const auto& [state, format] : cache_)
-      if (state == ch)
-        return format;
+  // Documents switch among a few formats, but every hyperlink target makes one more. Handing Qt the
+  // same QTextCharFormat for a state spares building it again; the bound only limits memory.
+  const QTextCharFormat& Format(const TCharState& ch) {
+    if (formatsRevision_ != parser_->TablesRevision()) {
+      formats_.clear();
+      lastFormat_ = nullptr;
+      formatsRevision_ = parser_->TablesRevision();
+    }
+    if (lastFormat_ && ch == lastState_)
+      return *lastFormat_;
+    auto it = formats_.find(ch);
+    if (it == formats_.end()) {
+      if (formats_.size() >= 512)
+        formats_.clear();
+      it = formats_.emplace(ch, MakeFormat(ch)).first;
+    }
+    lastState_ = ch;
+    lastFormat_ = &it->second;
+    return it->second;
+  }
+
+  QTextCharFormat MakeFormat(const TCharState& ch) const {
     QTextCharFormat f;
     if (const TFont* font = parser_->FontOf(ch); font && !font->name.isEmpty())
       f.setFontFamilies(QStringList{font->name});
@@ -190,9 +218,6 @@ private:
     }
     if (ch.hidden)
       f.setProperty(HiddenProperty, true);
-    if (cache_.size() >= 32)
-      cache_.erase(cache_.begin());
-    cache_.emplace_back(ch, f);
     return f;
   }
 
@@ -371,7 +396,10 @@ private:
   const TRtfParser* parser_ = nullptr;
   QString pend_;
   TCharState pendState_;
-  std::vector<std::pair<TCharState, QTextCharFormat>> cache_;
+  std::unordered_map<TCharState, QTextCharFormat, TCharStateHash> formats_;
+  TCharState lastState_;
+  const QTextCharFormat* lastFormat_ = nullptr;
+  int formatsRevision_ = -1;
   bool lastWasPar_ = false;
   QTextTable* table_ = nullptr;
   int row_ = 0, col_ = 0;
