@@ -31,7 +31,8 @@ TContainer& Project(bool medium) {
   if (!p) {
     p = std::make_unique<TContainer>();
     GenerateProject(*p, medium ? TSyntheticSize::Medium() : TSyntheticSize::Small(), 7);
-    const QString file = Dir()->filePath(medium ? QStringLiteral("Medium.jex") : QStringLiteral("Small.jex"));
+    const QString file =
+        Dir()->filePath(medium ? QStringLiteral("Medium.jex") : QStringLiteral("Small.jex"));
     p->SaveProject(file.toStdString());
     p->SetFileName(file.toStdString());
   }
@@ -47,8 +48,12 @@ public:
       Nav->ItemChanged(item, false);
   }
   void ShowMessage(const std::string&, TMessageKind) override {}
-  void SetNodeText(TTreeNodeHandle node, const std::string& text) override { QtTreeNodeSetText(node, text); }
-  void SetNodeImage(TTreeNodeHandle node, int image, int) override { QtTreeNodeSetImage(node, image); }
+  void SetNodeText(TTreeNodeHandle node, const std::string& text) override {
+    QtTreeNodeSetText(node, text);
+  }
+  void SetNodeImage(TTreeNodeHandle node, int image, int) override {
+    QtTreeNodeSetImage(node, image);
+  }
   void DeleteNode(TTreeNodeHandle node) override { QtTreeNodeDelete(node); }
 };
 
@@ -63,15 +68,17 @@ void BM_BuildNavigator(benchmark::State& state) {
     nav.Attach(&project, &control);
     QApplication::processEvents(); // the view lays out and paints the new tree
   }
-  state.counters["nodes"] = static_cast<double>(project.SheetTreePool().Count() + project.NoteTreePool().Count() +
-                                                project.PosTreePool().Count() + project.AttachTreePool().Count());
+  state.counters["nodes"] =
+      static_cast<double>(project.SheetTreePool().Count() + project.NoteTreePool().Count() +
+                          project.PosTreePool().Count() + project.AttachTreePool().Count());
   nav.Attach(nullptr, nullptr);
 }
 BENCHMARK(BM_BuildNavigator)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ChronoSortNotes(benchmark::State& state) {
   TContainer& project = Project(true);
-  TSettings().WriteString(QStringLiteral("LastProject"), Dir()->filePath(QStringLiteral("Medium.jex")));
+  TSettings().WriteString(QStringLiteral("LastProject"),
+                          Dir()->filePath(QStringLiteral("Medium.jex")));
   TNavForm nav;
   nav.resize(900, 800);
   nav.show();
@@ -79,9 +86,13 @@ void BM_ChronoSortNotes(benchmark::State& state) {
   for (auto _ : state) {
     state.PauseTiming();
     // Reverse the Notes branch so that every round really sorts.
-    nav.Tree().SortChildren(nav.Builder().NotesNode, [&](auto a, auto b) {
-      return project.NotePool().IndexOf(nav.Tree().Data(b).Note()) - project.NotePool().IndexOf(nav.Tree().Data(a).Note());
-    }, false);
+    nav.Tree().SortChildren(
+        nav.Builder().NotesNode,
+        [&](auto a, auto b) {
+          return project.NotePool().IndexOf(nav.Tree().Data(b).Note()) -
+                 project.NotePool().IndexOf(nav.Tree().Data(a).Note());
+        },
+        false);
     QApplication::processEvents();
     state.ResumeTiming();
     nav.SortChronologically(2);

@@ -91,7 +91,8 @@ std::string TChronoSorter::PrepareFromData(TNode branch, std::string_view data) 
 bool TChronoSorter::Prepare(TNode branch) {
   std::string error;
   try {
-    const std::string lastProject = jexui::PathToModel(TSettings().ReadString(SettingNames::LastProject));
+    const std::string lastProject =
+        jexui::PathToModel(TSettings().ReadString(SettingNames::LastProject));
     const std::string data = jexdata::ReadFile(ChronoDataFile(lastProject, FMode));
     error = PrepareFromData(branch, data);
   } catch (const std::exception& e) {
@@ -110,7 +111,8 @@ int TChronoSorter::Key(TNode node) const {
 
 bool TChronoSorter::IsSortedBranch(TNode parent) const {
   const TNodeKind kind = FTree.Data(parent).Kind;
-  return (FMode == 1 && kind == TNodeKind::AttachPool) || (FMode == 2 && kind == TNodeKind::NotePool) ||
+  return (FMode == 1 && kind == TNodeKind::AttachPool) ||
+         (FMode == 2 && kind == TNodeKind::NotePool) ||
          (FMode == 3 && kind == TNodeKind::SheetPool);
 }
 

@@ -18,8 +18,7 @@ void Register(TTreeNodePool& pool, TPoolItem* item, TTreeControl::TNode node) {
   pool.AddTreeNode(info);
 }
 
-template <class T>
-TTreeControl::TNode FirstNode(const T* item) {
+template <class T> TTreeControl::TNode FirstNode(const T* item) {
   const TTreeNodeItem* first = item->TreeNodes().template MemberAs<TTreeNodeItem>(0);
   return first ? first->Node() : nullptr;
 }
@@ -47,8 +46,8 @@ void TNavTree::DropRegistrations() {
   // The tree-node items would otherwise keep handles of deleted nodes and rename them later.
   // The nodes go with the whole tree, so nobody is told about each one.
   TScopedModelUi quiet(nullptr);
-  TTreeNodePool* pools[] = {&Project->SheetTreePool(), &Project->NoteTreePool(), &Project->PosTreePool(),
-                            &Project->AttachTreePool()};
+  TTreeNodePool* pools[] = {&Project->SheetTreePool(), &Project->NoteTreePool(),
+                            &Project->PosTreePool(), &Project->AttachTreePool()};
   for (TTreeNodePool* pool : pools)
     for (int i = pool->AllCount() - 1; i >= 0; --i)
       pool->AllItems(i)->Delete();
@@ -73,18 +72,21 @@ void TNavTree::Rebuild() {
 }
 
 void TNavTree::CreateRoots() {
-  Root = Tree->AddChild(nullptr, FileNamePart(Project->FileName()), NavImage::Project, TNodeData::Of(Project));
+  Root = Tree->AddChild(nullptr, FileNamePart(Project->FileName()), NavImage::Project,
+                        TNodeData::Of(Project));
   if (ShowAttachments) {
     AttachmentsNode = Tree->AddChild(Root, "Attachments", NavImage::Attachment,
                                      {TNodeKind::AttachPool, &Project->AttachPool()});
     Tree->SetHasChildren(AttachmentsNode, true);
   }
   if (ShowNotes) {
-    NotesNode = Tree->AddChild(Root, "Notes", NavImage::Note, {TNodeKind::NotePool, &Project->NotePool()});
+    NotesNode =
+        Tree->AddChild(Root, "Notes", NavImage::Note, {TNodeKind::NotePool, &Project->NotePool()});
     Tree->SetHasChildren(NotesNode, true);
   }
   if (ShowSheets) {
-    SheetsNode = Tree->AddChild(Root, "Sheets", NavImage::Sheet, {TNodeKind::SheetPool, &Project->SheetPool()});
+    SheetsNode = Tree->AddChild(Root, "Sheets", NavImage::Sheet,
+                                {TNodeKind::SheetPool, &Project->SheetPool()});
     Tree->SetHasChildren(SheetsNode, true);
   }
 }
@@ -110,14 +112,16 @@ void TNavTree::FillSheetChildren(TNode sheetNode, TSheetItem* sheet) {
 }
 
 TTreeControl::TNode TNavTree::AddNote(TNoteItem* note) {
-  TNode node = Tree->AddChild(NotesNode, note->Caption(), note->IsAggregation() ? NavImage::Sheet : NavImage::Note,
-                              TNodeData::Of(note));
+  TNode node =
+      Tree->AddChild(NotesNode, note->Caption(),
+                     note->IsAggregation() ? NavImage::Sheet : NavImage::Note, TNodeData::Of(note));
   Register(Project->NoteTreePool(), note, node);
   return node;
 }
 
 TTreeControl::TNode TNavTree::AddAttachment(TNode parent, TAttachItem* attachment) {
-  TNode node = Tree->AddChild(parent, attachment->Caption(), NavImage::Attachment, TNodeData::Of(attachment));
+  TNode node = Tree->AddChild(parent, attachment->Caption(), NavImage::Attachment,
+                              TNodeData::Of(attachment));
   Register(Project->AttachTreePool(), attachment, node);
   return node;
 }
@@ -201,7 +205,7 @@ TTreeControl::TNode TNavTree::AddPositionNode(TPosItem* position) {
   if (!sheetNode)
     return nullptr;
   TNoteItem* note = position->Note();
-  const int image = note->IsAggregation()                    ? NavImage::Sheet
+  const int image = note->IsAggregation()                 ? NavImage::Sheet
                     : note->IsPlacedOn(position->Sheet()) ? NavImage::PlacedNote
                                                           : NavImage::Note;
   return LastAdded = AddSheetChild(sheetNode, position, image);

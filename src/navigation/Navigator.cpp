@@ -1,7 +1,7 @@
 #include "Navigator.h"
 
-#include "ContainerProp.h"
 #include "Container.h"
+#include "ContainerProp.h"
 #include "DragObjects.h"
 #include "HelpPages.h"
 #include "ImageList.h"
@@ -45,8 +45,8 @@ public:
 protected:
   static bool OwnKey(const QKeyEvent* e) {
     const int key = e->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete || key == Qt::Key_F2 ||
-           (key == Qt::Key_O && e->modifiers() == Qt::ControlModifier);
+    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete ||
+           key == Qt::Key_F2 || (key == Qt::Key_O && e->modifiers() == Qt::ControlModifier);
   }
 
   bool event(QEvent* e) override {
@@ -200,10 +200,11 @@ TNavForm::TNavForm(QWidget* parent) : QWidget(parent) {
   connect(TV_Container, &QTreeWidget::currentItemChanged, this, [this] { CurrentChanged(); });
   connect(TV_Container, &QTreeWidget::itemChanged, this,
           [this](QTreeWidgetItem* item) { NodeCaptionChanged(item); });
-  connect(TV_Container->itemDelegate(), &QAbstractItemDelegate::commitData, this, [this](QWidget* editor) {
-    if (auto* edit = qobject_cast<QLineEdit*>(editor))
-      CaptionEdited(edit->text());
-  });
+  connect(TV_Container->itemDelegate(), &QAbstractItemDelegate::commitData, this,
+          [this](QWidget* editor) {
+            if (auto* edit = qobject_cast<QLineEdit*>(editor))
+              CaptionEdited(edit->text());
+          });
   connect(TV_Container->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
     if (FEditing)
       FEditing->setFlags(FEditing->flags() & ~Qt::ItemIsEditable);
@@ -216,23 +217,32 @@ TNavForm::~TNavForm() {
   FBuilder.Attach(nullptr, nullptr);
 }
 
-TTreeControl& TNavForm::Tree() { return *FTree; }
-
-TNavForm::TNode TNavForm::CurrentNode() const { return TV_Container->currentItem(); }
-
-TPropertyFrm* TNavForm::Page(int index) const {
-  return index >= 0 && index < static_cast<int>(FPages.size()) ? FPages[static_cast<size_t>(index)] : nullptr;
+TTreeControl& TNavForm::Tree() {
+  return *FTree;
 }
 
-int TNavForm::ActivePage() const { return PC_Property->currentIndex(); }
+TNavForm::TNode TNavForm::CurrentNode() const {
+  return TV_Container->currentItem();
+}
+
+TPropertyFrm* TNavForm::Page(int index) const {
+  return index >= 0 && index < static_cast<int>(FPages.size()) ? FPages[static_cast<size_t>(index)]
+                                                               : nullptr;
+}
+
+int TNavForm::ActivePage() const {
+  return PC_Property->currentIndex();
+}
 
 void TNavForm::CreateToolBar() {
   TB_NewSheet = MakeAction(this, "TB_NewSheet", QStringLiteral("New Sheet"), NavImage::Sheet);
   TB_NewNote = MakeAction(this, "TB_NewNote", QStringLiteral("New Note"), NavImage::Note);
-  TB_NewAttach = MakeAction(this, "TB_NewAttach", QStringLiteral("New Attachment"), NavImage::Attachment);
-  TB_OpenActiveSheet = MakeAction(this, "TB_OpenActiveSheet", QStringLiteral("Open active sheet"), NavImage::OpenSheet);
-  btn_toggleprop =
-      MakeAction(this, "btn_toggleprop", QStringLiteral("Show / Hide Properties"), NavImage::HideProperties);
+  TB_NewAttach =
+      MakeAction(this, "TB_NewAttach", QStringLiteral("New Attachment"), NavImage::Attachment);
+  TB_OpenActiveSheet = MakeAction(this, "TB_OpenActiveSheet", QStringLiteral("Open active sheet"),
+                                  NavImage::OpenSheet);
+  btn_toggleprop = MakeAction(this, "btn_toggleprop", QStringLiteral("Show / Hide Properties"),
+                              NavImage::HideProperties);
   ToolButton2 = MakeAction(this, "ToolButton2", QString(), NavImage::Help);
   TB_OpenActiveSheet->setEnabled(false);
   TB_Navigator->addAction(TB_NewSheet);
@@ -331,7 +341,9 @@ QList<QWidget*> TNavForm::MdiChildren() const {
   return out;
 }
 
-void TNavForm::RefreshSheetWindows() { ::RefreshSheetWindows(); }
+void TNavForm::RefreshSheetWindows() {
+  ::RefreshSheetWindows();
+}
 
 // ---------------------------------------------------------------- project and refresh
 
@@ -539,7 +551,8 @@ void TNavForm::OpenSheetWindow(TSheetItem* sheet) {
   } catch (...) {
     main->setUpdatesEnabled(true);
     Prompter().Message(
-        QStringLiteral("Your system is too low on memory to open another sheet.\rClose one or more sheets."),
+        QStringLiteral(
+            "Your system is too low on memory to open another sheet.\rClose one or more sheets."),
         TPrompter::Kind::Error, TPrompter::Ok);
     return;
   }
@@ -687,9 +700,11 @@ void TNavForm::Delete() {
   bool deleted = false;
   FBusy = true;
   if (level == 1) {
-    const char* text = data.Kind == TNodeKind::AttachPool ? "You cannot delete the Attachment-branche from your project."
-                       : data.Kind == TNodeKind::NotePool ? "You cannot delete the Notes-branche from your project."
-                                                          : "You cannot delete the Sheets-branche from your project.";
+    const char* text = data.Kind == TNodeKind::AttachPool
+                           ? "You cannot delete the Attachment-branche from your project."
+                       : data.Kind == TNodeKind::NotePool
+                           ? "You cannot delete the Notes-branche from your project."
+                           : "You cannot delete the Sheets-branche from your project.";
     Prompter().Message(QString::fromLatin1(text), TPrompter::Kind::Information, TPrompter::Ok);
   } else if (level == 2) {
     switch (FTree->Data(parent).Kind) {
@@ -711,8 +726,10 @@ void TNavForm::Delete() {
       break;
     case TNodeKind::SheetPool:
       if (ask(QStringLiteral("You are deleting Sheet [") + caption +
-                  QStringLiteral("]. Notes created on this Sheet will only be deleted from here. However, Relations "
-                                 "between Notes created on this Sheet will be permanently deleted from the whole "
+                  QStringLiteral("]. Notes created on this Sheet will only be deleted from here. "
+                                 "However, Relations "
+                                 "between Notes created on this Sheet will be permanently deleted "
+                                 "from the whole "
                                  "project. Are you sure?"),
               yesNo) == TPrompter::Yes) {
         data.Sheet()->Delete();
@@ -735,7 +752,8 @@ void TNavForm::Delete() {
     } else if (branch == TNodeKind::SheetPool && data.Note()) {
       const TPrompter::Button answer =
           ask(QStringLiteral("You are deleting the Note [") + caption +
-                  QStringLiteral("] only from the Sheet.\rDo you want to remove it from the project as well?"),
+                  QStringLiteral(
+                      "] only from the Sheet.\rDo you want to remove it from the project as well?"),
               TPrompter::Yes | TPrompter::No | TPrompter::Cancel);
       if (answer == TPrompter::Yes) {
         data.Note()->Delete();
@@ -797,7 +815,8 @@ void TNavForm::ResortAround(TNode node) {
   if (sortedBranch)
     sorter.Prepare(parent);
   FBusy = true;
-  FTree->SortChildren(parent, [&](TNode a, TNode b) { return sorter.TV_ContainerCompare(a, b); }, false);
+  FTree->SortChildren(
+      parent, [&](TNode a, TNode b) { return sorter.TV_ContainerCompare(a, b); }, false);
   FBusy = false;
 }
 
@@ -812,13 +831,16 @@ void TNavForm::SortChronologically(int branch) {
   TNavTree::SortMode = branch;
   if (branch == 3)
     FAutoSort = true;
-  TNode branchNode = branch == 1 ? FBuilder.AttachmentsNode : branch == 2 ? FBuilder.NotesNode : FBuilder.SheetsNode;
+  TNode branchNode = branch == 1   ? FBuilder.AttachmentsNode
+                     : branch == 2 ? FBuilder.NotesNode
+                                   : FBuilder.SheetsNode;
   TChronoSorter sorter(*FTree, branch);
   // A file that cannot be used leaves every key 0: the branch keeps its order.
   if (branchNode)
     sorter.Prepare(branchNode);
   FBusy = true;
-  FTree->SortChildren(nullptr, [&](TNode a, TNode b) { return sorter.TV_ContainerCompare(a, b); }, true);
+  FTree->SortChildren(
+      nullptr, [&](TNode a, TNode b) { return sorter.TV_ContainerCompare(a, b); }, true);
   FBusy = false;
   FAutoExpand = true;
   const char* names[] = {"Attachments", "Notes", "Sheets"};
@@ -853,7 +875,8 @@ void TNavForm::SortAlphabetically(int branch) {
     stack.pop_back();
     if (item->text(0) == name) {
       FBusy = true;
-      FTree->SortChildren(item, [&](TNode a, TNode b) { return sorter.Compare(a, b); }, false);
+      FTree->SortChildren(
+          item, [&](TNode a, TNode b) { return sorter.Compare(a, b); }, false);
       FBusy = false;
       FTree->Select(item);
       FTree->Expand(item);
@@ -897,12 +920,15 @@ void TNavForm::SetLeftPanelClientWidth(int width) {
     Splitter1->setSizes({width, 0});
 }
 
-void TNavForm::HelpClick() { OpenHelpPage(QStringLiteral("html/showhideproperties.htm")); }
+void TNavForm::HelpClick() {
+  OpenHelpPage(QStringLiteral("html/showhideproperties.htm"));
+}
 
 // ---------------------------------------------------------------- tree events
 
 void TNavForm::TreeKeyPressed(int key, Qt::KeyboardModifiers modifiers) {
-  if (key == Qt::Key_Return || key == Qt::Key_Enter || (key == Qt::Key_O && modifiers == Qt::ControlModifier))
+  if (key == Qt::Key_Return || key == Qt::Key_Enter ||
+      (key == Qt::Key_O && modifiers == Qt::ControlModifier))
     Open();
   else if (key == Qt::Key_Delete)
     Delete();
@@ -975,7 +1001,8 @@ void TNavForm::DropOn(const TDragObject* object, TNode target) {
   } else if (dynamic_cast<const TDragAttach*>(object)) {
     TNoteItem* note = data.Note();
     for (int i = 0; i < items->Count(); ++i)
-      if (auto* a = dynamic_cast<TAttachItem*>(items->Item(i)); a && FProject->ContainsAttachment(a))
+      if (auto* a = dynamic_cast<TAttachItem*>(items->Item(i));
+          a && FProject->ContainsAttachment(a))
         FProject->CopyAttachmentTo(a, note);
   } else {
     TSheetItem* target = data.Sheet();
@@ -984,7 +1011,8 @@ void TNavForm::DropOn(const TDragObject* object, TNode target) {
       if (!sheet || !FProject->ContainsSheet(sheet))
         continue;
       if (FProject->IsAggregatedOn(sheet, target)) {
-        error(sheet->Caption() + " is already positioned on " + target->Caption() + " as an aggregation note...");
+        error(sheet->Caption() + " is already positioned on " + target->Caption() +
+              " as an aggregation note...");
         continue;
       }
       TNote record;
@@ -1003,7 +1031,9 @@ void TNavForm::DropOn(const TDragObject* object, TNode target) {
 
 // ---------------------------------------------------------------- overlap
 
-QWidget* TNavForm::OverlapWindow() { return FOverLp; }
+QWidget* TNavForm::OverlapWindow() {
+  return FOverLp;
+}
 
 void TNavForm::RecreateOverLp() {
   auto* window = new TOverLp(FProject, this);
@@ -1031,7 +1061,8 @@ void TNavForm::PlaceOverlapWindow(TOverLp* window) {
   }
   if (top == 0) {
     // Docked along the right edge of the main window, its full height.
-    const QRect main = window->parentWidget() ? window->parentWidget()->window()->geometry() : QRect();
+    const QRect main =
+        window->parentWidget() ? window->parentWidget()->window()->geometry() : QRect();
     left = main.x() + main.width() - width;
     top = main.y();
     height = main.height();
@@ -1039,7 +1070,9 @@ void TNavForm::PlaceOverlapWindow(TOverLp* window) {
   window->setGeometry(left, top, width, height);
 }
 
-void TNavForm::OvlapLoop() { OvlapLoop(FOverLp); }
+void TNavForm::OvlapLoop() {
+  OvlapLoop(FOverLp);
+}
 
 void TNavForm::OvlapLoop(TOverLp* window) {
   TNode selected = FTree->Selected();
@@ -1110,4 +1143,6 @@ std::shared_ptr<TDragObject> TNavForm::OverlapDrag(TOverLp* window) {
   return drag;
 }
 
-TNavForm* CreateNavigator(QWidget* parent) { return new TNavForm(parent); }
+TNavForm* CreateNavigator(QWidget* parent) {
+  return new TNavForm(parent);
+}

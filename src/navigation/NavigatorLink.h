@@ -6,8 +6,7 @@
 // from others by it).
 #include "Navigator.h"
 
-template <class Link>
-class TNavFormAs : public TNavForm, public Link {
+template <class Link> class TNavFormAs : public TNavForm, public Link {
 public:
   using TNavForm::TNavForm;
 

@@ -17,7 +17,8 @@ constexpr int SheetRole = Qt::UserRole;
 // The notes list hands its drag start to the window's owner.
 class TNotesList : public QListWidget {
 public:
-  TNotesList(QWidget* parent, std::function<void()>* startDrag) : QListWidget(parent), FStartDrag(startDrag) {}
+  TNotesList(QWidget* parent, std::function<void()>* startDrag)
+      : QListWidget(parent), FStartDrag(startDrag) {}
 
 protected:
   void startDrag(Qt::DropActions) override {
@@ -34,8 +35,9 @@ TOverLp::TOverLp(TContainer* project, QWidget* owner) : QWidget(owner, Qt::Windo
   setObjectName(QStringLiteral("OverLp"));
   setWindowTitle(QStringLiteral("Overlap"));
   setToolTip(QStringLiteral("Open window in tree and other one here"));
-  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
-                 Qt::WindowContextHelpButtonHint | Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+  setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinMaxButtonsHint | Qt::WindowContextHelpButtonHint |
+                 Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
   Label1 = new QLabel(QStringLiteral("Sheets"), this);
   Label1->setObjectName(QStringLiteral("Label1"));
   OvlpSheet = new QListWidget(this);
@@ -73,7 +75,9 @@ void TOverLp::ForgetProject() {
   ListBox1->clear();
 }
 
-void TOverLp::HelpClick() { OpenHelpPage(QStringLiteral("html/overlap.htm")); }
+void TOverLp::HelpClick() {
+  OpenHelpPage(QStringLiteral("html/overlap.htm"));
+}
 
 void TOverLp::ArrangeControls() {
   const int listWidth = (width() - 20) / 2;

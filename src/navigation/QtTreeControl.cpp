@@ -48,13 +48,17 @@ public:
   int ImageIndex;
 };
 
-TQtTreeNode* N(TTreeControl::TNode node) { return static_cast<TQtTreeNode*>(static_cast<QTreeWidgetItem*>(node)); }
+TQtTreeNode* N(TTreeControl::TNode node) {
+  return static_cast<TQtTreeNode*>(static_cast<QTreeWidgetItem*>(node));
+}
 
 } // namespace
 
 TQtTreeControl::TQtTreeControl(QTreeWidget* tree) : FTree(tree) {}
 
-TQtTreeControl::~TQtTreeControl() { qDeleteAll(FPending); }
+TQtTreeControl::~TQtTreeControl() {
+  qDeleteAll(FPending);
+}
 
 void TQtTreeControl::BeginUpdate() {
   if (FUpdating++ == 0)
@@ -83,7 +87,8 @@ void TQtTreeControl::Clear() {
   FTree->clear();
 }
 
-TTreeControl::TNode TQtTreeControl::AddChild(TNode parent, const std::string& caption, int image, TNodeData data) {
+TTreeControl::TNode TQtTreeControl::AddChild(TNode parent, const std::string& caption, int image,
+                                             TNodeData data) {
   auto* node = new TQtTreeNode(jexui::ToQ(caption), image, data);
   if (parent)
     Item(parent)->addChild(node);
@@ -99,7 +104,9 @@ void TQtTreeControl::DeleteNode(TNode node) {
   delete Item(node);
 }
 
-int TQtTreeControl::TopCount() const { return FTree->topLevelItemCount() + static_cast<int>(FPending.size()); }
+int TQtTreeControl::TopCount() const {
+  return FTree->topLevelItemCount() + static_cast<int>(FPending.size());
+}
 
 TTreeControl::TNode TQtTreeControl::Top(int i) const {
   const int live = FTree->topLevelItemCount();
@@ -108,22 +115,37 @@ TTreeControl::TNode TQtTreeControl::Top(int i) const {
   return i - live < FPending.size() ? FPending.at(i - live) : nullptr;
 }
 
-TTreeControl::TNode TQtTreeControl::Parent(TNode node) const { return Item(node)->parent(); }
+TTreeControl::TNode TQtTreeControl::Parent(TNode node) const {
+  return Item(node)->parent();
+}
 
-int TQtTreeControl::ChildCount(TNode node) const { return Item(node)->childCount(); }
+int TQtTreeControl::ChildCount(TNode node) const {
+  return Item(node)->childCount();
+}
 
-TTreeControl::TNode TQtTreeControl::Child(TNode node, int i) const { return Item(node)->child(i); }
+TTreeControl::TNode TQtTreeControl::Child(TNode node, int i) const {
+  return Item(node)->child(i);
+}
 
-std::string TQtTreeControl::Caption(TNode node) const { return jexui::ToModel(Item(node)->text(0)); }
+std::string TQtTreeControl::Caption(TNode node) const {
+  return jexui::ToModel(Item(node)->text(0));
+}
 
-void TQtTreeControl::SetCaption(TNode node, const std::string& caption) { Item(node)->setText(0, jexui::ToQ(caption)); }
+void TQtTreeControl::SetCaption(TNode node, const std::string& caption) {
+  Item(node)->setText(0, jexui::ToQ(caption));
+}
 
-int TQtTreeControl::Image(TNode node) const { return N(node)->ImageIndex; }
+int TQtTreeControl::Image(TNode node) const {
+  return N(node)->ImageIndex;
+}
 
-void TQtTreeControl::SetImage(TNode node, int image) { N(node)->SetImage(image); }
+void TQtTreeControl::SetImage(TNode node, int image) {
+  N(node)->SetImage(image);
+}
 
 bool TQtTreeControl::HasChildren(TNode node) const {
-  return Item(node)->childCount() > 0 || Item(node)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
+  return Item(node)->childCount() > 0 ||
+         Item(node)->childIndicatorPolicy() == QTreeWidgetItem::ShowIndicator;
 }
 
 void TQtTreeControl::SetHasChildren(TNode node, bool value) {
@@ -131,9 +153,13 @@ void TQtTreeControl::SetHasChildren(TNode node, bool value) {
                                             : QTreeWidgetItem::DontShowIndicatorWhenChildless);
 }
 
-TNodeData TQtTreeControl::Data(TNode node) const { return N(node)->NodeData; }
+TNodeData TQtTreeControl::Data(TNode node) const {
+  return N(node)->NodeData;
+}
 
-void TQtTreeControl::SetData(TNode node, TNodeData data) { N(node)->NodeData = data; }
+void TQtTreeControl::SetData(TNode node, TNodeData data) {
+  N(node)->NodeData = data;
+}
 
 TTreeControl::TNode TQtTreeControl::Selected() const {
   QTreeWidgetItem* current = FTree->currentItem();
@@ -173,7 +199,9 @@ void TQtTreeControl::Collapse(TNode node, bool recursive) {
   }
 }
 
-bool TQtTreeControl::IsExpanded(TNode node) const { return Item(node)->isExpanded(); }
+bool TQtTreeControl::IsExpanded(TNode node) const {
+  return Item(node)->isExpanded();
+}
 
 void TQtTreeControl::SortLevel(QTreeWidgetItem* parent, const TCompare& compare, bool recursive) {
   const int n = parent->childCount();
@@ -181,8 +209,9 @@ void TQtTreeControl::SortLevel(QTreeWidgetItem* parent, const TCompare& compare,
     std::vector<QTreeWidgetItem*> children(static_cast<size_t>(n));
     for (int i = 0; i < n; ++i)
       children[static_cast<size_t>(i)] = parent->child(i);
-    const bool sorted = std::is_sorted(children.begin(), children.end(),
-                                       [&](QTreeWidgetItem* a, QTreeWidgetItem* b) { return compare(a, b) < 0; });
+    const bool sorted =
+        std::is_sorted(children.begin(), children.end(),
+                       [&](QTreeWidgetItem* a, QTreeWidgetItem* b) { return compare(a, b) < 0; });
     if (!sorted) {
       std::stable_sort(children.begin(), children.end(),
                        [&](QTreeWidgetItem* a, QTreeWidgetItem* b) { return compare(a, b) < 0; });
@@ -224,4 +253,6 @@ void QtTreeNodeSetImage(TTreeNodeHandle node, int image) {
     N(node)->SetImage(image);
 }
 
-void QtTreeNodeDelete(TTreeNodeHandle node) { delete static_cast<QTreeWidgetItem*>(node); }
+void QtTreeNodeDelete(TTreeNodeHandle node) {
+  delete static_cast<QTreeWidgetItem*>(node);
+}

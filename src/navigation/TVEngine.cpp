@@ -29,13 +29,16 @@ void TTVEngine::Refresh() {
   TNode keepParent = nullptr;
   int keepIndex = -1;
   if (Tree->TopCount() == 0) {
-    root = Tree->AddChild(nullptr, FileNamePart(Project->FileName()), NavImage::Project, TNodeData::Of(Project));
+    root = Tree->AddChild(nullptr, FileNamePart(Project->FileName()), NavImage::Project,
+                          TNodeData::Of(Project));
     if (ShowSheets)
-      Tree->AddChild(root, "Sheets", NavImage::Sheet, {TNodeKind::SheetPool, &Project->SheetPool()});
+      Tree->AddChild(root, "Sheets", NavImage::Sheet,
+                     {TNodeKind::SheetPool, &Project->SheetPool()});
     if (ShowNotes)
       Tree->AddChild(root, "Notes", NavImage::Note, {TNodeKind::NotePool, &Project->NotePool()});
     if (ShowAttachments)
-      Tree->AddChild(root, "Attachments", NavImage::Attachment, {TNodeKind::AttachPool, &Project->AttachPool()});
+      Tree->AddChild(root, "Attachments", NavImage::Attachment,
+                     {TNodeKind::AttachPool, &Project->AttachPool()});
   } else {
     root = Tree->Top(0);
     TNode selected = Tree->Selected();
@@ -69,7 +72,8 @@ void TTVEngine::Refresh() {
         const int n = sheet->Positions().MemberCount();
         SetChildCount(c, n);
         for (int k = 0; k < n; ++k)
-          Tree->SetData(Tree->Child(c, k), TNodeData::Of(sheet->Positions().MemberAs<TPosItem>(k)->Note()));
+          Tree->SetData(Tree->Child(c, k),
+                        TNodeData::Of(sheet->Positions().MemberAs<TPosItem>(k)->Note()));
       });
   fillBranch(
       ShowNotes, [&] { return Project->NoteCount(); }, [&](int i) { return Project->Note(i); },
@@ -78,10 +82,12 @@ void TTVEngine::Refresh() {
         const int n = note->Attachments().MemberCount();
         SetChildCount(c, n);
         for (int k = 0; k < n; ++k)
-          Tree->SetData(Tree->Child(c, k), TNodeData::Of(note->Attachments().MemberAs<TAttachItem>(k)));
+          Tree->SetData(Tree->Child(c, k),
+                        TNodeData::Of(note->Attachments().MemberAs<TAttachItem>(k)));
       });
   fillBranch(
-      ShowAttachments, [&] { return Project->AttachmentCount(); }, [&](int i) { return Project->Attachment(i); },
+      ShowAttachments, [&] { return Project->AttachmentCount(); },
+      [&](int i) { return Project->Attachment(i); },
       [&](TNode c, TAttachItem* a) {
         Tree->SetData(c, TNodeData::Of(a));
         SetChildCount(c, 1);

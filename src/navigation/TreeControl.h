@@ -15,7 +15,16 @@ class TSheetItem;
 class TNoteItem;
 class TAttachItem;
 
-enum class TNodeKind : std::uint8_t { None, Project, SheetPool, NotePool, AttachPool, Sheet, Note, Attachment };
+enum class TNodeKind : std::uint8_t {
+  None,
+  Project,
+  SheetPool,
+  NotePool,
+  AttachPool,
+  Sheet,
+  Note,
+  Attachment
+};
 
 // What a node shows.
 struct TNodeData {
@@ -28,14 +37,21 @@ struct TNodeData {
   static TNodeData Of(TAttachItem* a) { return {TNodeKind::Attachment, a}; }
 
   bool IsPool() const {
-    return Kind == TNodeKind::SheetPool || Kind == TNodeKind::NotePool || Kind == TNodeKind::AttachPool;
+    return Kind == TNodeKind::SheetPool || Kind == TNodeKind::NotePool ||
+           Kind == TNodeKind::AttachPool;
   }
   bool IsItem() const {
     return Kind == TNodeKind::Sheet || Kind == TNodeKind::Note || Kind == TNodeKind::Attachment;
   }
-  TContainer* Project() const { return Kind == TNodeKind::Project ? static_cast<TContainer*>(Ptr) : nullptr; }
-  TSheetItem* Sheet() const { return Kind == TNodeKind::Sheet ? static_cast<TSheetItem*>(Ptr) : nullptr; }
-  TNoteItem* Note() const { return Kind == TNodeKind::Note ? static_cast<TNoteItem*>(Ptr) : nullptr; }
+  TContainer* Project() const {
+    return Kind == TNodeKind::Project ? static_cast<TContainer*>(Ptr) : nullptr;
+  }
+  TSheetItem* Sheet() const {
+    return Kind == TNodeKind::Sheet ? static_cast<TSheetItem*>(Ptr) : nullptr;
+  }
+  TNoteItem* Note() const {
+    return Kind == TNodeKind::Note ? static_cast<TNoteItem*>(Ptr) : nullptr;
+  }
   TAttachItem* Attachment() const {
     return Kind == TNodeKind::Attachment ? static_cast<TAttachItem*>(Ptr) : nullptr;
   }

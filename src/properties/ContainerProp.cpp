@@ -31,7 +31,9 @@ TContainerPrp::TContainerPrp(QWidget* parent) : TPropertyFrm(parent) {
   layout->addWidget(box, 1);
 }
 
-void* TContainerPrp::GetItem() const { return FItem; }
+void* TContainerPrp::GetItem() const {
+  return FItem;
+}
 
 void TContainerPrp::ShowItem(TContainer* container) {
   if (container != FItem)

@@ -51,7 +51,9 @@ TPoolItem* TPoolPrp::RowItem(const QTreeWidgetItem* row) {
   return row ? static_cast<TPoolItem*>(row->data(0, ItemRole).value<void*>()) : nullptr;
 }
 
-int TPoolPrp::RowImage(const QTreeWidgetItem* row) { return row ? row->data(0, ImageRole).toInt() : -1; }
+int TPoolPrp::RowImage(const QTreeWidgetItem* row) {
+  return row ? row->data(0, ImageRole).toInt() : -1;
+}
 
 void TPoolPrp::ShowPool() {
   LV_Contents->setIconSize(QSize(16, 16));
@@ -122,8 +124,9 @@ TPropertyFrm* TPoolPrp::LV_ContentsDblClick() {
   window->MakeFloating(this, !attachment);
   window->ShowProjectItem(Container(), shown);
   if (attachment) {
-    const int height = PropertyServices().FloatingWindowHeight ? PropertyServices().FloatingWindowHeight()
-                                                               : window->height();
+    const int height = PropertyServices().FloatingWindowHeight
+                           ? PropertyServices().FloatingWindowHeight()
+                           : window->height();
     window->setGeometry(0, 71, 250, height);
   }
   FOpened.push_back(window);
@@ -168,7 +171,9 @@ TSheetPoolPrp::TSheetPoolPrp(QWidget* parent) : TPoolPrp(parent) {
   setWindowTitle(QStringLiteral("Sheets"));
 }
 
-void* TSheetPoolPrp::GetItem() const { return FItem; }
+void* TSheetPoolPrp::GetItem() const {
+  return FItem;
+}
 
 void TSheetPoolPrp::ShowItem(TSheetPool* pool) {
   if (pool != FItem)
@@ -182,7 +187,9 @@ bool TSheetPoolPrp::UpdateItem(bool Store) {
   return true;
 }
 
-int TSheetPoolPrp::ItemImage(TPoolItem*) { return NavImage::Sheet; }
+int TSheetPoolPrp::ItemImage(TPoolItem*) {
+  return NavImage::Sheet;
+}
 
 TNotePoolPrp::TNotePoolPrp(QWidget* parent) : TPoolPrp(parent) {
   setObjectName(QStringLiteral("NotePoolPrp"));
@@ -190,7 +197,9 @@ TNotePoolPrp::TNotePoolPrp(QWidget* parent) : TPoolPrp(parent) {
   setProperty("helpContext", 2128);
 }
 
-void* TNotePoolPrp::GetItem() const { return FItem; }
+void* TNotePoolPrp::GetItem() const {
+  return FItem;
+}
 
 void TNotePoolPrp::ShowItem(TNotePool* pool) {
   if (pool != FItem)
@@ -214,7 +223,9 @@ TAttachPoolPrp::TAttachPoolPrp(QWidget* parent) : TPoolPrp(parent) {
   setProperty("helpContext", 2131);
 }
 
-void* TAttachPoolPrp::GetItem() const { return FItem; }
+void* TAttachPoolPrp::GetItem() const {
+  return FItem;
+}
 
 void TAttachPoolPrp::ShowItem(TAttachPool* pool) {
   if (pool != FItem)
@@ -228,7 +239,9 @@ bool TAttachPoolPrp::UpdateItem(bool Store) {
   return true;
 }
 
-void TAttachPoolPrp::BeforeFill() { IL_Property.CutBackTo(5); }
+void TAttachPoolPrp::BeforeFill() {
+  IL_Property.CutBackTo(5);
+}
 
 int TAttachPoolPrp::ItemImage(TPoolItem* item) {
   auto* a = static_cast<TAttachItem*>(item);

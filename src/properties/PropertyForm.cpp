@@ -39,9 +39,13 @@ bool TPropertyFrm::UpdateItem(bool Store) {
 
 void TPropertyFrm::ShowProjectItem(TContainer*, TPoolItem*) {}
 
-QString TPropertyFrm::InfoBarText() const { return InfoBar->currentMessage(); }
+QString TPropertyFrm::InfoBarText() const {
+  return InfoBar->currentMessage();
+}
 
-void TPropertyFrm::SetInfoBarText(const QString& text) { InfoBar->showMessage(text); }
+void TPropertyFrm::SetInfoBarText(const QString& text) {
+  InfoBar->showMessage(text);
+}
 
 void TPropertyFrm::MakeFloating(QWidget* owner, bool systemMenuOnly) {
   setParent(owner, Qt::Window);
@@ -88,7 +92,9 @@ void TPropertyFrm::FormResize() {
     ED_Caption->resize(InfoBar->width(), ED_Caption->height());
 }
 
-void TPropertyFrm::InfoBarResize() { ED_Caption->resize(InfoBar->width(), ED_Caption->height()); }
+void TPropertyFrm::InfoBarResize() {
+  ED_Caption->resize(InfoBar->width(), ED_Caption->height());
+}
 
 void TPropertyFrm::ED_CaptionExit() {
   if (!ItemGone)

@@ -60,18 +60,26 @@ public:
       FSelected = nullptr;
   }
   int TopCount() const override { return static_cast<int>(FTop.size()); }
-  TNode Top(int i) const override { return i < TopCount() ? FTop[static_cast<size_t>(i)] : nullptr; }
+  TNode Top(int i) const override {
+    return i < TopCount() ? FTop[static_cast<size_t>(i)] : nullptr;
+  }
   TNode Parent(TNode node) const override { return Live(node)->Parent; }
-  int ChildCount(TNode node) const override { return static_cast<int>(Live(node)->Children.size()); }
+  int ChildCount(TNode node) const override {
+    return static_cast<int>(Live(node)->Children.size());
+  }
   TNode Child(TNode node, int i) const override {
     auto& c = Live(node)->Children;
     return i >= 0 && i < static_cast<int>(c.size()) ? c[static_cast<size_t>(i)] : nullptr;
   }
   std::string Caption(TNode node) const override { return Live(node)->Caption; }
-  void SetCaption(TNode node, const std::string& caption) override { Live(node)->Caption = caption; }
+  void SetCaption(TNode node, const std::string& caption) override {
+    Live(node)->Caption = caption;
+  }
   int Image(TNode node) const override { return Live(node)->Image; }
   void SetImage(TNode node, int image) override { Live(node)->Image = image; }
-  bool HasChildren(TNode node) const override { return Live(node)->HasChildren || !Live(node)->Children.empty(); }
+  bool HasChildren(TNode node) const override {
+    return Live(node)->HasChildren || !Live(node)->Children.empty();
+  }
   void SetHasChildren(TNode node, bool value) override { Live(node)->HasChildren = value; }
   TNodeData Data(TNode node) const override { return Live(node)->Data; }
   void SetData(TNode node, TNodeData data) override { Live(node)->Data = data; }
@@ -82,7 +90,8 @@ public:
   bool IsExpanded(TNode node) const override { return Live(node)->Expanded; }
   void SortChildren(TNode parent, const TCompare& compare, bool recursive) override {
     auto& list = parent ? Live(parent)->Children : FTop;
-    std::stable_sort(list.begin(), list.end(), [&](TFakeNode* a, TFakeNode* b) { return compare(a, b) < 0; });
+    std::stable_sort(list.begin(), list.end(),
+                     [&](TFakeNode* a, TFakeNode* b) { return compare(a, b) < 0; });
     if (recursive)
       for (TFakeNode* c : list)
         SortChildren(c, compare, true);
@@ -137,7 +146,9 @@ public:
       OnAdd(item);
   }
   void ShowMessage(const std::string&, TMessageKind) override {}
-  void SetNodeText(TTreeNodeHandle node, const std::string& text) override { FTree.SetCaption(node, text); }
+  void SetNodeText(TTreeNodeHandle node, const std::string& text) override {
+    FTree.SetCaption(node, text);
+  }
   void SetNodeImage(TTreeNodeHandle node, int image, int) override { FTree.SetImage(node, image); }
   void DeleteNode(TTreeNodeHandle node) override { FTree.DeleteNode(node); }
 

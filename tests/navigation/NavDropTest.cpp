@@ -28,11 +28,16 @@ TEST_F(NavFormTest, DropsAreAcceptedOnlyWhereTheyMakeSense) {
     TTreeControl::TNode Target;
     bool Accept;
   } cases[] = {
-      {&notes, NodeOf(F.Alpha), true},        {&notes, NodeOf(F.A), false},
-      {&notes, Nav->Builder().SheetsNode, false}, {&attach, NodeOf(F.A), true},
-      {&attach, NodeOn(F.B, F.Alpha), true},  {&attach, NodeOf(F.Alpha), false},
-      {&sheets, NodeOf(F.Alpha), true},       {&sheets, NodeOf(F.B), false},
-      {&fresh, NodeOf(F.Alpha), false},       {&notes, nullptr, false},
+      {&notes, NodeOf(F.Alpha), true},
+      {&notes, NodeOf(F.A), false},
+      {&notes, Nav->Builder().SheetsNode, false},
+      {&attach, NodeOf(F.A), true},
+      {&attach, NodeOn(F.B, F.Alpha), true},
+      {&attach, NodeOf(F.Alpha), false},
+      {&sheets, NodeOf(F.Alpha), true},
+      {&sheets, NodeOf(F.B), false},
+      {&fresh, NodeOf(F.Alpha), false},
+      {&notes, nullptr, false},
   };
   int i = 0;
   for (const Case& c : cases)
@@ -85,12 +90,14 @@ TEST_F(NavFormTest, DroppingASheetOnASheetMakesOneAggregationNote) {
   Nav->DropOn(&drag, NodeOf(F.Alpha));
   EXPECT_EQ(F.P.NoteCount(), 4);
   ASSERT_EQ(Prompts.Messages.size(), 1);
-  EXPECT_EQ(Prompts.Messages[0].Text, QStringLiteral("Alpha is already positioned on Alpha as an aggregation note..."));
+  EXPECT_EQ(Prompts.Messages[0].Text,
+            QStringLiteral("Alpha is already positioned on Alpha as an aggregation note..."));
 
   TDragSheets beta(Nav.get());
   beta.AddItem(F.Beta); // Alpha already holds the aggregation note of Beta
   beta.AddItem(F.Alpha);
   Prompts.Messages.clear();
   Nav->DropOn(&beta, NodeOf(F.Alpha));
-  EXPECT_EQ(Prompts.Messages.size(), 2) << "each refused sheet is named; the others are still processed";
+  EXPECT_EQ(Prompts.Messages.size(), 2)
+      << "each refused sheet is named; the others are still processed";
 }

@@ -18,8 +18,12 @@ public:
       Nav->ItemChanged(item, false);
   }
   void ShowMessage(const std::string&, TMessageKind) override {}
-  void SetNodeText(TTreeNodeHandle node, const std::string& text) override { QtTreeNodeSetText(node, text); }
-  void SetNodeImage(TTreeNodeHandle node, int image, int) override { QtTreeNodeSetImage(node, image); }
+  void SetNodeText(TTreeNodeHandle node, const std::string& text) override {
+    QtTreeNodeSetText(node, text);
+  }
+  void SetNodeImage(TTreeNodeHandle node, int image, int) override {
+    QtTreeNodeSetImage(node, image);
+  }
   void DeleteNode(TTreeNodeHandle node) override { QtTreeNodeDelete(node); }
 };
 
@@ -40,8 +44,12 @@ protected:
 
   TTreeControl& Tree() { return Nav->Tree(); }
   QTreeWidgetItem* Item(TTreeControl::TNode n) { return TQtTreeControl::Item(n); }
-  TTreeControl::TNode NodeOf(const TSheetItem* s) { return s->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node(); }
-  TTreeControl::TNode NodeOf(const TNoteItem* n) { return n->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node(); }
+  TTreeControl::TNode NodeOf(const TSheetItem* s) {
+    return s->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node();
+  }
+  TTreeControl::TNode NodeOf(const TNoteItem* n) {
+    return n->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node();
+  }
   // The node of a note below a sheet.
   TTreeControl::TNode NodeOn(const TNoteItem* n, const TSheetItem* s) {
     return F.P.FindPosition(n, s)->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node();

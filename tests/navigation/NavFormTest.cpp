@@ -10,13 +10,17 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTemporaryDir>
 #include <QTest>
+
+#include "Settings.h"
 
 using Captions = std::vector<std::string>;
 
@@ -30,13 +34,16 @@ TEST_F(NavFormTest, ToolBarMenuAndPageFollowTheSelectedNode) {
       {"project", [&] { return Nav->Builder().Root; }, false, false, false, false, 0},
       {"Sheets branch", [&] { return Nav->Builder().SheetsNode; }, false, false, false, false, 1},
       {"Notes branch", [&] { return Nav->Builder().NotesNode; }, false, false, false, false, 2},
-      {"Attachments branch", [&] { return Nav->Builder().AttachmentsNode; }, false, false, false, false, 3},
+      {"Attachments branch", [&] { return Nav->Builder().AttachmentsNode; }, false, false, false,
+       false, 3},
       {"sheet", [&] { return NodeOf(F.Alpha); }, false, true, true, true, 4},
       {"note", [&] { return NodeOf(F.A); }, true, false, false, true, 5},
       {"note below a sheet", [&] { return NodeOn(F.B, F.Alpha); }, true, false, false, true, 5},
       {"aggregation note", [&] { return NodeOf(F.Agg); }, true, false, false, true, 4},
-      {"attachment in its branch", [&] { return AttachmentNode(F.Doc, false); }, false, false, false, true, 6},
-      {"attachment below its note", [&] { return AttachmentNode(F.Doc, true); }, true, false, false, true, 6},
+      {"attachment in its branch", [&] { return AttachmentNode(F.Doc, false); }, false, false,
+       false, true, 6},
+      {"attachment below its note", [&] { return AttachmentNode(F.Doc, true); }, true, false, false,
+       true, 6},
   };
   for (const Case& c : cases) {
     Select(c.Node());
@@ -65,7 +72,8 @@ TEST_F(NavFormTest, PagesShowTheProjectAndItsPools) {
 
 TEST_F(NavFormTest, BranchesCannotBeDeleted) {
   const std::pair<TTreeControl::TNode, QString> cases[] = {
-      {Nav->Builder().AttachmentsNode, "You cannot delete the Attachment-branche from your project."},
+      {Nav->Builder().AttachmentsNode,
+       "You cannot delete the Attachment-branche from your project."},
       {Nav->Builder().NotesNode, "You cannot delete the Notes-branche from your project."},
       {Nav->Builder().SheetsNode, "You cannot delete the Sheets-branche from your project."}};
   for (const auto& [node, text] : cases) {
@@ -94,16 +102,20 @@ TEST_F(NavFormTest, DeleteAsksWithTheTextOfTheNodesPlaceAndActsOnTheAnswer) {
        "You are deleting Attachment [Doc]. This operation cannot be undone. Are you sure?", yesNo,
        [&] { EXPECT_EQ(F.P.AttachmentCount(), 1); }},
       {"attachment below note, yes", [&] { return AttachmentNode(F.Doc, true); }, TPrompter::Yes,
-       "You are deleting the Attachment [Doc].\rThis operation cannot be undone. Are you sure?", yesNo,
+       "You are deleting the Attachment [Doc].\rThis operation cannot be undone. Are you sure?",
+       yesNo,
        [&] {
          EXPECT_EQ(F.P.AttachmentCount(), 0);
          EXPECT_EQ(Tree().ChildCount(Nav->Builder().AttachmentsNode), 0) << "gone from both places";
        }},
       {"note below sheet, cancel", [&] { return NodeOn(F.B, F.Alpha); }, TPrompter::Cancel,
-       "You are deleting the Note [B] only from the Sheet.\rDo you want to remove it from the project as well?",
-       TPrompter::Yes | TPrompter::No | TPrompter::Cancel, [&] { EXPECT_TRUE(F.P.FindPosition(F.B, F.Alpha)); }},
+       "You are deleting the Note [B] only from the Sheet.\rDo you want to remove it from the "
+       "project as well?",
+       TPrompter::Yes | TPrompter::No | TPrompter::Cancel,
+       [&] { EXPECT_TRUE(F.P.FindPosition(F.B, F.Alpha)); }},
       {"note below sheet, no", [&] { return NodeOn(F.B, F.Alpha); }, TPrompter::No,
-       "You are deleting the Note [B] only from the Sheet.\rDo you want to remove it from the project as well?",
+       "You are deleting the Note [B] only from the Sheet.\rDo you want to remove it from the "
+       "project as well?",
        TPrompter::Yes | TPrompter::No | TPrompter::Cancel,
        [&] {
          EXPECT_FALSE(F.P.FindPosition(F.B, F.Alpha));
@@ -113,10 +125,14 @@ TEST_F(NavFormTest, DeleteAsksWithTheTextOfTheNodesPlaceAndActsOnTheAnswer) {
        }},
       {"note, yes", [&] { return NodeOf(F.B); }, TPrompter::Yes,
        "You are deleting Note [B]. This operation cannot be undone. Are you sure?", yesNo,
-       [&] { EXPECT_EQ(Kids(Nav->Builder().NotesNode), (Captions{"A", "Beta"})); }},
+       [&] {
+         EXPECT_EQ(Kids(Nav->Builder().NotesNode), (Captions{"A", "Beta"}));
+       }},
       {"sheet, yes", [&] { return NodeOf(F.Beta); }, TPrompter::Yes,
-       "You are deleting Sheet [Beta]. Notes created on this Sheet will only be deleted from here. However, "
-       "Relations between Notes created on this Sheet will be permanently deleted from the whole project. Are you "
+       "You are deleting Sheet [Beta]. Notes created on this Sheet will only be deleted from here. "
+       "However, "
+       "Relations between Notes created on this Sheet will be permanently deleted from the whole "
+       "project. Are you "
        "sure?",
        yesNo,
        [&] {
@@ -201,8 +217,10 @@ TEST_F(NavFormTest, OpenShowsASheetOrSaysMemoryIsLow) {
   Nav->Open();
   EXPECT_EQ(created, 1);
   ASSERT_EQ(Prompts.Messages.size(), 1);
-  EXPECT_EQ(Prompts.Messages[0].Text,
-            QStringLiteral("Your system is too low on memory to open another sheet.\rClose one or more sheets."));
+  EXPECT_EQ(
+      Prompts.Messages[0].Text,
+      QStringLiteral(
+          "Your system is too low on memory to open another sheet.\rClose one or more sheets."));
   shown = true;
   Nav->Open();
   EXPECT_EQ(created, 1) << "an open sheet is brought to front, not opened again";
@@ -259,4 +277,29 @@ TEST_F(NavFormTest, ShowingHiddenPropertiesRestoresAtLeastTheMinimumWidth) {
   Nav->TreeDoubleClicked();
   EXPECT_TRUE(Nav->PropertiesShown()) << "a double click shows hidden pages";
   Nav->hide();
+}
+
+TEST_F(NavFormTest, ChronologicalSheetSortKeepsSortingNewSheetsUntilRename) {
+  QTemporaryDir dir;
+  TSettings().WriteString(SettingNames::LastProject, dir.filePath(QStringLiteral("Plan.jex")));
+  QFile file(dir.filePath(QStringLiteral("Plan_Sht.dat")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("New0123456789\r\n1\xFF"
+             "Alpha\xFF\r\n2\xFF"
+             "Beta\xFF\r\n");
+  file.close();
+  F.Alpha->SetCaption("Beta2");
+  F.Beta->SetCaption("Alpha");
+  Nav->SortChronologically(3);
+  // Alpha is the second line of the file (key 1); Beta2 was never saved (key 0).
+  EXPECT_EQ(Kids(Nav->Builder().SheetsNode), (Captions{"Beta2", "Alpha"}));
+  EXPECT_TRUE(Nav->AutoSort());
+  EXPECT_EQ(Nav->CurrentNode(), Nav->Builder().SheetsNode);
+  F.P.AddSheet(TNavFixture::Sheet("Zeta")); // unsaved: key 0, sorts before Alpha
+  EXPECT_EQ(Kids(Nav->Builder().SheetsNode), (Captions{"Beta2", "Zeta", "Alpha"}));
+  Nav->ChangeName();
+  EXPECT_FALSE(Nav->AutoSort());
+  F.P.AddSheet(TNavFixture::Sheet("Last"));
+  EXPECT_EQ(Kids(Nav->Builder().SheetsNode).back(), "Last");
+  TSettings().DeleteValue(SettingNames::LastProject);
 }

@@ -1,7 +1,7 @@
 // The navigator tree builder on a fake tree control.
+#include "NavTree.h"
 #include "FakeTreeControl.h"
 #include "NavFixture.h"
-#include "NavTree.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +18,12 @@ protected:
   TNavTree Nav;
 
   void SetUp() override { Nav.Attach(&F.P, &Tree); }
-  TTreeControl::TNode NodeOf(const TSheetItem* s) { return s->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node(); }
-  TTreeControl::TNode NodeOf(const TNoteItem* n) { return n->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node(); }
+  TTreeControl::TNode NodeOf(const TSheetItem* s) {
+    return s->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node();
+  }
+  TTreeControl::TNode NodeOf(const TNoteItem* n) {
+    return n->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node();
+  }
 };
 
 TEST_F(NavTreeTest, BuildShowsRootBranchesItemsAndImages) {
@@ -56,7 +60,8 @@ TEST_F(NavTreeTest, EveryItemNodeIsRegisteredInItsTreePool) {
   // A node below a sheet is registered with the position, not the note.
   auto* position = F.P.FindPosition(F.B, F.Alpha);
   ASSERT_EQ(position->TreeNodes().MemberCount(), 1);
-  EXPECT_EQ(position->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node(), Tree.Child(NodeOf(F.Alpha), 1));
+  EXPECT_EQ(position->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node(),
+            Tree.Child(NodeOf(F.Alpha), 1));
   EXPECT_EQ(F.Doc->TreeNodes().MemberCount(), 2);
 }
 
@@ -86,7 +91,8 @@ TEST_F(NavTreeTest, PositionNodeImageFollowsPlacementAndKind) {
     bool Aggregation;
     int X;
     int Image;
-  } cases[] = {{"unplaced", false, -1, 2}, {"placed", false, 30, 4}, {"aggregation unplaced", true, -1, 1}};
+  } cases[] = {
+      {"unplaced", false, -1, 2}, {"placed", false, 30, 4}, {"aggregation unplaced", true, -1, 1}};
   for (const Case& c : cases) {
     TNote record = TNavFixture::Note(c.Name);
     if (c.Aggregation) {
@@ -140,7 +146,8 @@ TEST_F(NavTreeTest, ExpandRefillsNodesWhoseChildrenWereDeleted) {
   Nav.ExpandNode(NodeOf(F.Alpha));
   EXPECT_EQ(Tree.Captions(NodeOf(F.Alpha)), (Captions{"A", "B", "Beta"}));
   EXPECT_EQ(Tree.Images(NodeOf(F.Alpha)), (Images{4, 2, 1}));
-  EXPECT_EQ(F.P.FindPosition(F.B, F.Alpha)->TreeNodes().MemberCount(), 1) << "refilled nodes are registered";
+  EXPECT_EQ(F.P.FindPosition(F.B, F.Alpha)->TreeNodes().MemberCount(), 1)
+      << "refilled nodes are registered";
 
   Nav.ExpandNode(NodeOf(F.Alpha)); // has children: nothing happens
   EXPECT_EQ(Tree.ChildCount(NodeOf(F.Alpha)), 3);

@@ -1,8 +1,8 @@
 // The search result tree on a fake tree control, with result subsets set by hand.
+#include "TVEngine.h"
 #include "FakeTreeControl.h"
 #include "ImageList.h"
 #include "NavFixture.h"
-#include "TVEngine.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -40,7 +40,8 @@ TEST_F(TVEngineTest, NotesScopeShowsExactlyTheHitsInSubsetOrder) {
   TTreeControl::TNode notes = Tree.Child(Root(), 0);
   EXPECT_EQ(Tree.Captions(notes), (Captions{"Beta", "A"}));
   EXPECT_EQ(Tree.Images(notes), (Images{1, 2}));
-  EXPECT_EQ(Tree.Captions(Tree.Child(notes, 1)), (Captions{"Doc"})) << "a note's attachments are not restricted";
+  EXPECT_EQ(Tree.Captions(Tree.Child(notes, 1)), (Captions{"Doc"}))
+      << "a note's attachments are not restricted";
   EXPECT_EQ(Tree.Selected(), Root());
   EXPECT_TRUE(Tree.IsExpanded(notes));
 }
@@ -67,7 +68,8 @@ TEST_F(TVEngineTest, RefreshReusesNodesKeepsSelectionAndTrimsCounts) {
   Engine.Refresh();
   EXPECT_EQ(Tree.Child(notes, 0), first) << "existing nodes are reused";
   EXPECT_EQ(Tree.Captions(notes), (Captions{"B", "A"}));
-  EXPECT_EQ(Tree.Selected(), Tree.Child(notes, 1)) << "the selected index is gone: the last child is selected";
+  EXPECT_EQ(Tree.Selected(), Tree.Child(notes, 1))
+      << "the selected index is gone: the last child is selected";
   Tree.Select(Tree.Child(notes, 0));
   NoteHits({F.Agg, F.B});
   Engine.Refresh();
@@ -96,6 +98,7 @@ TEST_F(TVEngineTest, FileIconsAreAppendedOncePerRefresh) {
     EXPECT_EQ(IL_Nav().Count(), NavImage::FixedCount + 1) << round;
   }
   TTreeControl::TNode attachments = Tree.Child(Root(), 2);
-  EXPECT_EQ(Tree.Images(attachments), (Images{NavImage::FixedCount, 3})) << "an address keeps image 3";
+  EXPECT_EQ(Tree.Images(attachments), (Images{NavImage::FixedCount, 3}))
+      << "an address keeps image 3";
   IL_Nav().CutBackTo(NavImage::FixedCount);
 }

@@ -1,6 +1,6 @@
 // The property window base and the project and pool windows.
-#include "ContainerProp.h"
 #include "Container.h"
+#include "ContainerProp.h"
 #include "DragObjects.h"
 #include "Items.h"
 #include "PoolProp.h"
@@ -114,7 +114,8 @@ TEST(ContainerPrp, CountsSheetsNotesLinksAndAttachments) {
   EXPECT_EQ(window.LB_NumSheets->text(), QStringLiteral("Sheets#"));
   TContainer empty;
   window.ShowItem(&empty);
-  for (QLabel* l : {window.LB_NumSheets, window.LB_NumNotes, window.LB_NumRelations, window.LB_NumAttach})
+  for (QLabel* l :
+       {window.LB_NumSheets, window.LB_NumNotes, window.LB_NumRelations, window.LB_NumAttach})
     EXPECT_EQ(l->text(), QStringLiteral("0"));
   Project p;
   window.ShowItem(&p.P);
@@ -176,7 +177,8 @@ TEST(PoolPrp, AttachmentIconsDoNotPileUpAcrossRefills) {
     EXPECT_EQ(window.IL_Property.Count(), 5 + 1) << round;
   }
   EXPECT_EQ(TPoolPrp::RowImage(window.LV_Contents->topLevelItem(0)), 5);
-  EXPECT_EQ(TPoolPrp::RowImage(window.LV_Contents->topLevelItem(1)), 3) << "a deleted file looks like an address";
+  EXPECT_EQ(TPoolPrp::RowImage(window.LV_Contents->topLevelItem(1)), 3)
+      << "a deleted file looks like an address";
   EXPECT_EQ(TPoolPrp::RowImage(window.LV_Contents->topLevelItem(2)), 3);
 }
 
