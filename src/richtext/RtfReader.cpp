@@ -56,6 +56,39 @@ QTextListFormat::Style ListStyle(TListKind kind) {
   }
 }
 
+// What a paragraph's block format is made of.
+struct TBlockKey {
+  std::uint8_t align = 0;
+  int left = 0, first = 0, right = 0, before = 0, after = 0;
+  bool operator==(const TBlockKey&) const = default;
+};
+
+TBlockKey BlockKeyOf(const TParaState& pa, bool inList) {
+  // list paragraphs are indented by their list; their \li and \fi only repeat that
+  return {pa.align, inList ? 0 : pa.left, inList ? 0 : pa.first, pa.right, pa.before, pa.after};
+}
+
+QTextBlockFormat BlockFormat(const TBlockKey& key) {
+  QTextBlockFormat bf;
+  switch (key.align) {
+    case 1: bf.setAlignment(Qt::AlignHCenter); break;
+    case 2: bf.setAlignment(Qt::AlignRight); break;
+    case 3: bf.setAlignment(Qt::AlignJustify); break;
+    default: break;
+  }
+  if (key.left)
+    bf.setLeftMargin(key.left / kTwipsPerPixel);
+  if (key.first)
+    bf.setTextIndent(key.first / kTwipsPerPixel);
+  if (key.right)
+    bf.setRightMargin(key.right / kTwipsPerPixel);
+  if (key.before)
+    bf.setTopMargin(key.before / kTwipsPerPixel);
+  if (key.after)
+    bf.setBottomMargin(key.after / kTwipsPerPixel);
+  return bf;
+}
+
 struct TCharStateHash {
   size_t operator()(const TCharState& c) const noexcept {
     size_t h = static_cast<size_t>(c.font) * 0x9E3779B97F4A7C15ull;
@@ -74,25 +107,26 @@ public:
 
   void Text(QStringView text, const TCharState& ch, const TParaState& pa) override {
     Position(pa);
+    OpenParagraph(&pa);
     if (!pend_.isEmpty() && !(ch == pendState_))
       FlushText();
     pend_ += text;
     pendState_ = ch;
-    lastWasPar_ = false;
   }
 
   void ParagraphEnd(const TCharState& ch, const TParaState& pa, const TListRef& list) override {
     Position(pa);
+    OpenParagraph(&pa);
     FinishBlock(ch, pa, list);
-    cur_.insertBlock(QTextBlockFormat(), Format(ch));
-    lastWasPar_ = true;
+    parPending_ = true;
+    parCh_ = ch;
   }
 
   void CellEnd(const TCharState& ch, const TParaState& pa, const TListRef& list) override {
     EnsureCell();
+    OpenParagraph(&pa);
     FinishBlock(ch, pa, list);
     cellPending_ = true;
-    lastWasPar_ = false;
   }
 
   void RowEnd(const TRowDef& row) override {
@@ -102,7 +136,6 @@ public:
     rows_.push_back(row);
     rowPending_ = true;
     cellPending_ = false;
-    lastWasPar_ = false;
   }
 
   void Picture(const TPicture& pic, const TCharState& ch, const TParaState& pa) override {
@@ -121,6 +154,7 @@ public:
       if (size.height() <= 0)
         size.setHeight(natural.height());
     }
+    OpenParagraph(&pa);
     const QString name = NewResourceName("jexpic:");
     doc_.addResource(QTextDocument::ImageResource, QUrl(name), pic.data);
     QTextImageFormat f;
@@ -129,11 +163,11 @@ public:
     f.setWidth(size.width());
     f.setHeight(size.height());
     cur_.insertImage(f);
-    lastWasPar_ = false;
   }
 
   void Raw(const TRawGroup& raw, const TCharState& ch, const TParaState& pa) override {
     Position(pa);
+    OpenParagraph(&pa);
     FlushText();
     qreal w = raw.widthTw / kTwipsPerPixel, h = raw.heightTw / kTwipsPerPixel;
     if (w <= 0 || h <= 0) {
@@ -154,18 +188,18 @@ public:
       f.setToolTip(raw.text);
     }
     cur_.insertImage(f);
-    lastWasPar_ = false;
   }
 
   void Finish() override {
     FlushText();
-    if (table_) {
+    if (table_)
       LeaveTable();
-    } else if (lastWasPar_ && cur_.block().length() == 1 && cur_.block().previous().isValid() &&
-               cur_.atBlockEnd()) {
-      // "text\par}" ends with a paragraph mark, not with an empty paragraph
-      cur_.deletePreviousChar();
-    }
+    // "text\par}" ends with a paragraph mark, not with an empty paragraph; inserted before other
+    // text, the mark still ends the paragraph
+    if (parPending_ && !cur_.atBlockEnd())
+      OpenParagraph(nullptr);
+    parPending_ = false;
+    LeaveBlock();
   }
 
 private:
@@ -226,11 +260,34 @@ private:
     return index >= 0 && index < static_cast<int>(colors.size()) ? colors[index] : QColor();
   }
 
+  // The paragraph a \par opens goes into the document when its first content or a move of the
+  // cursor comes. Content brings the paragraph's properties, which are usually already its final
+  // ones, so the block is made with them and its end rarely has to change its format.
+  void OpenParagraph(const TParaState* pa) {
+    if (!parPending_)
+      return;
+    parPending_ = false;
+    const TBlockKey key = pa ? BlockKeyOf(*pa, pa->ls > 0 || pa->pn != TListKind::None) : TBlockKey{};
+    cur_.insertBlock(BlockFormat(key), Format(parCh_));
+    blockOurs_ = true;
+    blockKey_ = key;
+    blockCh_ = parCh_;
+    blockRevision_ = parser_->TablesRevision();
+  }
+
+  // The cursor leaves a block that no paragraph mark ended: such a block keeps the default
+  // paragraph format, as the first block of the document or of a cell does.
+  void LeaveBlock() {
+    if (blockOurs_ && !(blockKey_ == TBlockKey{}))
+      cur_.setBlockFormat(QTextBlockFormat());
+    blockOurs_ = false;
+  }
+
   void FlushText() {
     if (pend_.isEmpty())
       return;
     cur_.insertText(pend_, Format(pendState_));
-    pend_.clear();
+    pend_.resize(0);  // keeps the buffer for the next run
   }
 
   // Moves into or out of the table as the paragraph's properties say.
@@ -246,6 +303,8 @@ private:
       StartTable();
     } else if (rowPending_) {
       FlushText();
+      OpenParagraph(nullptr);
+      LeaveBlock();
       table_->appendRows(1);
       ++row_;
       col_ = 0;
@@ -253,6 +312,8 @@ private:
       cur_ = table_->cellAt(row_, col_).firstCursorPosition();
     } else if (cellPending_) {
       FlushText();
+      OpenParagraph(nullptr);
+      LeaveBlock();
       ++col_;
       if (col_ >= table_->columns())
         table_->appendColumns(1);
@@ -264,11 +325,14 @@ private:
   void StartTable() {
     FlushText();
     // A table right after a paragraph mark follows that paragraph; the empty paragraph the mark
-    // opened would otherwise stay as a blank line before the table.
-    const QTextBlock block = cur_.block();
-    if (lastWasPar_ && block.length() == 1 && block.previous().isValid() &&
-        !QTextCursor(block.previous()).currentTable() && !QTextCursor(block.previous()).currentList())
-      cur_.deletePreviousChar();
+    // opened would otherwise stay as a blank line before the table. After a list item or inside
+    // a table, or before text that follows an insertion, it stays.
+    if (parPending_) {
+      const QTextCursor at(cur_.block());
+      parPending_ = !cur_.atBlockEnd() || at.currentTable() || at.currentList();
+      OpenParagraph(nullptr);
+    }
+    LeaveBlock();
     const int columns = std::max<int>(1, static_cast<int>(parser_->Row().cells.size()));
     QTextTableFormat format;
     format.setBorder(0);
@@ -281,6 +345,8 @@ private:
 
   void LeaveTable() {
     FlushText();
+    OpenParagraph(nullptr);
+    LeaveBlock();
     QTextTable* table = table_;
     table_ = nullptr;
     if (!rowPending_)
@@ -353,28 +419,12 @@ private:
 
   void FinishBlock(const TCharState& ch, const TParaState& pa, const TListRef& list) {
     FlushText();
-    QTextBlockFormat bf;
-    switch (pa.align) {
-      case 1: bf.setAlignment(Qt::AlignHCenter); break;
-      case 2: bf.setAlignment(Qt::AlignRight); break;
-      case 3: bf.setAlignment(Qt::AlignJustify); break;
-      default: break;
-    }
-    // list paragraphs are indented by their list; their \li and \fi only repeat that
-    if (list.kind == TListKind::None) {
-      if (pa.left)
-        bf.setLeftMargin(pa.left / kTwipsPerPixel);
-      if (pa.first)
-        bf.setTextIndent(pa.first / kTwipsPerPixel);
-    }
-    if (pa.right)
-      bf.setRightMargin(pa.right / kTwipsPerPixel);
-    if (pa.before)
-      bf.setTopMargin(pa.before / kTwipsPerPixel);
-    if (pa.after)
-      bf.setBottomMargin(pa.after / kTwipsPerPixel);
-    cur_.setBlockFormat(bf);
-    cur_.setBlockCharFormat(Format(ch));
+    const TBlockKey key = BlockKeyOf(pa, list.kind != TListKind::None);
+    if (!blockOurs_ || !(key == blockKey_))
+      cur_.setBlockFormat(BlockFormat(key));
+    if (!blockOurs_ || !(ch == blockCh_) || blockRevision_ != parser_->TablesRevision())
+      cur_.setBlockCharFormat(Format(ch));
+    blockOurs_ = false;
 
     if (list.kind == TListKind::None) {
       pnLists_.clear();
@@ -400,7 +450,12 @@ private:
   TCharState lastState_;
   const QTextCharFormat* lastFormat_ = nullptr;
   int formatsRevision_ = -1;
-  bool lastWasPar_ = false;
+  bool parPending_ = false;  // a \par opened a paragraph that is not in the document yet
+  TCharState parCh_;         // the character state at that \par, for the new paragraph's mark
+  bool blockOurs_ = false;   // the cursor's block was made by OpenParagraph with these:
+  TBlockKey blockKey_;
+  TCharState blockCh_;
+  int blockRevision_ = 0;
   QTextTable* table_ = nullptr;
   int row_ = 0, col_ = 0;
   bool rowPending_ = false, cellPending_ = false;

@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const char* const kFixtures[] = {"wordpad_lists.rtf", "libreoffice_writer.rtf", "textedit_mac.rtf", "word_table.rtf",
@@ -220,6 +222,52 @@ TEST(RtfWriter, EmptyDocumentStaysEmpty) {
   QTextCursor(&doc).insertText("a\n\n");
   rtf::Read(rtf::Write(doc), again);
   EXPECT_EQ(again.blockCount(), 3);
+}
+
+// The last paragraph mark of a document ends its last paragraph; an empty paragraph there keeps
+// its alignment and its list like any other.
+TEST(RtfWriter, EmptyLastParagraphKeepsItsFormat) {
+  QTextBlockFormat centred;
+  centred.setAlignment(Qt::AlignHCenter);
+  QTextBlockFormat right;
+  right.setAlignment(Qt::AlignRight);
+  right.setTopMargin(6);
+  QTextListFormat decimal;
+  decimal.setStyle(QTextListFormat::ListDecimal);
+  const std::function<void(QTextCursor&)> cases[] = {
+      [&](QTextCursor& c) { c.insertBlock(centred); },
+      [&](QTextCursor& c) {
+        c.insertBlock(centred);
+        c.insertBlock(right);
+      },
+      [&](QTextCursor& c) {
+        c.createList(decimal);
+        c.insertText("item");
+        c.insertBlock();
+      },
+      [&](QTextCursor& c) {
+        QTextTableFormat tf;
+        tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 100), QTextLength(QTextLength::FixedLength, 80)});
+        c.insertTable(1, 2, tf)->cellAt(0, 1).firstCursorPosition().insertText("cell");
+        c.movePosition(QTextCursor::End);
+        c.setBlockFormat(right);
+      },
+  };
+  int n = 0;
+  for (const auto& build : cases) {
+    SCOPED_TRACE(n++);
+    QTextDocument doc;
+    QTextCursor c(&doc);
+    c.insertText("first");
+    build(c);
+    QTextDocument again;
+    rtf::Read(rtf::Write(doc), again);
+    EXPECT_EQ(Dump(again), Dump(doc));
+  }
+  QTextDocument read;
+  rtf::Read(QByteArray("{\\rtf1 a\\par\\qr\\par}"), read);
+  ASSERT_EQ(read.blockCount(), 2);
+  EXPECT_EQ(read.lastBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
 }
 
 // The text a reader nobody here wrote finds, with unrtf's header skipped. unrtf writes only
