@@ -60,8 +60,10 @@ void AppendCp1252(QString& out, const char* bytes, qsizetype n) {
   const qsizetype start = out.size();
   out.resize(start + n);
   QChar* dst = out.data() + start;
-  for (qsizetype i = 0; i < n; ++i)
-    dst[i] = QChar(static_cast<char16_t>(cp1252::ToUnicode(static_cast<unsigned char>(bytes[i]))));
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    dst[i] = QChar(static_cast<char16_t>(b < 0x80 ? b : cp1252::ToUnicode(b)));
+  }
 }
 
 }  // namespace

@@ -343,20 +343,25 @@ struct TState {
 QString NextArgument(const QString& s, qsizetype& i) {
   while (i < s.size() && s[i].isSpace())
     ++i;
-  QString arg;
+  const qsizetype from = i;
   if (i < s.size() && s[i] == u'"') {
     ++i;
+    QString arg;
+    qsizetype run = i;  // start of the characters not yet copied
     while (i < s.size() && s[i] != u'"') {
-      if (s[i] == u'\\' && i + 1 < s.size())
-        ++i;
-      arg += s[i++];
+      if (s[i] == u'\\' && i + 1 < s.size()) {
+        arg += QStringView(s).mid(run, i - run);
+        run = ++i;  // the escaped character is copied with the next stretch
+      }
+      ++i;
     }
+    arg += QStringView(s).mid(run, i - run);
     ++i;
-  } else {
-    while (i < s.size() && !s[i].isSpace())
-      arg += s[i++];
+    return arg;
   }
-  return arg;
+  while (i < s.size() && !s[i].isSpace())
+    ++i;
+  return s.mid(from, i - from);
 }
 
 // Whether a field instruction is a HYPERLINK, and its target.
@@ -434,7 +439,7 @@ struct TRtfParser::TImpl {
     if (bytes.isEmpty())
       return;
     AppendDecoded(text, bytes.constData(), bytes.size(), S().codePage);
-    bytes.clear();
+    bytes.resize(0);  // keeps the buffer for the next run
   }
 
   void AddChar(char32_t c) {
@@ -497,7 +502,7 @@ struct TRtfParser::TImpl {
       default:
         break;
     }
-    text.clear();
+    text.resize(0);
   }
 
   // Control characters, paragraph separators and object marks are structure in a document,
