@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <string_view>
-#include <unordered_map>
+#include <array>
 
 namespace rtf::detail {
 namespace {
@@ -47,11 +47,47 @@ struct TWordInfo {
   std::uint8_t arg = 0;
 };
 
-const std::unordered_map<std::string_view, TWordInfo>& Words() {
-  static const std::unordered_map<std::string_view, TWordInfo> words = [] {
-    std::unordered_map<std::string_view, TWordInfo> m;
-    auto add = [&m](std::string_view s, W w, std::uint8_t arg = 0) { m[s] = {w, 0, arg}; };
-    auto chr = [&m](std::string_view s, char16_t c) { m[s] = {W::Char, c, 0}; };
+// Control words by name. Every control word of a document is looked up, so the table is open
+// addressing over a power of two with a short hash: no division and no node walk per lookup.
+class TWordTable {
+public:
+  void Add(std::string_view name, TWordInfo info) {
+    TSlot* slot = &slots_[Hash(name) & kMask];
+    while (!slot->name.empty() && slot->name != name)
+      slot = &slots_[(slot - slots_.data() + 1) & kMask];
+    *slot = {name, info};
+  }
+
+  const TWordInfo* Find(std::string_view name) const {
+    for (std::uint32_t i = Hash(name);; ++i) {
+      const TSlot& slot = slots_[i & kMask];
+      if (slot.name.empty())
+        return nullptr;
+      if (slot.name == name)
+        return &slot.info;
+    }
+  }
+
+private:
+  static constexpr std::uint32_t kMask = 1023;  // a few hundred words keep it sparse
+  struct TSlot {
+    std::string_view name;
+    TWordInfo info{W::Unknown};
+  };
+  static std::uint32_t Hash(std::string_view s) {
+    std::uint32_t h = 2166136261u;
+    for (const char c : s)
+      h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h ^ (h >> 15);
+  }
+  std::array<TSlot, kMask + 1> slots_{};
+};
+
+const TWordTable& Words() {
+  static const TWordTable words = [] {
+    TWordTable m;
+    auto add = [&m](std::string_view s, W w, std::uint8_t arg = 0) { m.Add(s, {w, 0, arg}); };
+    auto chr = [&m](std::string_view s, char16_t c) { m.Add(s, {W::Char, c, 0}); };
     add("rtf", W::Rtf);
     add("fonttbl", W::FontTable);
     add("colortbl", W::ColorTable);
@@ -1191,13 +1227,10 @@ struct TRtfParser::TImpl {
             const char* q = name;
             while (q < end && IsLetter(*q) && q - name < 32)
               ++q;
-            const auto it = Words().find(std::string_view(name, q - name));
-            const bool known = it != Words().end() && it->second.w != W::SkipDest &&
-                               it->second.w != W::Unknown &&
-                               (it->second.w == W::FldInst || it->second.w == W::ShpPict ||
-                                it->second.w == W::Pn || it->second.w == W::ListTable ||
-                                it->second.w == W::ListOverrideTable || it->second.w == W::Pict ||
-                                it->second.w == W::Field || it->second.w == W::FldRslt);
+            const TWordInfo* info = Words().Find(std::string_view(name, q - name));
+            const W w = info ? info->w : W::Unknown;
+            const bool known = w == W::FldInst || w == W::ShpPict || w == W::Pn || w == W::ListTable ||
+                               w == W::ListOverrideTable || w == W::Pict || w == W::Field || w == W::FldRslt;
             if (!known)
               SkipGroup();
           } else {
@@ -1228,13 +1261,13 @@ struct TRtfParser::TImpl {
           }
           if (p < end && *p == ' ')
             ++p;
-          const auto it = Words().find(word);
-          if (it == Words().end()) {
+          const TWordInfo* info = Words().Find(word);
+          if (!info) {
             if (skip > 0)
               --skip;
             continue;
           }
-          if (it->second.w == W::Bin) {
+          if (info->w == W::Bin) {
             const long long n = hasParam && param > 0 ? std::min<long long>(param, end - p) : 0;
             if (skip > 0) {
               --skip;
@@ -1244,7 +1277,7 @@ struct TRtfParser::TImpl {
             p += n;
             continue;
           }
-          Word(it->second.w, it->second, hasParam, param);
+          Word(info->w, *info, hasParam, param);
           continue;
         }
         if (*p == '\'') {

@@ -14,6 +14,7 @@
 #include <QTextTable>
 #include <QUrl>
 
+#include <array>
 #include <atomic>
 #include <map>
 #include <unordered_map>
@@ -205,23 +206,28 @@ public:
 private:
   // Documents switch among a few formats, but every hyperlink target makes one more. Handing Qt the
   // same QTextCharFormat for a state spares building it again; the bound only limits memory.
+  // A small direct-mapped table in front of the map answers the states a document keeps returning to.
   const QTextCharFormat& Format(const TCharState& ch) {
     if (formatsRevision_ != parser_->TablesRevision()) {
-      formats_.clear();
-      lastFormat_ = nullptr;
+      ForgetFormats();
       formatsRevision_ = parser_->TablesRevision();
     }
-    if (lastFormat_ && ch == lastState_)
-      return *lastFormat_;
+    TRecent& recent = recent_[TCharStateHash()(ch) % recent_.size()];
+    if (recent.format && recent.state == ch)
+      return *recent.format;
     auto it = formats_.find(ch);
     if (it == formats_.end()) {
       if (formats_.size() >= 512)
-        formats_.clear();
+        ForgetFormats();
       it = formats_.emplace(ch, MakeFormat(ch)).first;
     }
-    lastState_ = ch;
-    lastFormat_ = &it->second;
+    recent = {ch, &it->second};
     return it->second;
+  }
+
+  void ForgetFormats() {
+    formats_.clear();
+    recent_.fill({});
   }
 
   QTextCharFormat MakeFormat(const TCharState& ch) const {
@@ -447,8 +453,11 @@ private:
   QString pend_;
   TCharState pendState_;
   std::unordered_map<TCharState, QTextCharFormat, TCharStateHash> formats_;
-  TCharState lastState_;
-  const QTextCharFormat* lastFormat_ = nullptr;
+  struct TRecent {
+    TCharState state;
+    const QTextCharFormat* format = nullptr;
+  };
+  std::array<TRecent, 16> recent_{};
   int formatsRevision_ = -1;
   bool parPending_ = false;  // a \par opened a paragraph that is not in the document yet
   TCharState parCh_;         // the character state at that \par, for the new paragraph's mark
