@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QString>
+#include <QTextLayout>
 
 QColor ColorFromBgr(std::uint32_t bgr) {
   return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -216,22 +217,84 @@ int TVCanvas::DeviceWidth(TWidthCache& cache, const QFont& font, const QString& 
   return w;
 }
 
-void TVCanvas::TextOut(int x, int y, const QString& text) {
-  const QFont saved = Canvas->font();
-  Brush().SetStyle(TBrushStyle::Clear);
+const TVCanvas::TFontState& TVCanvas::FontState() const {
+  const QFont& current = Canvas->font();
+  if (FFont.Valid && FFont.Scale == ScaleFactor && FFont.Base == current)
+    return FFont;
+  FFont.Valid = true;
+  FFont.Base = current;
+  FFont.Scale = ScaleFactor;
+  FFont.Drawing = DrawingFont(current);
   // A zero height would mean "some default size"; at such a zoom there is nothing to read.
-  if (Scale(saved.pixelSize() > 0 ? saved.pixelSize() : 11) <= 0)
+  FFont.Readable = Scale(current.pixelSize() > 0 ? current.pixelSize() : 11) > 0;
+  const QFontMetrics drawn(FFont.Drawing);
+  FFont.Ascent = drawn.ascent();
+  FFont.DrawnHeight = drawn.height();
+  FFont.BaseHeight = QFontMetrics(current).height();
+  FRuns.clear();
+  return FFont;
+}
+
+// Laid out on one unbounded line, as drawText does; the baseline is moved to y = 0 so that the
+// runs can be drawn at the same point drawText is given.
+const QList<QGlyphRun>& TVCanvas::GlyphRuns(const QString& text) const {
+  const QFont& drawing = FontState().Drawing; // a new font or zoom empties the cache first
+  if (auto it = FRuns.constFind(text); it != FRuns.constEnd())
+    return it.value();
+  if (FRuns.size() > 20000)
+    FRuns.clear();
+  QTextLayout layout(text, drawing);
+  QTextOption option;
+  option.setWrapMode(QTextOption::NoWrap);
+  layout.setTextOption(option);
+  layout.beginLayout();
+  QTextLine line = layout.createLine();
+  layout.endLayout();
+  QList<QGlyphRun> runs;
+  if (line.isValid()) {
+    const qreal baseline = line.y() + line.ascent();
+    runs = line.glyphRuns();
+    for (QGlyphRun& run : runs) {
+      QList<QPointF> at = run.positions();
+      for (QPointF& q : at)
+        q.ry() -= baseline;
+      run.setPositions(at);
+    }
+  }
+  return FRuns.insert(text, runs).value();
+}
+
+// Texts with control characters or line breaks are left to drawText, whose handling of them
+// a one-line layout need not share.
+static bool PlainLine(const QString& text) {
+  for (const QChar ch : text) {
+    const char16_t u = ch.unicode();
+    if (u < 0x20 || u == 0x7F || u == 0x2028 || u == 0x2029)
+      return false;
+  }
+  return true;
+}
+
+void TVCanvas::TextOut(int x, int y, const QString& text) {
+  Brush().SetStyle(TBrushStyle::Clear);
+  const TFontState& font = FontState();
+  if (!font.Readable)
     return;
-  const QFont drawing = DrawingFont(saved);
   const QPen pen = Canvas->pen();
   const auto mode = Canvas->compositionMode();
   // Text is always black and never combined with the pen mode.
   Canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
   Canvas->setPen(Qt::black);
-  Canvas->setFont(drawing);
-  const QFontMetrics fm(drawing);
-  Canvas->drawText(QPoint(MapX(x), MapY(y) + fm.ascent()), text);
-  Canvas->setFont(saved);
+  const QPointF origin(MapX(x), MapY(y) + font.Ascent);
+  if (KeepTextLayout && PlainLine(text)) {
+    for (const QGlyphRun& run : GlyphRuns(text))
+      Canvas->drawGlyphRun(origin, run);
+  } else {
+    const QFont saved = font.Base;
+    Canvas->setFont(font.Drawing);
+    Canvas->drawText(origin, text);
+    Canvas->setFont(saved);
+  }
   Canvas->setPen(pen);
   Canvas->setCompositionMode(mode);
 }
@@ -242,16 +305,14 @@ int TVCanvas::TextWidth(const QString& text) const {
 
 int TVCanvas::TextHeight(const QString& text) const {
   Q_UNUSED(text);
-  return Unscale(QFontMetrics(Canvas->font()).height());
+  return Unscale(FontState().BaseHeight);
 }
 
 int TVCanvas::DrawnTextWidth(const QString& text) const {
-  return DeviceWidth(FDrawnWidths, DrawingFont(Canvas->font()), text);
+  return DeviceWidth(FDrawnWidths, FontState().Drawing, text);
 }
 
-int TVCanvas::DrawnTextHeight() const {
-  return QFontMetrics(DrawingFont(Canvas->font())).height();
-}
+int TVCanvas::DrawnTextHeight() const { return FontState().DrawnHeight; }
 
 QRect TVCanvas::VisibleSheetRect() const {
   const QPaintDevice* dev = Canvas->device();

@@ -4,7 +4,9 @@
 #include "Nearest.h"
 
 #include <QFont>
+#include <QGlyphRun>
 #include <QHash>
+#include <QList>
 #include <QPoint>
 #include <QRect>
 #include <cstdint>
@@ -103,12 +105,32 @@ public:
   int DrawnTextWidth(const QString& text) const;
   int DrawnTextHeight() const;
   TVBrush& Brush() { return FBrush; }
+  // Texts are laid out once per font and zoom and their glyphs drawn from then on; the pixels
+  // are those of a fresh layout (off only to compare and measure).
+  bool KeepTextLayout = true;
 
   // The device area of the surface in sheet units, one unit generous on every side: what
   // lies wholly outside it cannot show.
   QRect VisibleSheetRect() const;
 
 private:
+  // What text output and measuring need of the surface's current font at the current zoom;
+  // working it out through the font database each time costs more than drawing the text.
+  struct TFontState {
+    bool Valid = false;
+    QFont Base;
+    double Scale = 0;
+    QFont Drawing;
+    bool Readable = false; // false where the scaled height comes to 0 pixels
+    int Ascent = 0;        // of the drawing font
+    int DrawnHeight = 0;   // line height of the drawing font
+    int BaseHeight = 0;    // line height of the base font
+  };
+  const TFontState& FontState() const;
+  // Glyph runs of a text in the drawing font, their positions relative to the start of the
+  // baseline.
+  const QList<QGlyphRun>& GlyphRuns(const QString& text) const;
+
   // Captions and labels are measured again on every repaint; shaping them each time would
   // dominate the paint. Device widths are kept per font.
   struct TWidthCache {
@@ -122,6 +144,8 @@ private:
   QPoint FCurrent;
   mutable TWidthCache FBaseWidths;
   mutable TWidthCache FDrawnWidths;
+  mutable TFontState FFont;
+  mutable QHash<QString, QList<QGlyphRun>> FRuns;
 };
 
 // Device pixel rectangle from two mapped corners in any order, right and bottom exclusive.

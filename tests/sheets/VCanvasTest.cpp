@@ -273,6 +273,32 @@ TEST(VCanvas, TextOutScalesArialAndClearsTheBrush) {
   EXPECT_NEAR(widths[1], widths[0] / 2.0, 1.0);
 }
 
+// Texts laid out once and drawn from their glyphs must land on the same pixels as text laid
+// out afresh, at every zoom and after the zoom changes under the kept layouts.
+TEST(VCanvas, KeptTextLayoutDrawsTheSamePixels) {
+  const QString texts[] = {QStringLiteral("Budget <3>"), QStringLiteral("* leads to"),
+                           QString::fromUtf8("Caf\u00e9 cr\u00e8me \u20ac 5 \u2013 \u00fc <12>"),
+                           QStringLiteral("Wide WWW  and spaced  "), QStringLiteral("tab\there"),
+                           QString(), QStringLiteral("i")};
+  QImage images[2];
+  for (int keep = 0; keep < 2; ++keep) {
+    Surface s(700, 760);
+    s.Canvas->KeepTextLayout = keep != 0;
+    int row = 0;
+    for (const int zoom : {10, 37, 100, 150, 333, 100, 20}) {
+      s.Canvas->SetZoom(zoom);
+      for (const QString& text : texts) {
+        s.Canvas->OffsetY = 4 + 14 * row++;
+        s.Canvas->OffsetX = row % 3;
+        s.Canvas->TextOut(3, 0, text);
+      }
+    }
+    images[keep] = s.Done();
+  }
+  EXPECT_FALSE(InkBox(images[1]).isEmpty());
+  EXPECT_EQ(images[0], images[1]);
+}
+
 TEST(VCanvas, BaseFontIsElevenPixels) {
   Surface s;
   EXPECT_EQ(s.Painter->font().pixelSize(), 11);
