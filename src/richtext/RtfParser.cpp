@@ -809,7 +809,11 @@ struct TRtfParser::TImpl {
           text += QChar(0xFFFD);  // a high surrogate with nothing to pair
           highSurrogate = 0;
         }
-        bytes.append(s, n);
+        if (st.codePage == 1252 && bytes.isEmpty()) {
+          AppendDecoded(text, s, n, 1252);  // one byte a character: nothing to wait for
+        } else {
+          bytes.append(s, n);  // a double-byte character may continue in the next \'hh
+        }
         break;
       case TDest::ColorTable:
         for (qsizetype i = 0; i < n; ++i)
