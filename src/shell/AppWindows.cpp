@@ -1,6 +1,18 @@
 #include "AppWindows.h"
 
+#include "DrawSheet.h"
 #include "JEXMain.h"
+#include "LinkForms.h"
+#include "NavigatorLink.h"
+#include "PropertyWindows.h"
+#include "RelationForm.h"
+#include "SheetWindowServices.h"
+#include "WindowLinks.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QToolBar>
 
 // The one place where the windows of the other parts of the program join the main window.
 // Each command of the main window that needs one of them stays disabled until it is set here:
@@ -11,7 +23,84 @@
 //     ShowRelationTypes (Relation types), ShowAutoSave (Auto save), ExportSpreadsheet
 //     (Export to Excel), NewNoteDragData (the note stack);
 //   - sheet windows add themselves with main.AddMdiChild().
+
+namespace {
+
+// A sheet window as the main window drives it.
+class TShellDrawSheet final : public TDrawSheet, public TSheetWindowLink {
+public:
+  QWidget* Window() override { return this; }
+  TSheetItem* Sheet() const override { return TDrawSheet::Sheet(); }
+  void Redraw() override { RefreshSheet(false); }
+  void ZoomIn() override { TDrawSheet::ZoomIn(); }
+  void ZoomOut() override { TDrawSheet::ZoomOut(); }
+  void SetZoom(int percent) override { TDrawSheet::SetZoom(percent); }
+  void Print(QPrinter& printer) override { PrintSheet(printer); }
+};
+
+int ToolBarHeight(const TJEXMain& main) {
+  const auto* bar = main.findChild<QToolBar*>(QStringLiteral("ToolBarMain"));
+  return bar ? bar->height() : 0;
+}
+
+void InstallSheetWindowServices(TJEXMain& main) {
+  TSheetWindowServices s;
+  s.RefreshNavigators = [&main] { main.RefreshNavigators(nullptr); };
+  s.RefreshSheetWindows = [&main] { main.RefreshSheetWindows(); };
+  s.StorePropertyPages = [&main] { main.StorePropertyPages(); };
+  s.ZoomCombo = [&main] { return main.CB_Zoom; };
+  s.MainClientHeight = [&main] { return main.MdiArea()->viewport()->height(); };
+  s.MainToolBarHeight = [&main] { return ToolBarHeight(main); };
+  s.MakeWindow = [] { return new TShellDrawSheet; };
+  s.HostWindow = [&main](TDrawSheet* w) { main.AddMdiChild(w); };
+  SetSheetWindowServices(s);
+}
+
+void InstallPropertyServices(TJEXMain& main) {
+  PropertyServices().RefreshSheetWindows = [&main] { main.RefreshSheetWindows(); };
+  PropertyServices().FloatingWindowHeight = [&main] {
+    return main.MdiArea()->viewport()->height() - ToolBarHeight(main);
+  };
+}
+
+// Brings the sheet's window to the front, opening one when the sheet has none.
+void ShowSheet(TJEXMain& main, TSheetItem* sheet) {
+  for (TSheetWindowLink* w : main.SheetWindows()) {
+    if (w->Sheet() == sheet) {
+      if (auto* sub = qobject_cast<QMdiSubWindow*>(w->Window()->parentWidget()))
+        main.MdiArea()->setActiveSubWindow(sub);
+      return;
+    }
+  }
+  TDrawSheet* window = OpenSheetWindow(main.Project(), sheet);
+  if (!window)
+    return;
+  main.FitToScreenClick();
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
+    main.MdiArea()->setActiveSubWindow(sub);
+}
+
+void CreateNavigator(TJEXMain& main) {
+  auto* nav = new TNavFormAs<TNavigatorLink>(nullptr);
+  nav->OpenSheet = [&main](TSheetItem* sheet) { ShowSheet(main, sheet); };
+  nav->IsSheetShown = [&main](const TSheetItem* sheet) { return main.IsSheetShown(sheet); };
+  QMdiSubWindow* sub = main.AddMdiChild(nav);
+  main.SetNavigator(nav);
+  sub->showMaximized();
+}
+
+} // namespace
+
 void CreateApplicationWindows(TJEXMain& main) {
+  // Long-lived windows in the program's start order.
+  RelationForm(&main);
+  InstallSheetWindowServices(main);
+  InstallPropertyServices(main);
+  CreateNavigator(main);
+  CreateNewLinkForm(&main);
+
   TShellWindows windows;
+  windows.ShowRelationTypes = [](QWidget* owner, TContainer& project) { ShowRelationTypes(owner, project); };
+  windows.NewNoteDragData = [] { return NewNoteDragData(); };
   main.SetShellWindows(windows);
 }

@@ -278,23 +278,14 @@ void TJEXMain::CB_ZoomChange() {
 }
 
 void TJEXMain::PrintClick() {
-  QPrinter printer;
+  TSheetWindowLink* s = ActiveSheetWindow();
+  if (!s)
+    return;
+  QPrinter printer(QPrinter::HighResolution);
   QPrintDialog dialog(&printer, this);
   if (dialog.exec() != QDialog::Accepted)
     return;
-  TSheetWindowLink* s = ActiveSheetWindow();
-  if (!s || !s->Window())
-    return;
-  s->Redraw();
-  // The window's image, scaled to fit the page.
-  const QPixmap image = s->Window()->grab();
-  QPainter p(&printer);
-  const QRect page = p.viewport();
-  QSize size = image.size();
-  size.scale(page.size(), Qt::KeepAspectRatio);
-  p.setViewport(page.x(), page.y(), size.width(), size.height());
-  p.setWindow(image.rect());
-  p.drawPixmap(0, 0, image);
+  s->Print(printer);
 }
 
 void TJEXMain::SearchClick(int scope, bool focusFirst) {

@@ -62,6 +62,8 @@ public:
   void ZoomIn() override { Zooms << "in"; }
   void ZoomOut() override { Zooms << "out"; }
   void SetZoom(int percent) override { Zooms << QString::number(percent); }
+  void Print(QPrinter&) override { ++Prints; }
+  int Prints = 0;
 
   TSheetItem* ShownSheet;
   int Redraws = 0;
