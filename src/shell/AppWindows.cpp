@@ -78,6 +78,7 @@ void ShowSheet(TJEXMain& main, TSheetItem* sheet) {
   main.FitToScreenClick();
   if (auto* sub = qobject_cast<QMdiSubWindow*>(window->parentWidget()))
     main.MdiArea()->setActiveSubWindow(sub);
+  window->SyncZoomCombo();
 }
 
 void CreateNavigator(TJEXMain& main) {
@@ -98,6 +99,11 @@ void CreateApplicationWindows(TJEXMain& main) {
   InstallPropertyServices(main);
   CreateNavigator(main);
   CreateNewLinkForm(&main);
+  // The zoom list shows the zoom of the sheet the user is looking at.
+  QObject::connect(main.MdiArea(), &QMdiArea::subWindowActivated, &main, [](QMdiSubWindow* sub) {
+    if (auto* sheet = sub ? qobject_cast<TDrawSheet*>(sub->widget()) : nullptr)
+      sheet->SyncZoomCombo();
+  });
 
   TShellWindows windows;
   windows.ShowRelationTypes = [](QWidget* owner, TContainer& project) { ShowRelationTypes(owner, project); };
