@@ -113,7 +113,16 @@ TJEXMain::TJEXMain(QWidget* parent) : QMainWindow(parent) {
 TJEXMain::~TJEXMain() {
   // Windows that still hold the project go before it does.
   emit ProjectAboutToBeReplaced(FProject.get());
+  for (TNavigatorLink* nav : Navigators())
+    nav->AttachProject(nullptr);
   FMdi->closeAllSubWindows();
+  // Child widgets are freed only after the project; a closed window may still exist (the
+  // navigator lives for the whole run, others wait for a deferred delete): free them now.
+  QList<QPointer<QMdiSubWindow>> subs;
+  for (QMdiSubWindow* sub : FMdi->findChildren<QMdiSubWindow*>())
+    subs << sub;
+  for (const QPointer<QMdiSubWindow>& sub : subs)
+    delete sub.data();
   if (ModelUi() == this)
     SetModelUi(nullptr);
 }

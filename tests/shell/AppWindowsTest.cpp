@@ -1,0 +1,89 @@
+// The main window with the real navigator and sheet windows joined to it.
+#include "AppWindows.h"
+#include "Container.h"
+#include "Items.h"
+#include "JEXMain.h"
+#include "ShellTestSupport.h"
+#include "StartForm.h"
+#include "WindowLinks.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QComboBox>
+#include <QPrinter>
+#include <QSignalSpy>
+#include <QTest>
+
+namespace {
+class AppWindowsTest : public ShellTest {
+protected:
+  // The real start-up hands the project to the navigator; a click shortens the start window.
+  static void StartUp(TJEXMain& main) {
+    QSignalSpy finished(&main, &TJEXMain::StartUpFinished);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StartForm() != nullptr || main.StartUpDone(); }, 2000));
+    if (TStartForm* form = main.StartForm())
+      form->Clicked();
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
+  }
+};
+} // namespace
+
+TEST_F(AppWindowsTest, NewSheetOpensOneWindowAndReopensItWhileUnnamed) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  ASSERT_NE(main.Navigator(), nullptr);
+  EXPECT_TRUE(main.Navigator()->Window()->inherits("TNavForm"));
+  EXPECT_EQ(main.Navigators().size(), 1);
+
+  main.NewSheetClick();
+  ASSERT_EQ(main.Project().SheetCount(), 1);
+  ASSERT_EQ(main.SheetWindows().size(), 1);
+  TSheetWindowLink* window = main.SheetWindows().first();
+  EXPECT_EQ(window->Sheet(), main.Project().Sheet(0));
+  EXPECT_TRUE(main.IsSheetShown(main.Project().Sheet(0)));
+
+  // A sheet still called "New Sheet" and open is shown again instead of adding another.
+  main.NewSheetClick();
+  EXPECT_EQ(main.Project().SheetCount(), 1);
+  EXPECT_EQ(main.SheetWindows().size(), 1);
+
+  main.Project().Sheet(0)->SetCaption("Plans");
+  main.RefreshSheetWindows();
+  main.NewSheetClick();
+  EXPECT_EQ(main.Project().SheetCount(), 2);
+  EXPECT_EQ(main.SheetWindows().size(), 2);
+}
+
+TEST_F(AppWindowsTest, ZoomCommandsAndPrintReachTheActiveSheetWindow) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  main.NewSheetClick();
+  ASSERT_EQ(main.SheetWindows().size(), 1);
+  TSheetItem* sheet = main.Project().Sheet(0);
+  main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(main.SheetWindows().first()->Window()->parentWidget()));
+  ASSERT_NE(main.ActiveSheetWindow(), nullptr);
+
+  const int before = sheet->Zoom();
+  main.ZoomInClick();
+  EXPECT_GT(sheet->Zoom(), before);
+  main.CB_Zoom->setCurrentText("40%");
+  main.CB_ZoomChange();
+  EXPECT_EQ(sheet->Zoom(), 40);
+
+  TNote note;
+  note.Caption = "Printed";
+  TNoteItem* item = main.Project().AddNote(note);
+  main.Project().PlaceNoteAt(item, sheet, 10, 10);
+  const QString pdf = Path("sheet.pdf");
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(pdf);
+    main.ActiveSheetWindow()->Print(printer);
+  }
+  EXPECT_GT(QFileInfo(pdf).size(), 500);
+}
