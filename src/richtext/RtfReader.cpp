@@ -205,8 +205,8 @@ public:
 
 private:
   // Documents switch among a few formats, but every hyperlink target makes one more. Handing Qt the
-  // same QTextCharFormat for a state spares building it again; the bound only limits memory.
-  // A small direct-mapped table in front of the map answers the states a document keeps returning to.
+  // same QTextCharFormat for a state spares building it again; the bound only limits memory. A
+  // small direct-mapped table in front of the map answers the states a document keeps returning to.
   const QTextCharFormat& Format(const TCharState& ch) {
     if (formatsRevision_ != parser_->TablesRevision()) {
       ForgetFormats();
