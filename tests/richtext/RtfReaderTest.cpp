@@ -228,6 +228,32 @@ TEST(RtfReader, HyperlinksKeepTargetsAndFormatting) {
   EXPECT_EQ(FormatAt(doc, "linked").foreground().color(), QColor(5, 99, 193));
 }
 
+// Every link target is a character format of its own; far more of them than the reader keeps at
+// once must still each reach their text, with the plain and bold text between them unchanged.
+TEST(RtfReader, ManyHyperlinksEachKeepTheirTarget) {
+  constexpr int kLinks = 1500;
+  QByteArray rtf = "{\\rtf1{\\fonttbl{\\f0 Arial;}}";
+  for (int i = 0; i < kLinks; ++i)
+    rtf += "{\\field{\\*\\fldinst HYPERLINK \"http://x/" + QByteArray::number(i) + "\"}{\\fldrslt L" +
+           QByteArray::number(i) + "}} plain {\\b bold}\\par ";
+  rtf += '}';
+  QTextDocument doc;
+  rtf::Read(rtf, doc);
+  ASSERT_EQ(doc.blockCount(), kLinks);
+  int i = 0;
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next(), ++i) {
+    SCOPED_TRACE(i);
+    QStringList runs;
+    for (auto it = b.begin(); !it.atEnd(); ++it) {
+      const QTextCharFormat f = it.fragment().charFormat();
+      runs << it.fragment().text() + u'|' + f.anchorHref() + u'|' + QString::number(f.fontWeight()) + u'|' +
+                  f.fontFamilies().toStringList().join(u',');
+    }
+    ASSERT_EQ(runs, QStringList({QStringLiteral("L%1|http://x/%1|400|Arial").arg(i), QStringLiteral(" plain ||400|Arial"),
+                                 QStringLiteral("bold||700|Arial")}));
+  }
+}
+
 TEST(RtfReader, WordTableWithMergedAndShadedCells) {
   QTextDocument doc;
   rtf::Read(Fixture("word_table.rtf"), doc);
