@@ -340,18 +340,36 @@ void TLinkDrawBot::Draw() {
     line(3, 4);
   }
 
+  // The end mark and the label of a link crossing the window mostly lie outside it; they are
+  // left out there, the pen and brush set all the same.
+  const QPaintDevice* device = SkipHiddenSegments ? c.Canvas->device() : nullptr;
+  const auto outside = [device](const QRect& r, int margin) {
+    return device && !r.adjusted(-margin, -margin, margin, margin)
+                          .intersects(QRect(0, 0, device->width(), device->height()));
+  };
+
   if (DrawEndMark) {
     const TVertex p = EndMark(s);
     c.Pen->SetWidth(1);
     c.Pen->SetColor(0);
     c.Brush().SetStyle(TBrushStyle::Clear);
     const int left = Nearest(p.X - 4), top = Nearest(p.Y - 4);
-    c.Ellipse(left, top, left + 8, top + 8);
+    const QRect r = DeviceRect(c.MapX(left), c.MapY(top), c.MapX(left + 8), c.MapY(top + 8));
+    if (!outside(r, c.Canvas->pen().width() + 2))
+      c.Ellipse(left, top, left + 8, top + 8);
   }
 
   if (DrawLabel) {
     const QPoint at = LabelOrigin();
-    c.TextOut(at.x(), at.y(), LabelText());
+    const QString text = LabelText();
+    QRect r;
+    if (device)
+      r = QRect(c.MapX(at.x()), c.MapY(at.y()), c.DrawnTextWidth(text) + 1, c.DrawnTextHeight() + 1);
+    // Glyphs may reach a little past their advance and line box.
+    if (outside(r, c.DrawnTextHeight() + 2))
+      c.Brush().SetStyle(TBrushStyle::Clear);
+    else
+      c.TextOut(at.x(), at.y(), text);
   }
 }
 

@@ -54,8 +54,8 @@ TSplineKey KeyOf(const TBSpline& spline) {
   return k;
 }
 
-void AddLinkVertices(TBSpline& spline, const TLinkItem* link, const TNoteItem* from,
-                     const TPosItem* fromPos, const TNoteItem* to, const TPosItem* toPos) {
+void LinkVertices(const TLinkItem* link, const TNoteItem* from, const TPosItem* fromPos,
+                  const TNoteItem* to, const TPosItem* toPos, TVertex out[4]) {
   int dFx = 1, dFy = 1, dTx = 1, dTy = 1;
   // Only 0 draws a curve; anything else, including a damaged value, draws straight.
   if (link->LineStyle() == 0) {
@@ -64,14 +64,37 @@ void AddLinkVertices(TBSpline& spline, const TLinkItem* link, const TNoteItem* f
     dTx = link->Ctrl1X();
     dTy = link->Ctrl1Y();
   }
-  const int x1 = Nearest(from->Width() / 2.0) + fromPos->X();
-  const int y1 = Nearest(from->Height() / 2.0) + fromPos->Y();
-  const int x4 = Nearest(to->Width() / 2.0) + toPos->X();
-  const int y4 = Nearest(to->Height() / 2.0) + toPos->Y();
-  spline.AddVertex(static_cast<float>(x1), static_cast<float>(y1), 0);
-  spline.AddVertex(static_cast<float>(x1 + dFx), static_cast<float>(y1 + dFy), 0);
-  spline.AddVertex(static_cast<float>(x4 + dTx), static_cast<float>(y4 + dTy), 0);
-  spline.AddVertex(static_cast<float>(x4), static_cast<float>(y4), 0);
+  const int x1 = NearestHalf(from->Width()) + fromPos->X();
+  const int y1 = NearestHalf(from->Height()) + fromPos->Y();
+  const int x4 = NearestHalf(to->Width()) + toPos->X();
+  const int y4 = NearestHalf(to->Height()) + toPos->Y();
+  out[0] = TVertex{static_cast<float>(x1), static_cast<float>(y1), 0};
+  out[1] = TVertex{static_cast<float>(x1 + dFx), static_cast<float>(y1 + dFy), 0};
+  out[2] = TVertex{static_cast<float>(x4 + dTx), static_cast<float>(y4 + dTy), 0};
+  out[3] = TVertex{static_cast<float>(x4), static_cast<float>(y4), 0};
+}
+
+TSplineKey KeyOfVertices(const TVertex v[4]) {
+  TSplineKey k;
+  for (int i = 0; i < 4; ++i) {
+    k.V[2 * i] = v[i].X;
+    k.V[2 * i + 1] = v[i].Y;
+  }
+  return k;
+}
+
+void BuildFromKey(TBSpline& spline, const TSplineKey& key) {
+  spline.Clear();
+  for (int i = 0; i < 4; ++i)
+    spline.AddVertex(key.V[2 * i], key.V[2 * i + 1], 0);
+}
+
+void AddLinkVertices(TBSpline& spline, const TLinkItem* link, const TNoteItem* from,
+                     const TPosItem* fromPos, const TNoteItem* to, const TPosItem* toPos) {
+  TVertex v[4];
+  LinkVertices(link, from, fromPos, to, toPos, v);
+  for (const TVertex& q : v)
+    spline.AddVertex(q.X, q.Y, q.Z);
 }
 
 void TJEXSpline::BuildFromLink(TLinkItem* link, TSheetItem* sheet) {

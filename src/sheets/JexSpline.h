@@ -67,6 +67,14 @@ struct TSplineKey {
 };
 TSplineKey KeyOf(const TBSpline& spline);
 
+// The four real vertices of a link between two placed boxes with the link's offsets: the
+// from-note centre, its control vertex, the to-note control vertex, the to-note centre.
+void LinkVertices(const TLinkItem* link, const TNoteItem* from, const TPosItem* fromPos,
+                  const TNoteItem* to, const TPosItem* toPos, TVertex out[4]);
+TSplineKey KeyOfVertices(const TVertex v[4]);
+// Clear, then the four vertices of the key, as BuildFromLink adds them.
+void BuildFromKey(TBSpline& spline, const TSplineKey& key);
+
 // Shared by both: the four vertices between two placed boxes with the link's offsets.
 void AddLinkVertices(TBSpline& spline, const TLinkItem* link, const TNoteItem* from,
                      const TPosItem* fromPos, const TNoteItem* to, const TPosItem* toPos);

@@ -14,3 +14,12 @@ inline int Nearest(double v) {
   const int i = static_cast<int>(f);
   return (i % 2 == 0) ? i : i + 1;
 }
+
+// Nearest(v / 2.0) in integers: the floor half, or the even one of floor and floor + 1 when
+// v is odd.
+inline int NearestHalf(int v) {
+  const int lo = v >> 1; // arithmetic shift: the floor, also for negative v
+  if ((v & 1) == 0)
+    return lo;
+  return (lo & 1) == 0 ? lo : lo + 1;
+}

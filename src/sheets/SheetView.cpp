@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -52,39 +53,106 @@ const std::vector<TPosItem*>& TSheetView::SheetPositions() {
   return FPositions;
 }
 
-// The first placed position of the note on the sheet: links leaving a note with two
-// positions here are gathered once.
-static bool IsFirstPlaced(const TPosItem* p, const TSheetItem* sheet) {
-  for (TPoolItem* item : p->Note()->Positions()) {
-    const auto* q = static_cast<const TPosItem*>(item);
-    if (q->Sheet() == sheet && q->IsPlaced())
-      return q == p;
-  }
-  return false;
-}
-
 const std::vector<TSheetView::TOrderedLink>& TSheetView::DrawableLinks() {
   FLinks.clear();
   const TLinkPool& pool = Container->LinkPool();
+  TVertex v[4];
   if (pool.SubsetActive()) {
     for (int i = 0, n = Container->LinkCount(); i < n; ++i) {
       TLinkItem* link = Container->Link(i);
-      if (Container->LinkVisibleOn(link, Sheet))
-        FLinks.push_back({i, link});
+      if (!Container->LinkVisibleOn(link, Sheet))
+        continue;
+      const TNoteItem* from = link->FromNote();
+      const TNoteItem* to = link->ToNote();
+      LinkVertices(link, from, LastPositionOn(from, Sheet), to, LastPositionOn(to, Sheet), v);
+      FLinks.push_back({i, link, KeyOfVertices(v)});
     }
     return FLinks;
   }
+  // Each placed note's outgoing links once, from its first placed position here; one walk
+  // over a note's positions gives both whether it is placed and where its box is.
   for (TPoolItem* item : Sheet->Positions()) {
     const auto* p = static_cast<const TPosItem*>(item);
-    if (!p->IsPlaced() || !IsFirstPlaced(p, Sheet))
+    if (!p->IsPlaced())
       continue;
-    for (TPoolItem* l : p->Note()->LinksOut()) {
+    const TNoteItem* from = p->Note();
+    const TPosItem* firstPlaced = nullptr;
+    const TPosItem* fromBox = nullptr;
+    for (TPoolItem* m : from->Positions()) {
+      const auto* q = static_cast<const TPosItem*>(m);
+      if (q->Sheet() != Sheet)
+        continue;
+      fromBox = q;
+      if (!firstPlaced && q->IsPlaced())
+        firstPlaced = q;
+    }
+    if (firstPlaced != p)
+      continue;
+    for (TPoolItem* l : from->LinksOut()) {
       auto* link = static_cast<TLinkItem*>(l);
-      if (link->ToNote()->IsPlacedOn(Sheet))
-        FLinks.push_back({pool.IndexOf(link), link});
+      const TNoteItem* to = link->ToNote();
+      const TPosItem* toBox = nullptr;
+      bool placed = false;
+      for (TPoolItem* m : to->Positions()) {
+        const auto* q = static_cast<const TPosItem*>(m);
+        if (q->Sheet() != Sheet)
+          continue;
+        toBox = q;
+        placed = placed || q->IsPlaced();
+      }
+      if (!placed)
+        continue;
+      LinkVertices(link, from, fromBox, to, toBox, v);
+      FLinks.push_back({pool.IndexOf(link), link, KeyOfVertices(v)});
     }
   }
   return FLinks;
+}
+
+const std::vector<TSheetView::TLinkCache*>& TSheetView::LinkEntries() {
+  // Entries of links deleted since are only dropped all at once.
+  if (FCache.size() > 4 * FLinks.size() + 1000) {
+    FCache.clear();
+    FLastLinks.clear();
+    FLastEntries.clear();
+  }
+  FEntries.clear();
+  for (std::size_t i = 0; i < FLinks.size(); ++i) {
+    const TOrderedLink& o = FLinks[i];
+    TLinkCache* e = i < FLastLinks.size() && FLastLinks[i] == o.Link ? FLastEntries[i]
+                                                                      : &FCache[o.Link];
+    if (!e->Filled || !(e->Key == o.Key)) {
+      TBSpline spline;
+      BuildFromKey(spline, o.Key);
+      e->Key = o.Key;
+      e->Filled = true;
+      e->Count = HitSamples(spline, e->Points);
+      e->Runs = 0;
+      e->HitBox = QRect();
+      for (int start = 0; start < e->Count; start += RunLength) {
+        const int end = std::min(start + RunLength, e->Count);
+        int left = e->Points[start].x(), right = left;
+        int top = e->Points[start].y(), bottom = top;
+        for (int k = start + 1; k < end; ++k) {
+          left = std::min(left, e->Points[k].x());
+          right = std::max(right, e->Points[k].x());
+          top = std::min(top, e->Points[k].y());
+          bottom = std::max(bottom, e->Points[k].y());
+        }
+        const QRect box(QPoint(left, top), QPoint(right, bottom));
+        e->RunBox[e->Runs++] = box;
+        e->HitBox = start == 0 ? box : e->HitBox.united(box);
+      }
+      e->Hull = SplineHull(spline);
+      e->Middle = spline.Evaluate(0.5f);
+    }
+    FEntries.push_back(e);
+  }
+  FLastLinks.resize(FLinks.size());
+  for (std::size_t i = 0; i < FLinks.size(); ++i)
+    FLastLinks[i] = FLinks[i].Link;
+  FLastEntries = FEntries;
+  return FEntries;
 }
 
 void TSheetView::Prune() {
@@ -211,69 +279,68 @@ int TSheetView::CornerAt(int x, int y) {
   return 4;
 }
 
-const TSheetView::THitSamples& TSheetView::HitSamplesFor(const TLinkItem* link,
-                                                         const TBSpline& spline) {
-  if (FHits.size() > 100000)
-    FHits.clear();
-  THitSamples& e = FHits[link];
-  const TSplineKey key = KeyOf(spline);
-  if (e.Filled && e.Key == key)
-    return e;
-  e.Key = key;
-  e.Filled = true;
-  e.Count = HitSamples(spline, e.Points);
-  e.Left = e.Right = e.Points[0].x();
-  e.Top = e.Bottom = e.Points[0].y();
-  for (int i = 1; i < e.Count; ++i) {
-    e.Left = std::min(e.Left, e.Points[i].x());
-    e.Right = std::max(e.Right, e.Points[i].x());
-    e.Top = std::min(e.Top, e.Points[i].y());
-    e.Bottom = std::max(e.Bottom, e.Points[i].y());
-  }
-  return e;
-}
-
 TLinkItem* TSheetView::LinkAt(int x, int y) {
   const int sx = Canvas->Unscale(x);
   const int sy = Canvas->Unscale(y);
   const int tolerance = Canvas->Unscale(3);
-  // Only links whose samples' box (widened by the tolerance) holds the point are looked at
-  // sample by sample, earliest in the pool first; the samples are IsNear's own.
-  std::vector<std::pair<TOrderedLink, const THitSamples*>> near;
-  TJEXSpline spline;
-  for (const TOrderedLink& o : DrawableLinks()) {
-    spline.BuildFromLink(o.Link, Sheet);
-    if (spline.VertexCount() < 4)
+  // A sample can only be near the point when the box of its run, widened by the tolerance,
+  // holds the point; the samples are IsNear's own. The earliest link in the pool wins.
+  const auto near = [&](const QRect& b) {
+    return b.left() - tolerance < sx && sx < b.right() + tolerance && b.top() - tolerance < sy &&
+           sy < b.bottom() + tolerance;
+  };
+  const std::vector<TOrderedLink>& links = DrawableLinks();
+  const std::vector<TLinkCache*>& entries = LinkEntries();
+  TLinkItem* best = nullptr;
+  int bestOrder = 0;
+  for (std::size_t i = 0; i < links.size(); ++i) {
+    const TOrderedLink& o = links[i];
+    if (best && o.Order > bestOrder)
       continue;
-    const THitSamples& h = HitSamplesFor(o.Link, spline);
-    if (sx <= h.Left - tolerance || sx >= h.Right + tolerance || sy <= h.Top - tolerance ||
-        sy >= h.Bottom + tolerance)
+    const TLinkCache& e = *entries[i];
+    if (!near(e.HitBox))
       continue;
-    near.push_back({o, &h});
+    bool hit = false;
+    for (int r = 0; r < e.Runs && !hit; ++r) {
+      if (!near(e.RunBox[r]))
+        continue;
+      for (int k = r * RunLength, end = std::min(k + RunLength, e.Count); k < end; ++k)
+        if (std::abs(e.Points[k].x() - sx) < tolerance &&
+            std::abs(e.Points[k].y() - sy) < tolerance) {
+          hit = true;
+          break;
+        }
+    }
+    if (hit) {
+      best = o.Link;
+      bestOrder = o.Order;
+    }
   }
-  std::sort(near.begin(), near.end(),
-            [](const auto& a, const auto& b) { return a.first.Order < b.first.Order; });
-  for (const auto& [o, h] : near)
-    for (int i = 0; i < h->Count; ++i)
-      if (std::abs(h->Points[i].x() - sx) < tolerance && std::abs(h->Points[i].y() - sy) < tolerance)
-        return o.Link;
-  return nullptr;
+  return best;
 }
 
 int TSheetView::LinkHandleAt(int x, int y) {
   const int sx = Canvas->Unscale(x);
   const int sy = Canvas->Unscale(y);
+  // The drag squares of HandleRect, straight from the vertices: handle 0 on the to-note's
+  // control vertex (entry 3), handle 1 on the from-note's (entry 2).
+  // Vertices are whole numbers, which Nearest leaves as they are.
+  const auto whole = [](float v) {
+    const int i = static_cast<int>(v);
+    return static_cast<float>(i) == v ? i : Nearest(v);
+  };
+  const auto inside = [sx, sy, &whole](float vx, float vy) {
+    const int cx = whole(vx), cy = whole(vy);
+    return cx - 4 < sx && sx < cx + 4 && cy - 4 < sy && sy < cy + 4;
+  };
   int best = 2;
   int bestOrder = 0;
-  TJEXSpline spline;
   for (const TOrderedLink& o : DrawableLinks()) {
     if (best != 2 && o.Order > bestOrder)
       continue;
-    spline.BuildFromLink(o.Link, Sheet);
-    if (spline.VertexCount() < 4)
-      continue;
-    const int handle = spline.HandleAt(sx, sy);
-    if (handle != 2 && (best == 2 || o.Order < bestOrder)) {
+    const float* v = o.Key.V;
+    const int handle = inside(v[4], v[5]) ? 0 : inside(v[2], v[3]) ? 1 : 2;
+    if (handle != 2) {
       best = handle;
       bestOrder = o.Order;
     }
@@ -338,18 +405,42 @@ void TSheetView::Paint() {
     return r.intersects(area);
   };
 
+  // The same test from what is kept of a link's vertices, as the link bot in full mode would
+  // see it after SetLink.
+  const auto linkShowsKept = [&](const TLinkItem* link, const TLinkCache& e) {
+    if (s <= 0)
+      return true;
+    const int margin = std::max(link->LineWidth(), 1) + 7;
+    const QRect extent(QPoint(static_cast<int>(std::floor(e.Hull.Left)) - margin,
+                              static_cast<int>(std::floor(e.Hull.Top)) - margin),
+                       QPoint(static_cast<int>(std::ceil(e.Hull.Right)) + margin,
+                              static_cast<int>(std::ceil(e.Hull.Bottom)) + margin));
+    if (extent.intersects(area))
+      return true;
+    const TLabelSize& l = labelSize(link);
+    const int left = Nearest(e.Middle.X - l.Centre / 2.0);
+    const int top = Nearest(e.Middle.Y - l.Height / 2.0);
+    const double width = link->Sheet() != Sheet ? l.DrawnStar : l.Drawn;
+    const QRect r(QPoint(left - 3, top - 3),
+                  QPoint(left + static_cast<int>(width * 1.1) + 6,
+                         top + static_cast<int>(l.DrawnHeight) + 6));
+    return r.intersects(area);
+  };
+
   // Links in link-pool order, the focused one held back.
-  std::vector<TOrderedLink> links;
-  for (const TOrderedLink& o : DrawableLinks()) {
+  const std::vector<TOrderedLink>& drawable = DrawableLinks();
+  const std::vector<TLinkCache*>& entries = LinkEntries();
+  std::vector<TOrderedLink>& links = FDrawList;
+  links.clear();
+  for (std::size_t i = 0; i < drawable.size(); ++i) {
+    const TOrderedLink& o = drawable[i];
     if (!ShowAllRelations && o.Link->Sheet() != Sheet)
       continue;
     if (o.Link == focused) {
       focusedMet = true;
       continue;
     }
-    LinkBot->SetFullMode();
-    LinkBot->SetLink(o.Link, Sheet);
-    if (linkShows(*LinkBot))
+    if (linkShowsKept(o.Link, *entries[i]))
       links.push_back(o);
   }
   std::sort(links.begin(), links.end(),

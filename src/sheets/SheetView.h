@@ -5,6 +5,7 @@
 #include "JexSpline.h"
 
 #include <QPoint>
+#include <QRect>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -75,11 +76,12 @@ public:
 private:
   // Positions on the sheet in position-pool order.
   const std::vector<TPosItem*>& SheetPositions();
-  // Links drawable on the sheet (both notes placed) with their place in link-pool order; the
-  // list itself is in no particular order.
+  // Links drawable on the sheet (both notes placed) with their place in link-pool order and
+  // their four vertices; the list itself is in no particular order.
   struct TOrderedLink {
     int Order;
     TLinkItem* Link;
+    TSplineKey Key;
   };
   const std::vector<TOrderedLink>& DrawableLinks();
   void Prune();
@@ -88,16 +90,30 @@ private:
   TLinkItem* FFocusedLink = nullptr;
   std::vector<TPosItem*> FPositions;
   std::vector<TOrderedLink> FLinks;
+  std::vector<TOrderedLink> FDrawList;
 
-  // The hit-test samples of each link, reused while its vertices stay the same (the mouse
-  // moves far more often than the sheet changes).
-  struct THitSamples {
+  // What is worked out from a link's vertices alone, kept while they stay the same (the mouse
+  // moves far more often than the sheet changes): the hit-test samples in runs with their
+  // boxes, the box of the whole curve and its middle point.
+  static constexpr int RunLength = 16;
+  static constexpr int MaxRuns = (MaxHitSamples + RunLength - 1) / RunLength;
+  struct TLinkCache {
     TSplineKey Key;
     bool Filled = false;
     int Count = 0;
     QPoint Points[MaxHitSamples];
-    int Left = 0, Top = 0, Right = 0, Bottom = 0;
+    int Runs = 0;
+    QRect RunBox[MaxRuns];
+    QRect HitBox;
+    TSplineBounds Hull{};
+    TVertex Middle;
   };
-  std::unordered_map<const void*, THitSamples> FHits;
-  const THitSamples& HitSamplesFor(const TLinkItem* link, const TBSpline& spline);
+  std::unordered_map<const void*, TLinkCache> FCache;
+  // The entries of the last DrawableLinks, by place: an unchanged sheet finds them there
+  // without a look-up.
+  std::vector<const TLinkItem*> FLastLinks;
+  std::vector<TLinkCache*> FLastEntries;
+  std::vector<TLinkCache*> FEntries;
+  // The entries of FLinks, in the same order, filled for their current vertices.
+  const std::vector<TLinkCache*>& LinkEntries();
 };

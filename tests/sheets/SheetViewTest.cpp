@@ -283,6 +283,102 @@ TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
   }
 }
 
+// The view keeps what it works out of each link's vertices between calls; its hit tests must
+// still answer as the splines built afresh do, in pool order, after every kind of change.
+TEST(SheetView, LinkHitTestsAgreeWithFreshSplinesAfterChanges) {
+  TSheetFixture f(1100, 900);
+  BuildBusySheet(f, 40, 45, 11);
+  // A note with a second position here (the last one counts) and one taken off the sheet.
+  f.Place(f.Project.Note(4), 700, 600);
+  f.Place(f.Project.Note(9), -5, 300);
+  const auto freshLinkAt = [&f](const TVCanvas& c, int x, int y) -> TLinkItem* {
+    for (int i = 0; i < f.Project.LinkCount(); ++i) {
+      TLinkItem* link = f.Project.Link(i);
+      if (!f.Project.LinkVisibleOn(link, f.Sheet))
+        continue;
+      TJEXSpline spline;
+      spline.BuildFromLink(link, f.Sheet);
+      if (spline.IsNear(c.Unscale(x), c.Unscale(y), c.Unscale(3)))
+        return link;
+    }
+    return nullptr;
+  };
+  const auto freshHandleAt = [&f](const TVCanvas& c, int x, int y) {
+    for (int i = 0; i < f.Project.LinkCount(); ++i) {
+      TLinkItem* link = f.Project.Link(i);
+      if (!f.Project.LinkVisibleOn(link, f.Sheet))
+        continue;
+      TJEXSpline spline;
+      spline.BuildFromLink(link, f.Sheet);
+      const int h = spline.HandleAt(c.Unscale(x), c.Unscale(y));
+      if (h != 2)
+        return h;
+    }
+    return 2;
+  };
+  std::mt19937 rng(3);
+  int linkHits = 0, handleHits = 0;
+  const auto compare = [&](TSheetView& view, const TVCanvas& c, const char* stage) {
+    std::vector<QPoint> points;
+    for (int y = 0; y < c.Scale(900); y += 97)
+      for (int x = 0; x < c.Scale(1100); x += 97)
+        points.emplace_back(x, y);
+    // Points on and beside the curves and the handles, where the answers change.
+    for (int i = 0; i < f.Project.LinkCount(); ++i) {
+      TJEXSpline spline;
+      spline.BuildFromLink(f.Project.Link(i), f.Sheet);
+      if (spline.VertexCount() < 4)
+        continue;
+      for (const float t : {0.2f, 0.5f, 0.9f}) {
+        const TVertex p = spline.Evaluate(t);
+        points.emplace_back(c.Scale(static_cast<int>(p.X)) + static_cast<int>(rng() % 9) - 4,
+                            c.Scale(static_cast<int>(p.Y)) + static_cast<int>(rng() % 9) - 4);
+      }
+      for (const int entry : {2, 3}) {
+        const TVertex p = spline.GetVertex(entry);
+        points.emplace_back(c.Scale(static_cast<int>(p.X)) + static_cast<int>(rng() % 21) - 10,
+                            c.Scale(static_cast<int>(p.Y)) + static_cast<int>(rng() % 21) - 10);
+      }
+    }
+    for (const QPoint& p : points) {
+      TLinkItem* fresh = freshLinkAt(c, p.x(), p.y());
+      ASSERT_EQ(view.LinkAt(p.x(), p.y()), fresh) << stage << " zoom " << c.Zoom << " at " << p.x() << "," << p.y();
+      const int handle = freshHandleAt(c, p.x(), p.y());
+      ASSERT_EQ(view.LinkHandleAt(p.x(), p.y()), handle) << stage << " zoom " << c.Zoom << " at " << p.x() << "," << p.y();
+      linkHits += fresh != nullptr;
+      handleHits += handle != 2;
+    }
+  };
+  for (const int zoom : {50, 100, 250}) {
+    TPaintSurface s(10, 10, zoom);
+    TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+    compare(view, *s.Canvas, "as built");
+    view.Paint(); // painting shares what is kept
+    // Moved boxes, changed offsets and styles, resized notes, deleted and new links.
+    for (int i = 0; i < f.Project.PositionCount(); i += 3) {
+      TPosItem* p = f.Project.Position(i);
+      p->SetX(p->X() + 13 * (i % 5) - 20);
+      p->SetY(p->Y() + 7);
+    }
+    for (int i = 0; i < f.Project.LinkCount(); i += 4) {
+      TLinkItem* l = f.Project.Link(i);
+      l->SetLineStyle(1 - l->LineStyle());
+      l->SetCtrl1X(l->Ctrl1X() + 31);
+    }
+    f.Project.Note(7)->SetWidth(f.Project.Note(7)->Width() + 21);
+    f.Project.Link(2)->Delete();
+    f.Project.Link(10)->Delete();
+    f.Link(f.Project.Note(1), f.Project.Note(2), 0);
+    f.Link(f.Project.Note(3), f.Project.Note(1), 1);
+    compare(view, *s.Canvas, "after changes");
+    view.Paint();
+    compare(view, *s.Canvas, "after painting");
+  }
+  // The points did reach links and handles.
+  EXPECT_GT(linkHits, 300);
+  EXPECT_GT(handleHits, 50);
+}
+
 TEST(SheetView, RenderedIdeaMap) {
   TSheetFixture f(900, 560);
   TRelation r;

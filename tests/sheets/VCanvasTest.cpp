@@ -50,6 +50,14 @@ TEST(Nearest, HalvesGoToTheEvenNeighbour) {
     EXPECT_EQ(Nearest(c.v), c.expected) << c.v;
 }
 
+// The integer half used for box centres rounds exactly as Nearest does on the real half.
+TEST(Nearest, IntegerHalfMatchesNearestOfTheRealHalf) {
+  for (int v = -1001; v <= 1001; ++v)
+    ASSERT_EQ(NearestHalf(v), Nearest(v / 2.0)) << v;
+  for (const int v : {2147483647, -2147483647 - 1, 2147483645, -2147483645})
+    EXPECT_EQ(NearestHalf(v), Nearest(v / 2.0)) << v;
+}
+
 TEST(VCanvas, ConversionsFollowZoomAndOffset) {
   Surface s;
   TVCanvas& c = *s.Canvas;
