@@ -260,6 +260,18 @@ int HexValue(char c) {
 
 bool IsLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 
+// Whether a byte ends a stretch of plain text: a brace, a backslash or a control byte.
+bool EndsText(char c) {
+  static constexpr auto kEnds = [] {
+    std::array<bool, 256> ends{};
+    for (int b = 0; b < 0x20; ++b)
+      ends[b] = b != '\t';
+    ends['{'] = ends['}'] = ends['\\'] = true;
+    return ends;
+  }();
+  return kEnds[static_cast<unsigned char>(c)];
+}
+
 // Looks up "\name" followed by a number inside a kept group (sizes of objects and shapes).
 int FindParam(const QByteArray& group, const char* name) {
   const QByteArray key = QByteArray("\\") + name;
@@ -1300,25 +1312,15 @@ struct TRtfParser::TImpl {
         ++p;
         continue;
       }
-      if (c == '\r' || c == '\n') {
+      // line breaks are not text, and other control bytes are line noise (truncated files, padding)
+      if (static_cast<unsigned char>(c) < 0x20 && c != '\t') {
         ++p;
         continue;
       }
       const char* s = p;
-      while (p < end && *p != '{' && *p != '}' && *p != '\\' && *p != '\r' && *p != '\n')
+      while (p < end && !EndsText(*p))
         ++p;
-      // control bytes in text are line noise (truncated files, padding)
-      const char* t = s;
-      while (t < p) {
-        const char* u = t;
-        while (u < p && (static_cast<unsigned char>(*u) >= 0x20 || *u == '\t'))
-          ++u;
-        if (u > t)
-          TextBytes(t, u - t);
-        t = u;
-        while (t < p && static_cast<unsigned char>(*t) < 0x20 && *t != '\t')
-          ++t;
-      }
+      TextBytes(s, p - s);
     }
     Flush();
     if (S().dest == TDest::FontTable)
