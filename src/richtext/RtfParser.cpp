@@ -1,8 +1,8 @@
 #include "RtfParser.h"
 
 #include <algorithm>
-#include <string_view>
 #include <array>
+#include <string_view>
 
 namespace rtf::detail {
 namespace {
