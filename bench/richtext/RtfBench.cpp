@@ -10,6 +10,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 namespace {
 
 QByteArray PictureHex() {
@@ -49,14 +51,24 @@ const QByteArray& Document() {
   return rtf;
 }
 
+long MinorFaults() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_minflt;
+}
+
+// A read fills fresh memory with the document's text and fragment tables whenever the allocator
+// has given the previous document's back to the system; page_faults shows how much per read.
 void BM_Read(benchmark::State& state) {
   const QByteArray& rtf = Document();
+  const long faults = MinorFaults();
   for (auto _ : state) {
     QTextDocument doc;
     rtf::Read(rtf, doc);
     benchmark::DoNotOptimize(doc.blockCount());
   }
   state.SetBytesProcessed(state.iterations() * rtf.size());
+  state.counters["page_faults"] = benchmark::Counter(MinorFaults() - faults, benchmark::Counter::kAvgIterations);
 }
 
 void BM_Write(benchmark::State& state) {
