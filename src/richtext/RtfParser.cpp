@@ -701,15 +701,18 @@ struct TRtfParser::TImpl {
     if (done.field < 0 || done.field >= static_cast<int>(fields.size()))
       return;
     const TField& f = fields[done.field];
-    if (f.hyperlink && f.hasResult)
-      return;  // its result went through as linked text
-    if (f.outerQuiet)
-      return;
-    TRawGroup raw;
-    raw.group = Slice(f.start, at);
-    raw.text = f.result;
-    o.sink_.Raw(raw, done.ch, done.pa);
-    paraHasContent = true;
+    // a hyperlink's result went through as linked text; a field inside something quiet shows nothing
+    if (!(f.hyperlink && f.hasResult) && !f.outerQuiet) {
+      TRawGroup raw;
+      raw.group = Slice(f.start, at);
+      raw.text = f.result;
+      o.sink_.Raw(raw, done.ch, done.pa);
+      paraHasContent = true;
+    }
+    // fields end in the reverse order of their start, so the one ending is usually the last; its
+    // instruction and result need not stay for the rest of the document
+    if (done.field == static_cast<int>(fields.size()) - 1)
+      fields.pop_back();
   }
 
   // Skips the rest of the current group (its opening brace already read) and returns the offset of
