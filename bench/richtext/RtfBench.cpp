@@ -1,5 +1,6 @@
 // Reading, writing and plain text of a 1 MB RTF document with mixed formatting, a table and a
 // picture.
+#include "AllocatorPolicy.h"
 #include "Rtf.h"
 
 #include <QBuffer>
@@ -97,6 +98,8 @@ BENCHMARK(BM_PlainText)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
+  // Measure with the allocator policy the program itself runs with.
+  ApplyAllocatorPolicy();
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication app(argc, argv);
   benchmark::Initialize(&argc, argv);

@@ -1,4 +1,5 @@
 // jexdesk: the Jexarium desktop program.
+#include "AllocatorPolicy.h"
 #include "AppWindows.h"
 #include "JEXMain.h"
 
@@ -62,6 +63,7 @@ int main(int argc, char** argv) {
   if (const int rc = ParseCommandLine(argc, argv, project); rc >= 0)
     return rc;
 
+  ApplyAllocatorPolicy();
   QApplication app(argc, argv);
   SetIdentity();
   QGuiApplication::setApplicationDisplayName(QStringLiteral("JEX"));
