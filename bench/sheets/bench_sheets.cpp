@@ -62,6 +62,21 @@ BENCHMARK(BM_Paint)
     ->Args({20, 0, 0, 1})
     ->Unit(benchmark::kMillisecond);
 
+// Scrolling through the middle of the sheet: every repaint shows the view a little further on,
+// so nothing of the last picture's device coordinates can be reused.
+void BM_PaintScrolling(benchmark::State& state) {
+  TViewport v(100, 3000, 3000);
+  int i = 0;
+  for (auto _ : state) {
+    v.Canvas->OffsetX = -(3000 + (i * 37) % 2000);
+    v.Canvas->OffsetY = -(3000 + (i * 23) % 2000);
+    v.Painter->fillRect(v.Image.rect(), Qt::white);
+    v.View->Paint();
+    ++i;
+  }
+}
+BENCHMARK(BM_PaintScrolling)->Unit(benchmark::kMillisecond);
+
 // Mouse points across the middle of the sheet, most of them on empty sheet (the slowest case:
 // nothing stops the search early).
 template <class Op>
