@@ -25,20 +25,6 @@ public:
     return QTreeWidgetItem::data(column, role);
   }
 
-  void setData(int column, int role, const QVariant& value) override {
-    if (column == 0 && role == Qt::DecorationRole) {
-      // Someone set an icon directly: find which image of the list it is.
-      const qint64 key = value.value<QIcon>().cacheKey();
-      for (int i = 0; i < IL_Nav().Count(); ++i) {
-        if (IL_Nav().Image(i).cacheKey() == key) {
-          SetImage(i);
-          return;
-        }
-      }
-    }
-    QTreeWidgetItem::setData(column, role, value);
-  }
-
   void SetImage(int image) {
     ImageIndex = image;
     emitDataChanged();

@@ -4,6 +4,7 @@
 #include "Container.h"
 #include "HelpPages.h"
 #include "ImageList.h"
+#include "QtTreeControl.h"
 #include "Prompter.h"
 #include "ShellText.h"
 #include "ToolIcons.h"
@@ -30,7 +31,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
-#include <QTreeWidgetItem>
 
 namespace {
 constexpr int MainHelpContext = 1010;
@@ -427,14 +427,9 @@ void TJEXMain::ShowMessage(const std::string& text, TMessageKind kind) {
 }
 
 // Tree node handles are the trees' QTreeWidgetItems.
-void TJEXMain::SetNodeText(TTreeNodeHandle node, const std::string& text) {
-  if (node)
-    static_cast<QTreeWidgetItem*>(node)->setText(0, FromModel(text));
-}
+// Tree nodes belong to the navigator's tree control, which keeps each node's image index.
+void TJEXMain::SetNodeText(TTreeNodeHandle node, const std::string& text) { QtTreeNodeSetText(node, text); }
 
-void TJEXMain::SetNodeImage(TTreeNodeHandle node, int image, int) {
-  if (node)
-    static_cast<QTreeWidgetItem*>(node)->setIcon(0, IL_Nav().Image(image));
-}
+void TJEXMain::SetNodeImage(TTreeNodeHandle node, int image, int) { QtTreeNodeSetImage(node, image); }
 
-void TJEXMain::DeleteNode(TTreeNodeHandle node) { delete static_cast<QTreeWidgetItem*>(node); }
+void TJEXMain::DeleteNode(TTreeNodeHandle node) { QtTreeNodeDelete(node); }
