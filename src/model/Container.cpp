@@ -390,21 +390,32 @@ int TContainer::UnplacedLinkedCount(const TNoteItem* note, const TSheetItem* she
   return count;
 }
 
-std::vector<TLinkItem*> TContainer::AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet) const {
+template <class Placed>
+static std::vector<TLinkItem*> CollectAggregatedLinks(const TNoteItem* note, const TSheetItem* sheet,
+                                                      Placed placed) {
   std::vector<TLinkItem*> out;
   if (!note->IsAggregation() || !note->HasPositionOn(sheet) || !note->AggSheet()) return out;
   for (TPoolItem* m : note->AggSheet()->Positions()) {
     const TNoteItem* inner = static_cast<TPosItem*>(m)->Note();
     for (TPoolItem* l : inner->LinksOut()) {
       auto* link = static_cast<TLinkItem*>(l);
-      if (link->ToNote()->IsPlacedOn(sheet)) out.push_back(link);
+      if (placed(link->ToNote())) out.push_back(link);
     }
     for (TPoolItem* l : inner->LinksIn()) {
       auto* link = static_cast<TLinkItem*>(l);
-      if (link->FromNote()->IsPlacedOn(sheet)) out.push_back(link);
+      if (placed(link->FromNote())) out.push_back(link);
     }
   }
   return out;
+}
+
+std::vector<TLinkItem*> TContainer::AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet) const {
+  return CollectAggregatedLinks(note, sheet, [sheet](const TNoteItem* n) { return n->IsPlacedOn(sheet); });
+}
+
+std::vector<TLinkItem*> TContainer::AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet,
+                                                    const std::unordered_set<const TNoteItem*>& placed) const {
+  return CollectAggregatedLinks(note, sheet, [&placed](const TNoteItem* n) { return placed.count(n) > 0; });
 }
 
 bool TContainer::IsAggregatedOn(const TSheetItem* sheet, const TSheetItem* onSheet) const {

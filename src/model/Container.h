@@ -4,6 +4,7 @@
 // the windows use. Destroying it frees every item without cascading.
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "Pools.h"
@@ -135,6 +136,10 @@ public:
   int UnplacedLinkedCount(const TNoteItem* note, const TSheetItem* sheet) const;
   // The links drawn from an aggregation note on the sheet to the notes around it.
   std::vector<TLinkItem*> AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet) const;
+  // The same, told which notes are placed on the sheet: a repaint asks for every aggregation
+  // note, and looking each end up in the notes' own positions costs most of that.
+  std::vector<TLinkItem*> AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet,
+                                          const std::unordered_set<const TNoteItem*>& placed) const;
   // Some position on onSheet holds an aggregation note standing for sheet.
   bool IsAggregatedOn(const TSheetItem* sheet, const TSheetItem* onSheet) const;
 

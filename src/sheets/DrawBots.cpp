@@ -270,6 +270,23 @@ void TLinkDrawBot::SetLink(TLinkItem* link, TSheetItem* sheet) {
     jex = static_cast<TJEXSpline*>(Spline.get());
   }
   jex->BuildFromLink(link, sheet);
+  FFromBoxKnown = false;
+}
+
+void TLinkDrawBot::SetKnownLink(TLinkItem* link, TSheetItem* sheet, const TSplineKey& key,
+                                const TPosItem* fromBox) {
+  Link = link;
+  Sheet = sheet;
+  auto* jex = dynamic_cast<TJEXSpline*>(Spline.get());
+  if (!jex) {
+    Spline = std::make_unique<TJEXSpline>();
+    jex = static_cast<TJEXSpline*>(Spline.get());
+  }
+  BuildFromKey(*jex, key);
+  jex->Link = link;
+  jex->Sheet = sheet;
+  FFromBox = fromBox;
+  FFromBoxKnown = true;
 }
 
 TJEXSpline* TLinkDrawBot::JexSpline() const { return dynamic_cast<TJEXSpline*>(Spline.get()); }
@@ -388,7 +405,7 @@ TLinkDrawBot::TSamples& TLinkDrawBot::SamplesFor(const TBSpline& s) {
 // Walks out of the from-note's box along the curve.
 TVertex TLinkDrawBot::EndMark(const TBSpline& s) {
   const TNoteItem* from = Link->FromNote();
-  const TPosItem* box = LastPositionOn(from, Sheet);
+  const TPosItem* box = FFromBoxKnown ? FFromBox : LastPositionOn(from, Sheet);
   const int boxKey[5] = {box ? 1 : 0, box ? box->X() : 0, box ? box->Y() : 0, from->Width(),
                          from->Height()};
   TSamples& cache = SamplesFor(s);
@@ -472,6 +489,7 @@ void TAggLinkDrawBot::SetAggregate(TNoteItem* aggNote, TLinkItem* link, TSheetIt
     agg = static_cast<TAggSpline*>(Spline.get());
   }
   agg->BuildAggregate(aggNote, link, sheet);
+  FFromBoxKnown = false;
 }
 
 // The same drawing on the aggregation curve; the end mark still walks out of the real

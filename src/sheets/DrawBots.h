@@ -85,6 +85,10 @@ public:
   void Draw() override;
 
   void SetLink(TLinkItem* link, TSheetItem* sheet);
+  // As SetLink, for a caller that has the vertices and the from-note's last position on the
+  // sheet at hand already (the sheet view works them out once per repaint for every link).
+  void SetKnownLink(TLinkItem* link, TSheetItem* sheet, const TSplineKey& key,
+                    const TPosItem* fromBox);
   TJEXSpline* JexSpline() const;
 
   // Sheet-unit rectangle that holds every pixel of the curve, handles and end mark of the
@@ -95,6 +99,11 @@ public:
   // The label: the relation's name, after "* " when the link was made on another sheet.
   QString LabelText() const;
   QString RelationName() const;
+
+protected:
+  // The from-box given by SetKnownLink, until the next SetLink or SetAggregate.
+  bool FFromBoxKnown = false;
+  const TPosItem* FFromBox = nullptr;
 
 private:
   void StrokeVisible(const QPoint* points, int n);

@@ -64,8 +64,9 @@ const std::vector<TSheetView::TOrderedLink>& TSheetView::DrawableLinks() {
         continue;
       const TNoteItem* from = link->FromNote();
       const TNoteItem* to = link->ToNote();
-      LinkVertices(link, from, LastPositionOn(from, Sheet), to, LastPositionOn(to, Sheet), v);
-      FLinks.push_back({i, link, KeyOfVertices(v)});
+      const TPosItem* fromBox = LastPositionOn(from, Sheet);
+      LinkVertices(link, from, fromBox, to, LastPositionOn(to, Sheet), v);
+      FLinks.push_back({i, link, KeyOfVertices(v), fromBox});
     }
     return FLinks;
   }
@@ -103,7 +104,7 @@ const std::vector<TSheetView::TOrderedLink>& TSheetView::DrawableLinks() {
       if (!placed)
         continue;
       LinkVertices(link, from, fromBox, to, toBox, v);
-      FLinks.push_back({pool.IndexOf(link), link, KeyOfVertices(v)});
+      FLinks.push_back({pool.IndexOf(link), link, KeyOfVertices(v), fromBox});
     }
   }
   return FLinks;
@@ -447,17 +448,24 @@ void TSheetView::Paint() {
             [](const TOrderedLink& a, const TOrderedLink& b) { return a.Order < b.Order; });
   for (const TOrderedLink& o : links) {
     LinkBot->SetFullMode();
-    LinkBot->SetLink(o.Link, Sheet);
+    LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
     LinkBot->Draw();
   }
 
   if (ShowAllRelations) {
     AggBot->SetFullMode();
+    std::unordered_set<const TNoteItem*>& placed = FPlaced;
+    placed.clear();
+    for (TPoolItem* item : Sheet->Positions()) {
+      const auto* p = static_cast<const TPosItem*>(item);
+      if (p->IsPlaced())
+        placed.insert(p->Note());
+    }
     for (TPoolItem* item : Sheet->Positions()) {
       TNoteItem* note = static_cast<TPosItem*>(item)->Note();
-      if (!note->IsAggregation() || !note->IsPlacedOn(Sheet))
+      if (!note->IsAggregation() || !placed.count(note))
         continue;
-      for (TLinkItem* link : Container->AggregatedLinks(note, Sheet)) {
+      for (TLinkItem* link : Container->AggregatedLinks(note, Sheet, placed)) {
         AggBot->SetAggregate(note, link, Sheet);
         if (linkShows(*AggBot))
           AggBot->Draw();

@@ -8,6 +8,7 @@
 #include <QRect>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 class TAggLinkDrawBot;
@@ -82,6 +83,7 @@ private:
     int Order;
     TLinkItem* Link;
     TSplineKey Key;
+    const TPosItem* FromBox; // the from-note's last position on the sheet
   };
   const std::vector<TOrderedLink>& DrawableLinks();
   void Prune();
@@ -91,6 +93,7 @@ private:
   std::vector<TPosItem*> FPositions;
   std::vector<TOrderedLink> FLinks;
   std::vector<TOrderedLink> FDrawList;
+  std::unordered_set<const TNoteItem*> FPlaced; // notes placed on the sheet, during Paint
 
   // What is worked out from a link's vertices alone, kept while they stay the same (the mouse
   // moves far more often than the sheet changes): the hit-test samples in runs with their

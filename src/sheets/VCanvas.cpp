@@ -1,5 +1,7 @@
 #include "VCanvas.h"
 
+#include "WideLine.h"
+
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
@@ -189,7 +191,8 @@ void TVCanvas::PolylineDevice(const QPoint* points, int count) {
   FCurrent = points[count - 1];
   if (count < 2)
     return;
-  Canvas->drawPolyline(points, count);
+  if (!DrawWidePolyline(*Canvas, points, count))
+    Canvas->drawPolyline(points, count);
 }
 
 QFont TVCanvas::DrawingFont(const QFont& current) const {
