@@ -54,6 +54,11 @@ inline int FloorInt(double v) {
   return i - (v < i ? 1 : 0);
 }
 
+// floor(v) held within [lo, hi]; v may lie far outside int range.
+inline int FloorWithin(double v, int lo, int hi) {
+  return FloorInt(std::clamp(v, lo - 1.0, hi + 1.0));
+}
+
 inline void Widen(double& lo, double& hi, double a, double b) {
   lo = std::min(lo, a);
   hi = std::max(hi, b);
@@ -64,8 +69,8 @@ void FillSegment(uchar* bits, qsizetype stride, const QRect& clip, double ax, do
   const double left = std::min(ax, bx) - r, right = std::max(ax, bx) + r;
   const double top = std::min(ay, by) - r, bottom = std::max(ay, by) + r;
   // Rows whose centre y + 0.5 lies in (top, bottom].
-  const int rowFirst = std::max(clip.top(), static_cast<int>(std::floor(top - 0.5)) + 1);
-  const int rowLast = std::min(clip.bottom(), static_cast<int>(std::floor(bottom - 0.5)));
+  const int rowFirst = std::max(clip.top(), FloorWithin(top - 0.5, clip.top(), clip.bottom()) + 1);
+  const int rowLast = std::min(clip.bottom(), FloorWithin(bottom - 0.5, clip.top(), clip.bottom()));
   if (rowFirst > rowLast || right < clip.left() - 1 || left > clip.right() + 2)
     return;
 
@@ -75,8 +80,11 @@ void FillSegment(uchar* bits, qsizetype stride, const QRect& clip, double ax, do
   const bool level = dy == 0;
   if (length > 0 && !level) {
     const double nx = -dy / length * r, ny = dx / length * r;
-    e1 = MakeEdge(ax + nx, ay + ny, bx + nx, by + ny);
-    e2 = MakeEdge(ax - nx, ay - ny, bx - nx, by - ny);
+    // The painter holds outline points in 1/64 pixel; edges that pass right through pixel
+    // centres (a 3-4-5 slope, say) fall on the same side as there only when rounded alike.
+    const auto grid = [](double v) { return std::round(v * 64) / 64; };
+    e1 = MakeEdge(grid(ax + nx), grid(ay + ny), grid(bx + nx), grid(by + ny));
+    e2 = MakeEdge(grid(ax - nx), grid(ay - ny), grid(bx - nx), grid(by - ny));
   }
   const double r2 = r * r;
   // Interval ends are held just outside the clip before they are made integers.
@@ -120,8 +128,8 @@ void FillSegment(uchar* bits, qsizetype stride, const QRect& clip, double ax, do
   int midFirst = rowLast + 1, midLast = rowLast;
   if (e1.Valid && e2.Valid) {
     const double ylo = std::min(ay, by), yhi = std::max(ay, by);
-    midFirst = std::max(rowFirst, static_cast<int>(std::floor(ylo + r - 0.5)) + 1);
-    midLast = std::min(rowLast, static_cast<int>(std::floor(yhi - r - 0.5)));
+    midFirst = std::max(rowFirst, FloorWithin(ylo + r - 0.5, rowFirst, rowLast) + 1);
+    midLast = std::min(rowLast, FloorWithin(yhi - r - 0.5, rowFirst, rowLast));
     if (midFirst > midLast)
       midFirst = rowLast + 1, midLast = rowLast;
   }
@@ -149,14 +157,12 @@ void FillWidePolyline(QImage& image, const QRect& clip, const QPoint* points, in
   const qsizetype stride = image.bytesPerLine();
   const double r = width / 2.0;
   ClearUpperVectorState();
-  if (count == 1) {
-    FillSegment(bits, stride, area, points[0].x(), points[0].y(), points[0].x(), points[0].y(), r,
-                color);
-    return;
-  }
+  // A segment of no length draws nothing, as with the painter; between others its end discs
+  // are drawn by its neighbours.
   for (int i = 0; i + 1 < count; ++i)
-    FillSegment(bits, stride, area, points[i].x(), points[i].y(), points[i + 1].x(),
-                points[i + 1].y(), r, color);
+    if (points[i] != points[i + 1])
+      FillSegment(bits, stride, area, points[i].x(), points[i].y(), points[i + 1].x(),
+                  points[i + 1].y(), r, color);
 }
 
 bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count) {
@@ -178,7 +184,7 @@ bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count) {
     return false;
   const QTransform t = painter.deviceTransform();
   if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) ||
-      t.dy() != std::floor(t.dy()))
+      t.dy() != std::floor(t.dy()) || std::abs(t.dx()) > 1e8 || std::abs(t.dy()) > 1e8)
     return false;
   const int tx = static_cast<int>(t.dx()), ty = static_cast<int>(t.dy());
   QRect clip = image->rect();

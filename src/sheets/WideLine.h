@@ -5,9 +5,9 @@
 // builds an outline with arcs at every joint and spends most of a repaint on it. A round-ended
 // line of width w is exactly the set of points within w/2 of the polyline, so each segment is
 // filled row by row as a capsule: two end discs and the band between them. Pixels are sampled
-// at their centres with the edges owned on the right and bottom, which gives the pixels of
-// Qt's aliased stroke except where it approximates the round parts by curves (about one pixel
-// in a thousand, on the rim).
+// at their centres with the edges owned on the right and bottom and the band's corners on
+// the painter's 1/64 pixel grid, which gives the pixels of Qt's aliased stroke except where it
+// approximates the round parts by curves (a rim pixel now and then, on wide pens).
 #include <QRgb>
 
 class QImage;

@@ -278,6 +278,12 @@ TEST(QueryTest, AggregatedLinksReachTheNotesAroundTheAggregationNote) {
   TLinkItem* xb = s.Link(x, s.B, s.S1, s.R);
   EXPECT_EQ(s.P.AggregatedLinks(agg, s.S0), (std::vector<TLinkItem*>{xa, xb, bx, ya}));
   EXPECT_TRUE(s.P.AggregatedLinks(s.A, s.S0).empty());
+
+  // Told which notes are placed (as a repaint does), the answer is the same; the set decides.
+  const std::unordered_set<const TNoteItem*> placed{s.A, s.B, agg};
+  EXPECT_EQ(s.P.AggregatedLinks(agg, s.S0, placed), (std::vector<TLinkItem*>{xa, xb, bx, ya}));
+  EXPECT_EQ(s.P.AggregatedLinks(agg, s.S0, {s.A}), (std::vector<TLinkItem*>{xa, ya}));
+  EXPECT_TRUE(s.P.AggregatedLinks(s.A, s.S0, placed).empty());
 }
 
 TEST(QueryTest, UnplacedLinkedNotesAreCountedPerLink) {

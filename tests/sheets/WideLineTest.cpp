@@ -1,0 +1,206 @@
+#include "VCanvas.h"
+#include "WideLine.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QPicture>
+#include <cmath>
+#include <functional>
+#include <gtest/gtest.h>
+#include <vector>
+
+namespace {
+
+constexpr QRgb White = 0xFFFFFFFF;
+
+QImage WhiteImage(int w = 160, int h = 120, QImage::Format f = QImage::Format_RGB32) {
+  QImage img(w, h, f);
+  img.fill(Qt::white);
+  return img;
+}
+
+QPen RoundPen(int width, const QColor& color = Qt::black) {
+  QPen pen(color);
+  pen.setWidth(width);
+  pen.setCapStyle(Qt::RoundCap);
+  pen.setJoinStyle(Qt::RoundJoin);
+  return pen;
+}
+
+QImage QtStroke(const std::vector<QPoint>& pts, int width) {
+  QImage img = WhiteImage();
+  QPainter p(&img);
+  p.setPen(RoundPen(width));
+  p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+  return img;
+}
+
+bool Ink(const QImage& img, int x, int y) {
+  return x >= 0 && y >= 0 && x < img.width() && y < img.height() && img.pixel(x, y) != White;
+}
+
+std::vector<QPoint> Curve() {
+  // 150 rounded samples of a parabola, as a link curve is drawn.
+  std::vector<QPoint> pts;
+  for (int i = 1; i <= 150; ++i) {
+    const double t = i / 150.0;
+    pts.emplace_back(static_cast<int>(std::lround(10 + 140 * t)),
+                     static_cast<int>(std::lround(100 - 320 * t * (1 - t))));
+  }
+  return pts;
+}
+
+struct TLineCase {
+  const char* Name;
+  std::vector<QPoint> Points;
+  int Width;
+};
+
+} // namespace
+
+// The fill must give the painter's own stroke: at most a few rim pixels differ, where Qt
+// draws the round parts as curves, and never a pixel away from the line.
+TEST(WideLine, GivesThePaintersStrokeUpToTheRim) {
+  const std::vector<TLineCase> cases = {
+      {"level, even width", {{10, 50}, {150, 50}}, 2},
+      {"level, odd width", {{10, 50}, {150, 50}}, 3},
+      {"upright", {{80, 5}, {80, 115}}, 3},
+      {"upright, even width", {{80, 5}, {80, 115}}, 4},
+      {"diagonal", {{10, 10}, {110, 110}}, 3},
+      {"shallow", {{5, 40}, {155, 53}}, 2},
+      {"steep", {{70, 2}, {83, 118}}, 5},
+      {"zigzag with sharp turns", {{10, 100}, {40, 10}, {70, 100}, {100, 10}, {130, 100}}, 3},
+      {"back over itself", {{20, 60}, {140, 60}, {30, 62}}, 3},
+      {"repeated point inside", {{20, 20}, {60, 60}, {60, 60}, {120, 30}}, 4},
+      {"link curve", Curve(), 3},
+      {"link curve, wide", Curve(), 6},
+      {"partly outside the image", {{-40, -30}, {80, 60}, {200, 150}}, 3},
+  };
+  for (const TLineCase& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const QImage qt = QtStroke(c.Points, c.Width);
+    QImage own = WhiteImage();
+    FillWidePolyline(own, own.rect(), c.Points.data(), static_cast<int>(c.Points.size()), c.Width,
+                     qRgb(0, 0, 0));
+    int ink = 0, differ = 0;
+    for (int y = 0; y < qt.height(); ++y)
+      for (int x = 0; x < qt.width(); ++x) {
+        ink += Ink(qt, x, y);
+        if (Ink(qt, x, y) == Ink(own, x, y))
+          continue;
+        ++differ;
+        // A rim pixel: the painter's line runs right beside it.
+        EXPECT_TRUE(Ink(qt, x - 1, y) || Ink(qt, x + 1, y) || Ink(qt, x, y - 1) ||
+                    Ink(qt, x, y + 1))
+            << "pixel " << x << "," << y;
+      }
+    ASSERT_GT(ink, 0);
+    EXPECT_LE(differ, std::max(2, ink / 200)) << differ << " of " << ink;
+  }
+}
+
+TEST(WideLine, PointsWithoutLengthDrawNothing) {
+  QImage img = WhiteImage();
+  const QPoint same[3] = {{50, 50}, {50, 50}, {50, 50}};
+  for (int n : {1, 3})
+    FillWidePolyline(img, img.rect(), same, n, 5, qRgb(0, 0, 0));
+  EXPECT_EQ(img, WhiteImage());
+  EXPECT_EQ(img, QtStroke({same[0], same[1], same[2]}, 5));
+}
+
+// The painter's clip and translation hold, and coordinates far outside the image neither
+// wrap around nor spill over the clip's edges.
+TEST(WideLine, KeepsToThePaintersClipAndTranslation) {
+  const std::vector<QPoint> pts = {{-1000000, 40}, {30, 50}, {90, 2000000000}, {140, -2000000000}};
+  QImage whole = WhiteImage();
+  {
+    QPainter p(&whole);
+    p.setPen(RoundPen(3, Qt::blue));
+    p.translate(7, -5);
+    ASSERT_TRUE(DrawWidePolyline(p, pts.data(), static_cast<int>(pts.size())));
+  }
+  const QRect clip(20, 30, 60, 50); // in the translated coordinates
+  QImage clipped = WhiteImage();
+  {
+    QPainter p(&clipped);
+    p.setPen(RoundPen(3, Qt::blue));
+    p.translate(7, -5);
+    p.setClipRect(clip);
+    ASSERT_TRUE(DrawWidePolyline(p, pts.data(), static_cast<int>(pts.size())));
+  }
+  const QRect device = clip.translated(7, -5);
+  int inside = 0;
+  for (int y = 0; y < whole.height(); ++y)
+    for (int x = 0; x < whole.width(); ++x) {
+      if (device.contains(x, y)) {
+        ASSERT_EQ(clipped.pixel(x, y), whole.pixel(x, y)) << x << "," << y;
+        inside += whole.pixel(x, y) != White;
+      } else {
+        ASSERT_EQ(clipped.pixel(x, y), White) << x << "," << y;
+      }
+    }
+  EXPECT_GT(inside, 0);
+  EXPECT_EQ(whole.pixel(37, 45), qRgb(0, 0, 255)); // (30, 50) moved by the translation
+}
+
+// Whatever the painter's state, a line drawn through the canvas has exactly the pixels the
+// painter gives it where the fill cannot stand in for the painter.
+TEST(WideLine, CanvasLeavesOtherPainterStatesToThePainter) {
+  struct TState {
+    const char* Name;
+    QImage::Format Format;
+    std::function<void(QPainter&)> Set;
+  };
+  const std::vector<TState> states = {
+      {"xor", QImage::Format_RGB32,
+       [](QPainter& p) { p.setCompositionMode(QPainter::RasterOp_SourceXorDestination); }},
+      {"dotted", QImage::Format_RGB32,
+       [](QPainter& p) {
+         QPen pen = p.pen();
+         pen.setStyle(Qt::DotLine);
+         p.setPen(pen);
+       }},
+      {"see-through colour", QImage::Format_RGB32,
+       [](QPainter& p) {
+         QPen pen = p.pen();
+         pen.setColor(QColor(255, 0, 0, 100));
+         p.setPen(pen);
+       }},
+      {"antialiased", QImage::Format_RGB32,
+       [](QPainter& p) { p.setRenderHint(QPainter::Antialiasing, true); }},
+      {"scaled", QImage::Format_RGB32, [](QPainter& p) { p.scale(1.5, 1.5); }},
+      {"half-pixel shift", QImage::Format_RGB32, [](QPainter& p) { p.translate(0.5, 0.5); }},
+      {"24-bit image", QImage::Format_RGB888, [](QPainter&) {}},
+      {"clip of two rectangles", QImage::Format_RGB32,
+       [](QPainter& p) {
+         p.setClipRegion(QRegion(10, 10, 40, 40) + QRegion(90, 60, 40, 40));
+       }},
+  };
+  const std::vector<QPoint> pts = Curve();
+  for (const TState& s : states) {
+    SCOPED_TRACE(s.Name);
+    QImage viaCanvas = WhiteImage(160, 120, s.Format);
+    QImage direct = WhiteImage(160, 120, s.Format);
+    for (QImage* img : {&viaCanvas, &direct}) {
+      QPainter p(img);
+      TVCanvas canvas(&p);
+      canvas.Pen->SetColor(0x0000FF);
+      canvas.Pen->SetWidth(3);
+      s.Set(p);
+      if (img == &viaCanvas)
+        canvas.PolylineDevice(pts.data(), static_cast<int>(pts.size()));
+      else
+        p.drawPolyline(pts.data(), static_cast<int>(pts.size()));
+    }
+    EXPECT_EQ(viaCanvas, direct);
+  }
+}
+
+// Not an image at all: recorded drawing is left to the painter.
+TEST(WideLine, OtherDevicesAreLeftToThePainter) {
+  QPicture picture;
+  QPainter p(&picture);
+  p.setPen(RoundPen(3));
+  const QPoint pts[2] = {{0, 0}, {50, 50}};
+  EXPECT_FALSE(DrawWidePolyline(p, pts, 2));
+}
