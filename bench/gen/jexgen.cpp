@@ -8,8 +8,14 @@
 #include "SyntheticProject.h"
 
 int main(int argc, char** argv) {
-  if (argc < 2 || argc > 3) {
-    std::cerr << "usage: jexgen OUT.jex [small|medium|large]\n";
+  const std::string usage = "usage: jexgen OUT.jex [small|medium|large]\n";
+  if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
+    std::cout << usage;
+    return 0;
+  }
+  // An option where the output belongs would become a project named after it.
+  if (argc < 2 || argc > 3 || argv[1][0] == '-') {
+    std::cerr << usage;
     return 2;
   }
   const std::string kind = argc == 3 ? argv[2] : "medium";
