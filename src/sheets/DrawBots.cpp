@@ -263,28 +263,28 @@ void TLinkDrawBot::SetFullMode() {
 void TLinkDrawBot::SetLink(TLinkItem* link, TSheetItem* sheet) {
   Link = link;
   Sheet = sheet;
-  // The spline is rebuilt from scratch; the object is reused when it already has the kind.
+  OwnJexSpline().BuildFromLink(link, sheet);
+  FFromBoxKnown = false;
+}
+
+// The spline is rebuilt from scratch; the object is reused when it already has the kind.
+TJEXSpline& TLinkDrawBot::OwnJexSpline() {
   auto* jex = dynamic_cast<TJEXSpline*>(Spline.get());
   if (!jex) {
     Spline = std::make_unique<TJEXSpline>();
     jex = static_cast<TJEXSpline*>(Spline.get());
   }
-  jex->BuildFromLink(link, sheet);
-  FFromBoxKnown = false;
+  return *jex;
 }
 
 void TLinkDrawBot::SetKnownLink(TLinkItem* link, TSheetItem* sheet, const TSplineKey& key,
                                 const TPosItem* fromBox) {
   Link = link;
   Sheet = sheet;
-  auto* jex = dynamic_cast<TJEXSpline*>(Spline.get());
-  if (!jex) {
-    Spline = std::make_unique<TJEXSpline>();
-    jex = static_cast<TJEXSpline*>(Spline.get());
-  }
-  BuildFromKey(*jex, key);
-  jex->Link = link;
-  jex->Sheet = sheet;
+  TJEXSpline& jex = OwnJexSpline();
+  BuildFromKey(jex, key);
+  jex.Link = link;
+  jex.Sheet = sheet;
   FFromBox = fromBox;
   FFromBoxKnown = true;
 }

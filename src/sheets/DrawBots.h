@@ -106,6 +106,7 @@ protected:
   const TPosItem* FFromBox = nullptr;
 
 private:
+  TJEXSpline& OwnJexSpline();
   void StrokeVisible(const QPoint* points, int n);
   TVertex EndMark(const TBSpline& s);
 

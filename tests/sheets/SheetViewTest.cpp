@@ -217,9 +217,10 @@ TEST(SheetView, AggregationLinksRunToTheAggregationNote) {
     TPaintSurface s(340, 60);
     TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
     view.ShowAllRelations = all;
+    // Asked while the view's canvas still exists (painting to the end frees it).
+    EXPECT_EQ(view.LinkAt(200, 20), nullptr) << "aggregation links are not hit";
     const QImage img = PaintView(view, s);
     EXPECT_EQ(ColumnHas(img, 200, 15, 25, Red), all);
-    EXPECT_EQ(view.LinkAt(200, 20), nullptr) << "aggregation links are not hit";
   }
 }
 
@@ -227,23 +228,32 @@ namespace {
 // A busy sheet: overlapping boxes, curves and straight links, a selection and a focused link.
 void BuildBusySheet(TSheetFixture& f, int notes, int links, unsigned seed) {
   std::mt19937 rng(seed);
+  // Drawn one by one: the order in which a call's arguments are worked out differs between
+  // compilers, and the sheet must be the same with all of them.
+  const auto next = [&rng](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   std::vector<TNoteItem*> all;
   const TColor colours[] = {0x0000FFFF, 0x00C0FFC0, 0x00FFE0C0, 0x00C0C0FF, 0x00E0E0E0};
   for (int i = 0; i < notes; ++i) {
     const std::string caption = "Note " + std::to_string(i) + (i % 3 ? " with a longer caption" : "");
-    all.push_back(f.Note(caption.c_str(), static_cast<int>(rng() % 1000), static_cast<int>(rng() % 840),
-                         40 + static_cast<int>(rng() % 120), 30 + static_cast<int>(rng() % 60),
-                         colours[i % 5]));
+    const int x = next(1000), y = next(840);
+    const int w = 40 + next(120), h = 30 + next(60);
+    all.push_back(f.Note(caption.c_str(), x, y, w, h, colours[i % 5]));
   }
   TSheetItem* other = f.AddSheet("Other");
+  const int count = static_cast<int>(all.size());
   for (int i = 0; i < links; ++i) {
-    TLinkItem* l = f.Link(all[rng() % all.size()], all[rng() % all.size()],
-                          static_cast<int>(rng() % 2), (rng() % 2) ? 0 : 0x000080FF,
-                          i % 7 == 0 ? other : nullptr, 1 + static_cast<int>(rng() % 3));
-    l->SetCtrl1X(static_cast<int>(rng() % 200) - 100);
-    l->SetCtrl1Y(static_cast<int>(rng() % 200) - 100);
-    l->SetCtrl2X(static_cast<int>(rng() % 200) - 100);
-    l->SetCtrl2Y(static_cast<int>(rng() % 200) - 100);
+    TNoteItem* from = all[static_cast<std::size_t>(next(count))];
+    TNoteItem* to = all[static_cast<std::size_t>(next(count))];
+    const int style = next(2);
+    const TColor colour = next(2) ? 0 : 0x000080FF;
+    const int width = 1 + next(3);
+    TLinkItem* l = f.Link(from, to, style, colour, i % 7 == 0 ? other : nullptr, width);
+    const int c1x = next(200) - 100, c1y = next(200) - 100;
+    const int c2x = next(200) - 100, c2y = next(200) - 100;
+    l->SetCtrl1X(c1x);
+    l->SetCtrl1Y(c1y);
+    l->SetCtrl2X(c2x);
+    l->SetCtrl2Y(c2y);
   }
 }
 } // namespace
@@ -251,7 +261,7 @@ void BuildBusySheet(TSheetFixture& f, int notes, int links, unsigned seed) {
 // Skipping what lies outside the painted area must not change a pixel of it.
 TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
   TSheetFixture f(1100, 900);
-  BuildBusySheet(f, 70, 90, 7);
+  BuildBusySheet(f, 70, 90, 8);
   const auto paint = [&f](int zoom, QRect area, bool skip) {
     TPaintSurface s(area.width(), area.height(), zoom);
     s.Canvas->OffsetX = -area.x();
@@ -281,6 +291,65 @@ TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
                           << ": pixel " << x << "," << y << " differs";
     }
   }
+}
+
+// A repaint must draw what fresh bots draw for the links in link-pool order and then the boxes
+// in position-pool order, also after the sheet changed under a view that keeps what it worked
+// out before.
+TEST(SheetView, RepaintDrawsWhatFreshBotsDrawInPoolOrder) {
+  TSheetFixture f(1100, 900);
+  BuildBusySheet(f, 50, 70, 5);
+  TPaintSurface kept(1100, 900);
+  TSheetView view(&f.Project, f.Sheet, kept.Canvas.get());
+  const auto reference = [&f]() {
+    TPaintSurface s(1100, 900);
+    TLinkDrawBot linkBot(s.Canvas.get());
+    for (int i = 0; i < f.Project.LinkCount(); ++i) {
+      TLinkItem* link = f.Project.Link(i);
+      if (!f.Project.LinkVisibleOn(link, f.Sheet))
+        continue;
+      linkBot.SetFullMode();
+      linkBot.SetLink(link, f.Sheet);
+      linkBot.Draw();
+    }
+    TNoteDrawBot noteBot(s.Canvas.get());
+    noteBot.Sheet = f.Sheet;
+    for (int i = 0; i < f.Project.PositionCount(); ++i) {
+      TPosItem* p = f.Project.Position(i);
+      if (p->Sheet() != f.Sheet)
+        continue;
+      noteBot.SetFullMode();
+      noteBot.Note = p->Note();
+      noteBot.Draw();
+    }
+    return s.Done().copy();
+  };
+  const auto repaint = [&]() {
+    kept.Painter->fillRect(kept.Image.rect(), Qt::white);
+    view.Paint();
+    return kept.Image.copy();
+  };
+  const auto same = [](const QImage& a, const QImage& b, const char* when) {
+    int shown = 0;
+    for (int y = 0; y < a.height(); ++y)
+      for (int x = 0; x < a.width(); ++x)
+        if (a.pixel(x, y) != b.pixel(x, y) && shown++ < 5)
+          ADD_FAILURE() << when << ": pixel " << x << "," << y << " differs";
+  };
+  same(repaint(), reference(), "first paint");
+  // Move the from-note of a link (its end mark walks out of the moved box) and bend another.
+  TLinkItem* moved = f.Project.Link(3);
+  for (int i = 0; i < f.Project.PositionCount(); ++i) {
+    TPosItem* p = f.Project.Position(i);
+    if (p->Note() == moved->FromNote() && p->Sheet() == f.Sheet) {
+      p->SetX(p->X() + 37);
+      p->SetY(p->Y() + 23);
+    }
+  }
+  f.Project.Link(4)->SetCtrl1X(f.Project.Link(4)->Ctrl1X() + 60);
+  same(repaint(), reference(), "after moving a box and a handle");
+  f.Project.Link(10)->FromNote()->Delete();
+  same(repaint(), reference(), "after deleting a note");
 }
 
 // The view keeps what it works out of each link's vertices between calls; its hit tests must
