@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Sets everything up, builds and runs every test: the normal build, then the non-GUI layers
-# again under AddressSanitizer and UndefinedBehaviorSanitizer with short fuzzing runs.
+# Sets everything up, builds and runs every test: the normal build, then everything again
+# under AddressSanitizer and UndefinedBehaviorSanitizer with short fuzzing runs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -8,6 +8,6 @@ scripts/setup.sh build
 (cd build && ctest --output-on-failure -j2)
 
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DJEX_GUI=OFF -DJEX_BENCH=OFF -DJEX_SANITIZE=ON -DJEX_FUZZ=ON
+  -DJEX_BENCH=OFF -DJEX_SANITIZE=ON -DJEX_FUZZ=ON
 cmake --build build-asan
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 ctest --output-on-failure -j2)

@@ -23,17 +23,21 @@ class TFakeItemPrp : public TPropertyFrm {
 public:
   using TPropertyFrm::TPropertyFrm;
   TPoolItem* Item = nullptr;
+  // Typed while the item is alive: once it is deleted, only its address may be used.
+  TNoteItem* Note = nullptr;
+  TSheetItem* Sheet = nullptr;
   int Stores = 0;
   void* GetItem() const override { return Item; }
   void ShowProjectItem(TContainer* project, TPoolItem* item) override {
     SetContainer(project);
     Item = item;
+    Note = dynamic_cast<TNoteItem*>(item);
+    Sheet = dynamic_cast<TSheetItem*>(item);
     ED_Caption->show();
     ShowItem();
   }
   bool UpdateItem(bool Store) override {
-    auto* note = static_cast<TNoteItem*>(Item);
-    if (MembershipLost(note))
+    if (Note ? MembershipLost(Note) : Sheet && MembershipLost(Sheet))
       return true;
     if (Store)
       ++Stores;
