@@ -64,6 +64,7 @@ inline void Widen(double& lo, double& hi, double a, double b) {
   hi = std::max(hi, b);
 }
 
+// The segment from a to b, which must not be a single point.
 void FillSegment(uchar* bits, qsizetype stride, const QRect& clip, double ax, double ay,
                  double bx, double by, double r, QRgb color) {
   const double left = std::min(ax, bx) - r, right = std::max(ax, bx) + r;
@@ -78,7 +79,7 @@ void FillSegment(uchar* bits, qsizetype stride, const QRect& clip, double ax, do
   const double length = std::hypot(dx, dy);
   TEdge e1, e2;
   const bool level = dy == 0;
-  if (length > 0 && !level) {
+  if (!level) {
     const double nx = -dy / length * r, ny = dx / length * r;
     // The painter holds outline points in 1/64 pixel; edges that pass right through pixel
     // centres (a 3-4-5 slope, say) fall on the same side as there only when rounded alike.
@@ -109,7 +110,7 @@ void FillSegment(uchar* bits, qsizetype stride, const QRect& clip, double ax, do
       }
     }
     if (level) {
-      if (length > 0 && yc - ay > -r && yc - ay <= r)
+      if (yc - ay > -r && yc - ay <= r)
         Widen(lo, hi, std::min(ax, bx), std::max(ax, bx));
     } else {
       for (const TEdge* e : {&e1, &e2}) {
