@@ -5,4 +5,5 @@
 
 // Each returns the process exit code.
 int RunProjectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunSpreadsheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunRtfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

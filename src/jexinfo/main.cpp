@@ -6,5 +6,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
   if (!args.empty() && args[0].rfind("--rtf-", 0) == 0)
     return RunRtfCommand(args, std::cout, std::cerr);
+  if (args.size() > 1 && args[1] == "--spreadsheet")
+    return RunSpreadsheetCommand(args, std::cout, std::cerr);
   return RunProjectCommand(args, std::cout, std::cerr);
 }

@@ -125,6 +125,12 @@ TImportOffsets TContainer::CurrentCounts() const {
 void TContainer::SaveProject(const std::string& fileName) {
   const std::string folder = FolderPart(fileName);
   FDirectory = folder.empty() ? CurrentDirectory() : folder;
+  SaveCopy(fileName);
+  SetModified(false);
+}
+
+void TContainer::SaveCopy(const std::string& fileName) const {
+  const std::string folder = FolderPart(fileName);
   // The folder is created when missing (one level); the files are written by full name, so the
   // process's current directory is left alone.
   if (!folder.empty()) {
@@ -162,7 +168,6 @@ void TContainer::SaveProject(const std::string& fileName) {
       throw;
     }
   }
-  SetModified(false);
 }
 
 bool TContainer::IsModified() const {

@@ -54,6 +54,9 @@ public:
   // Writes attachments, notes, positions, links, sheets, relation types. The old files are
   // replaced only once all six are completely written; after a failure they are untouched.
   void SaveProject(const std::string& fileName);
+  // Writes the six data files under another name the same way, as a copy: the project's name,
+  // folder and modified flags stay as they are, and no header file is written.
+  void SaveCopy(const std::string& fileName) const;
 
   bool IsModified() const;
   void SetModified(bool value);

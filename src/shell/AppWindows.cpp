@@ -1,7 +1,9 @@
 #include "AppWindows.h"
 
+#include "AutoSaveForm.h"
 #include "DrawSheet.h"
 #include "JEXMain.h"
+#include "JexToExcl.h"
 #include "LinkForms.h"
 #include "NavigatorLink.h"
 #include "PropertyWindows.h"
@@ -21,7 +23,7 @@
 //   - the start-up note editor: main.SetStartupNoteEditor(editor);
 //   - TShellWindows: CreateNoteEditor (New note), CreateSearchWindow (Search),
 //     ShowRelationTypes (Relation types), ShowAutoSave (Auto save), ExportSpreadsheet
-//     (Export to Excel), NewNoteDragData (the note stack);
+//     (Export to Spreadsheet), NewNoteDragData (the note stack);
 //   - sheet windows add themselves with main.AddMdiChild().
 
 namespace {
@@ -108,5 +110,15 @@ void CreateApplicationWindows(TJEXMain& main) {
   TShellWindows windows;
   windows.ShowRelationTypes = [](QWidget* owner, TContainer& project) { ShowRelationTypes(owner, project); };
   windows.NewNoteDragData = [] { return NewNoteDragData(); };
+  auto* autoSave = new TfrmAutoSave(main);
+  windows.ShowAutoSave = [autoSave](QWidget*) {
+    autoSave->show();
+    autoSave->raise();
+    autoSave->activateWindow();
+  };
+  auto* exporter = new TJexToExcl(main);
+  windows.ExportSpreadsheet = [exporter](QWidget*, TContainer& project, const QString& caption) {
+    exporter->Export(project, caption);
+  };
   main.SetShellWindows(windows);
 }

@@ -15,7 +15,6 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QComboBox>
-#include <QDir>
 #include <QDrag>
 #include <QFontDatabase>
 #include <QHBoxLayout>
@@ -26,7 +25,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QMouseEvent>
-#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -91,9 +89,8 @@ TJEXMain::TJEXMain(QWidget* parent) : QMainWindow(parent) {
   trAutoSaveBackup->setObjectName(QStringLiteral("trAutoSaveBackup"));
   trAutoSaveBackup->setInterval(DesignTimerInterval);
   connect(trAutoSave, &QTimer::timeout, this, &TJEXMain::trAutoSaveTimer);
-  AutoSave.LocateBackupWorkFiles =
-      QDir::toNativeSeparators(QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-                                   .filePath(QStringLiteral("My JEX files/Backup/noname backup.jex")));
+  connect(trAutoSaveBackup, &QTimer::timeout, this, &TJEXMain::trAutoSaveBackupTimer);
+  AutoSave.LocateBackupWorkFiles = DefaultBackupPath();
 
   CreateActions();
   CreateMenu();
@@ -162,7 +159,7 @@ void TJEXMain::CreateActions() {
       {"MI_FileSave", "&Save...", TToolImage::SaveProject, true, 0, QKeySequence(Qt::CTRL | Qt::Key_S), [this] { FileSaveClick(); }},
       {"MI_FileSaveAs", "Save &As...", TToolImage::SaveProject, false, 0, {}, [this] { FileSaveAsClick(); }},
       {"SaveBackup1", "A&uto Save...", TToolImage::AutoSave, true, 0, {}, [this] { AutoSaveClick(); }},
-      {"Export1", "&Export to Excel", TToolImage::Print, false, 0, {}, [this] { ExportClick(); }},
+      {"Export1", "&Export to Spreadsheet...", TToolImage::Print, false, 0, {}, [this] { ExportClick(); }},
       {"MI_FilePrint", "&Print...", TToolImage::Print, true, 0, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintClick(); }},
       {"MI_FileExit", "E&xit", TToolImage::Exit, true, 0, {}, [this] { ExitClick(); }},
       {"MI_EditNewNote", "New &Note...", TToolImage::NewNote, true, 0, QKeySequence(Qt::Key_Insert), [this] { NewNoteClick(); }},

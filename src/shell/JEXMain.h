@@ -145,9 +145,18 @@ public:
   QTimer* trAutoSaveBackup = nullptr;
   void LoadAutoSaveSettings();
   void FillEmptySettings();
-  // Interval in ms from hours and minutes fields ("" counts as 0); 0 stops the timer.
+  // Interval in ms from hours and minutes fields ("" counts as 0); 0 stops the timer. Beyond what
+  // a timer holds it is the longest one (the auto-save window refuses such values).
   static int AutoSaveInterval(const QString& hours, const QString& minutes);
+  // Both timers from the fields of AutoSave; an unchanged interval keeps its countdown.
+  void ApplyAutoSaveTimers();
   void trAutoSaveTimer();
+  void trAutoSaveBackupTimer();
+  // Writes the project's six data files named after backupPath (no header; the project's name,
+  // folder and modified state stay). False after an error, which has been shown.
+  bool SaveBackup(const QString& backupPath);
+  // <documents>/My JEX files/Backup/noname backup.jex
+  static QString DefaultBackupPath();
 
   TadpMRU* adpMRU1 = nullptr;
   QComboBox* CB_Zoom = nullptr;
@@ -165,6 +174,8 @@ signals:
   // Emitted once the new project is in place.
   void ProjectReplaced(TContainer* newProject);
   void StartUpFinished();
+  // LoadAutoSaveSettings has refreshed AutoSave from the settings store.
+  void AutoSaveSettingsLoaded();
 
 protected:
   void showEvent(QShowEvent* event) override;

@@ -1,5 +1,4 @@
-// The main window's services for other windows, its start-up, window settings, view commands
-// and the auto-save timers.
+// The main window's services for other windows, its start-up, window settings and view commands.
 #include "JEXMain.h"
 
 #include "AboutForm.h"
@@ -21,8 +20,6 @@
 #include <QPrinter>
 #include <QTimer>
 #include <QToolBar>
-
-#include <climits>
 
 namespace {
 struct TGeometryNames {
@@ -60,16 +57,6 @@ void ApplyGeometry(QWidget* w, const QRect& r) {
   w->resize(r.size());
 }
 
-void SetTimerInterval(QTimer* timer, int interval) {
-  if (interval <= 0) {
-    timer->stop();
-    return;
-  }
-  // The same interval again leaves the countdown running.
-  if (timer->isActive() && timer->interval() == interval)
-    return;
-  timer->start(interval);
-}
 } // namespace
 
 // --- services
@@ -365,45 +352,3 @@ void TJEXMain::FitToScreenClick() {
 void TJEXMain::HelpClick() { OpenHelpContents(); }
 
 void TJEXMain::AboutClick() { FAbout->exec(); }
-
-// --- auto-save
-
-int TJEXMain::AutoSaveInterval(const QString& hours, const QString& minutes) {
-  const qint64 ms = qint64(hours.trimmed().toLongLong()) * 3600000 + qint64(minutes.trimmed().toLongLong()) * 60000;
-  // Beyond what a timer can hold the interval stays at the longest one rather than wrapping.
-  if (ms < 0)
-    return 0;
-  return ms > INT_MAX ? INT_MAX : int(ms);
-}
-
-void TJEXMain::FillEmptySettings() {
-  const QString last = ReadLastProject();
-  if (AutoSave.LocateWorkFiles.isEmpty())
-    AutoSave.LocateWorkFiles = last;
-  if (AutoSave.LocateBackupWorkFiles.isEmpty())
-    AutoSave.LocateBackupWorkFiles = last;
-  for (QString* f : {&AutoSave.WorkFileAutoSaveHours, &AutoSave.WorkFileAutoSaveMinutes,
-                     &AutoSave.BackupWorkFileAutoSaveHours, &AutoSave.BackupWorkFileAutoSaveMinutes})
-    if (f->isEmpty())
-      *f = QStringLiteral("0");
-}
-
-void TJEXMain::LoadAutoSaveSettings() {
-  TSettings s;
-  const std::pair<const char*, QString*> fields[] = {
-      {"WorkFileAutoSaveHours", &AutoSave.WorkFileAutoSaveHours},
-      {"WorkFileAutoSaveMinutes", &AutoSave.WorkFileAutoSaveMinutes},
-      {"LocateBackupWorkFiles", &AutoSave.LocateBackupWorkFiles},
-      {"BackupWorkFileAutoSaveHours", &AutoSave.BackupWorkFileAutoSaveHours},
-      {"BackupWorkFileAutoSaveMinutes", &AutoSave.BackupWorkFileAutoSaveMinutes},
-  };
-  for (const auto& [name, field] : fields)
-    if (s.ValueExists(QString::fromLatin1(name)))
-      *field = s.ReadString(QString::fromLatin1(name));
-  FillEmptySettings();
-  SetTimerInterval(trAutoSave, AutoSaveInterval(AutoSave.WorkFileAutoSaveHours, AutoSave.WorkFileAutoSaveMinutes));
-  SetTimerInterval(trAutoSaveBackup,
-                   AutoSaveInterval(AutoSave.BackupWorkFileAutoSaveHours, AutoSave.BackupWorkFileAutoSaveMinutes));
-}
-
-void TJEXMain::trAutoSaveTimer() { WriteProject(PathFromModel(Project().FileName())); }

@@ -1,0 +1,69 @@
+#include "JexToExcl.h"
+
+#include "Container.h"
+#include "JEXMain.h"
+#include "Prompter.h"
+#include "ShellOpen.h"
+#include "ShellText.h"
+#include "Workbook.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+TJexToExcl::TJexToExcl(TJEXMain& main) : QObject(&main), Main(main) { setObjectName(QStringLiteral("JexToExcl")); }
+
+void TJexToExcl::Button1Click() { Export(Main.Project(), Main.windowTitle()); }
+
+QString TJexToExcl::WorkbookFileName(const QString& projectFile) {
+  const QFileInfo info(QDir::fromNativeSeparators(projectFile));
+  const QString name = info.suffix().isEmpty() ? info.fileName() : info.completeBaseName();
+  return QDir(info.absolutePath()).filePath(name + QStringLiteral(".xlsx"));
+}
+
+QString TJexToExcl::ChooseTarget(const QString& projectFile) {
+  const QString beside = WorkbookFileName(projectFile);
+  if (!QFileInfo(projectFile).isFile()) {
+    // A project never saved has no folder of its own yet: ask where the workbook goes.
+    TPrompter::FileRequest r;
+    r.Title = QStringLiteral("Export to Spreadsheet");
+    r.InitialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    r.FileName = QFileInfo(beside).fileName();
+    r.Filter = QStringLiteral("Spreadsheets (*.xlsx)|*.xlsx");
+    r.DefaultExt = QStringLiteral("xlsx");
+    r.OverwritePrompt = true;
+    r.PathMustExist = true;
+    return Prompter().SaveFile(r);
+  }
+  if (QFileInfo::exists(beside) &&
+      Prompter().Message(QDir::toNativeSeparators(beside) + QStringLiteral(" already exists.\nDo you want to replace it?"),
+                         TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No) != TPrompter::Yes)
+    return {};
+  return beside;
+}
+
+bool TJexToExcl::Export(TContainer& project, const QString& caption) {
+  // The note editor and the property panels write their pending texts back first.
+  Main.StorePropertyPages();
+  const QString target = ChooseTarget(PathFromModel(project.FileName()));
+  if (target.isEmpty())
+    return false;
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    spreadsheet::WriteProjectWorkbook(project, caption.toStdString(), PathToModel(target));
+  } catch (const std::exception& e) {
+    QApplication::restoreOverrideCursor();
+    Prompter().Message(QStringLiteral("An error occurred while exporting to the spreadsheet!\nDetailInfo: ") +
+                           QString::fromLocal8Bit(e.what()),
+                       TPrompter::Kind::Error, TPrompter::Ok);
+    return false;
+  }
+  QApplication::restoreOverrideCursor();
+  if (!ShellOpen(target))
+    Prompter().Message(QStringLiteral("The spreadsheet has been saved as\n%1\nbut no spreadsheet program could be "
+                                      "started to open it.")
+                           .arg(QDir::toNativeSeparators(target)),
+                       TPrompter::Kind::Information, TPrompter::Ok);
+  return true;
+}
