@@ -51,7 +51,10 @@ QLineEdit* TimeField(const char* name, QWidget* parent) {
 
 QHBoxLayout* IntervalLine(const QString& lead, QLineEdit* hours, QLineEdit* minutes) {
   auto* line = new QHBoxLayout;
-  line->addWidget(new QLabel(lead));
+  auto* label = new QLabel(lead);
+  // Both interval lines start their fields at the same place.
+  label->setMinimumWidth(label->fontMetrics().horizontalAdvance(QStringLiteral("Save JEX backupfiles every ")) + 6);
+  line->addWidget(label);
   line->addWidget(hours);
   line->addWidget(new QLabel(QStringLiteral("hours and")));
   line->addWidget(minutes);

@@ -1,0 +1,347 @@
+// Auto-save and backups: the auto-save window, its intervals, the two timers, SaveBackup; and the
+// spreadsheet export command.
+#include "AppWindows.h"
+#include "AutoSaveForm.h"
+#include "Container.h"
+#include "Items.h"
+#include "JEXMain.h"
+#include "JexToExcl.h"
+#include "ShellOpen.h"
+#include "ShellTestSupport.h"
+#include "../spreadsheet/WorkbookReader.h"
+
+#include <QAction>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+namespace {
+
+const char* const Suffixes[] = {"_Att", "_Not", "_Pos", "_Lnk", "_Sht", "_Rel"};
+
+class AutoSaveTest : public ShellTest {
+protected:
+  static QSettings Store() { return QSettings("Dorvane", "JEX"); }
+
+  // Every file below the folder with a digest of its bytes.
+  static QMap<QString, QByteArray> Snapshot(const QString& folder) {
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+      const QString f = it.next();
+      QFile file(f);
+      EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << f.toStdString();
+      files[QDir(folder).relativeFilePath(f)] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1);
+    }
+    return files;
+  }
+
+  // The sample project opened in the main window and changed since (one note more).
+  void OpenChangedProject(TJEXMain& main) {
+    QDir().mkpath(Path("proj"));
+    ASSERT_TRUE(main.OpenProject(WriteSampleProject(Path("proj/orig.jex"))));
+    TNote n;
+    n.Caption = "Unsaved";
+    main.Project().AddNote(n);
+    ASSERT_TRUE(main.Project().IsModified());
+  }
+
+  TFakeNavigator* AddNavigator(TJEXMain& main) {
+    auto* nav = new TFakeNavigator;
+    main.AddMdiChild(nav);
+    main.SetNavigator(nav);
+    return nav;
+  }
+};
+
+} // namespace
+
+TEST_F(AutoSaveTest, IntervalsUpToWhatATimerHolds) {
+  const struct {
+    const char* Hours;
+    const char* Minutes;
+    std::optional<int> Ms;
+  } cases[] = {
+      {"1", "0", 3600000},
+      {"1", "30", 5400000},
+      {"6", "0", 21600000},
+      {"0", "0", 0},
+      {"", "", 0},
+      {"596", "31", 2147460000},
+      {"0", "35791", 2147460000},
+      {"596", "32", std::nullopt},
+      {"597", "0", std::nullopt},
+      {"0", "35792", std::nullopt},
+      {"99999999999999999999", "0", std::nullopt},
+      {"0", "99999999999999999999", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(AutoSaveIntervalMs(c.Hours, c.Minutes), c.Ms) << c.Hours << ":" << c.Minutes;
+    // Values read from the store that no timer holds give the longest interval, never a wrapped one.
+    EXPECT_EQ(TJEXMain::AutoSaveInterval(c.Hours, c.Minutes), c.Ms.value_or(INT_MAX)) << c.Hours << ":" << c.Minutes;
+  }
+}
+
+TEST_F(AutoSaveTest, WindowTakesDigitsOnlyAndRefusesTooLongIntervals) {
+  TJEXMain main;
+  TfrmAutoSave form(main);
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_EQ(form.windowTitle(), "AutoSave");
+  EXPECT_EQ(form.edLocateBackupWorkFiles->text(),
+            QDir::toNativeSeparators(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation) +
+                                     "/My JEX files/Backup/noname backup.jex"));
+  EXPECT_TRUE(form.edLocateWorkFiles->isReadOnly());
+
+  form.edWorkFileAutoSaveHours->clear();
+  QTest::keyClicks(form.edWorkFileAutoSaveHours, "1a-2 b");
+  EXPECT_EQ(form.edWorkFileAutoSaveHours->text(), "12");
+  EXPECT_EQ(main.AutoSave.WorkFileAutoSaveHours, "12");
+
+  // 600 hours: refused with a message, nothing stored, the timers as they were.
+  form.edBackupWorkFileAutoSaveHours->setText("600");
+  QTest::mouseClick(form.btnSetAutoSave, Qt::LeftButton);
+  ASSERT_EQ(Prompts.Messages.size(), 1);
+  EXPECT_EQ(Prompts.Messages[0].Text,
+            "The interval to save a backup is too long: it can be at most 596 hours and 31 minutes.");
+  EXPECT_EQ(Prompts.Messages[0].MessageKind, TPrompter::Kind::Error);
+  EXPECT_FALSE(Store().contains("BackupWorkFileAutoSaveHours"));
+  EXPECT_FALSE(Store().contains("WorkFileAutoSaveHours"));
+  EXPECT_EQ(main.trAutoSave->interval(), 1800000);
+  EXPECT_NE(form.btnSetAutoSave->text(), "Autosave set !");
+  EXPECT_TRUE(form.edBackupWorkFileAutoSaveHours->hasFocus());
+
+  // Accepted values are stored as strings and set the timers; 0 and 0 stop the backups only.
+  form.edWorkFileAutoSaveHours->setText("1");
+  form.edWorkFileAutoSaveMinutes->setText("30");
+  form.edBackupWorkFileAutoSaveHours->setText("0");
+  form.edBackupWorkFileAutoSaveMinutes->clear();
+  form.edLocateBackupWorkFiles->setText(Path("bk/b.jex"));
+  QTest::mouseClick(form.btnSetAutoSave, Qt::LeftButton);
+  EXPECT_EQ(Prompts.Messages.size(), 1);
+  QSettings s = Store();
+  EXPECT_EQ(s.value("WorkFileAutoSaveHours").toString(), "1");
+  EXPECT_EQ(s.value("WorkFileAutoSaveMinutes").toString(), "30");
+  EXPECT_EQ(s.value("BackupWorkFileAutoSaveHours").toString(), "0");
+  EXPECT_EQ(s.value("BackupWorkFileAutoSaveMinutes").toString(), "0");
+  EXPECT_EQ(s.value("LocateBackupWorkFiles").toString(), Path("bk/b.jex"));
+  EXPECT_TRUE(s.contains("LocateWorkFiles"));
+  EXPECT_TRUE(main.trAutoSave->isActive());
+  EXPECT_EQ(main.trAutoSave->interval(), 5400000);
+  EXPECT_FALSE(main.trAutoSaveBackup->isActive());
+  EXPECT_EQ(form.edBackupWorkFileAutoSaveMinutes->text(), "0");
+  EXPECT_EQ(form.btnSetAutoSave->text(), "Autosave set !");
+  form.edWorkFileAutoSaveHours->setFocus();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return form.btnSetAutoSave->text() == "Set Autosave"; }, 2000));
+
+  if (const QByteArray out = qgetenv("JEX_TEST_OUTPUT"); !out.isEmpty()) {
+    QDir().mkpath(QString::fromLocal8Bit(out));
+    form.grab().save(QString::fromLocal8Bit(out) + "/autosave_window.png");
+  }
+}
+
+TEST_F(AutoSaveTest, WindowShowsTheSettingsTheMainWindowLoads) {
+  TJEXMain main;
+  TfrmAutoSave form(main);
+  Store().setValue("WorkFileAutoSaveHours", "3");
+  Store().setValue("LocateBackupWorkFiles", "/some/where/b.jex");
+  main.LoadAutoSaveSettings();
+  EXPECT_EQ(form.edWorkFileAutoSaveHours->text(), "3");
+  EXPECT_EQ(form.edLocateBackupWorkFiles->text(), "/some/where/b.jex");
+  EXPECT_EQ(main.trAutoSave->interval(), 3 * 3600000);
+
+  // An empty backup path falls back to the default backup file, never to the project's own.
+  Store().setValue("LastProject", Path("last.jex"));
+  Store().setValue("LocateBackupWorkFiles", "");
+  main.LoadAutoSaveSettings();
+  EXPECT_EQ(form.edLocateBackupWorkFiles->text(), TJEXMain::DefaultBackupPath());
+
+  // "Locate backupfiles": the chosen file goes into the field; cancelling keeps the field.
+  Prompts.FileAnswers = {Path("chosen.jex"), QString()};
+  form.btnLocateBackupWorkfilesClick();
+  EXPECT_EQ(form.edLocateBackupWorkFiles->text(), QDir::toNativeSeparators(Path("chosen.jex")));
+  EXPECT_EQ(main.AutoSave.LocateBackupWorkFiles, QDir::toNativeSeparators(Path("chosen.jex")));
+  ASSERT_EQ(Prompts.FileRequests.size(), 1);
+  EXPECT_EQ(Prompts.FileRequests[0].Filter, "jex|*.jex");
+  EXPECT_EQ(Prompts.FileRequests[0].DefaultExt, "jex");
+  form.btnLocateBackupWorkfilesClick();
+  EXPECT_EQ(form.edLocateBackupWorkFiles->text(), QDir::toNativeSeparators(Path("chosen.jex")));
+}
+
+TEST_F(AutoSaveTest, BackupWritesTheSixDataFilesNamedAfterItsPath) {
+  const struct {
+    const char* Backup;
+    const char* Stem;
+  } cases[] = {
+      {"bk/proj.jex", "bk/proj"},
+      {"deep/er/noname backup.jex", "deep/er/noname backup"},
+      {"bk/v1.2.jex", "bk/v1"},
+  };
+  for (const auto& c : cases) {
+    TJEXMain main;
+    TFakeNavigator* nav = AddNavigator(main);
+    OpenChangedProject(main);
+    const QString caption = main.windowTitle();
+    const QString directory = QString::fromStdString(main.Project().Directory());
+    const QString lastProject = Store().value("LastProject").toString();
+    const auto own = Snapshot(Path("proj"));
+    const int stores = nav->Stores;
+
+    EXPECT_TRUE(main.SaveBackup(Path(c.Backup))) << c.Backup;
+    EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.MessageTexts().join("|").toStdString();
+    EXPECT_GT(nav->Stores, stores) << "pending edits stored first";
+    for (const char* suffix : Suffixes)
+      EXPECT_TRUE(QFileInfo::exists(Path(c.Stem) + suffix + ".dat")) << c.Stem << suffix;
+    // No header at the backup path, and nothing of the project's own rewritten.
+    EXPECT_FALSE(QFileInfo::exists(Path(c.Backup))) << c.Backup;
+    EXPECT_EQ(Snapshot(Path("proj")), own);
+    // The project is still the one on disk, unsaved.
+    EXPECT_TRUE(main.Project().IsModified());
+    EXPECT_EQ(QString::fromStdString(main.Project().FileName()), Path("proj/orig.jex"));
+    EXPECT_EQ(QString::fromStdString(main.Project().Directory()), directory);
+    EXPECT_EQ(main.windowTitle(), caption);
+    EXPECT_EQ(Store().value("LastProject").toString(), lastProject);
+
+    // The backup holds the unsaved note.
+    TContainer back;
+    back.LoadProject(Path(c.Stem).toStdString() + ".jex");
+    EXPECT_EQ(back.NoteCount(), 4);
+    EXPECT_EQ(back.Note(3)->Caption(), "Unsaved");
+    QDir(Path("proj")).removeRecursively();
+  }
+}
+
+TEST_F(AutoSaveTest, BackupNeverReplacesTheProjectsOwnFiles) {
+  for (const char* backup : {"proj/orig.jex", "proj/orig.old.jex", "proj/../proj/orig.jex"}) {
+    TJEXMain main;
+    OpenChangedProject(main);
+    const auto own = Snapshot(Path("proj"));
+    Prompts.Messages.clear();
+    EXPECT_FALSE(main.SaveBackup(Path(backup))) << backup;
+    ASSERT_EQ(Prompts.Messages.size(), 1) << backup;
+    EXPECT_EQ(Prompts.Messages[0].Text,
+              "An error occurred while trying to save the current project!\nDetailInfo: The backup files would "
+              "replace the project's own files. Choose another backup file in the auto save settings.");
+    EXPECT_EQ(Snapshot(Path("proj")), own) << backup;
+    QDir(Path("proj")).removeRecursively();
+  }
+}
+
+TEST_F(AutoSaveTest, AFailedBackupSaysWhyAndKeepsTheLastGoodOne) {
+  TJEXMain main;
+  OpenChangedProject(main);
+  ASSERT_TRUE(main.SaveBackup(Path("bk/b.jex")));
+  const auto good = Snapshot(Path("bk"));
+  ASSERT_EQ(good.size(), 6);
+
+  TNote n;
+  n.Caption = "Later";
+  main.Project().AddNote(n);
+  // The links file cannot be written: its temporary name is taken by a folder.
+  ASSERT_TRUE(QDir().mkpath(Path("bk/b_Lnk.dat.jexnew")));
+  EXPECT_FALSE(main.SaveBackup(Path("bk/b.jex")));
+  ASSERT_EQ(Prompts.Messages.size(), 1);
+  EXPECT_TRUE(Prompts.Messages[0].Text.startsWith(
+      "An error occurred while trying to save the current project!\nDetailInfo: "))
+      << Prompts.Messages[0].Text.toStdString();
+  EXPECT_GT(Prompts.Messages[0].Text.size(), 80) << "the error's own text follows";
+  EXPECT_EQ(Snapshot(Path("bk")), good);
+  EXPECT_TRUE(main.Project().IsModified());
+}
+
+TEST_F(AutoSaveTest, BackupTimerWritesToThePathInTheField) {
+  TJEXMain main;
+  OpenChangedProject(main);
+  main.AutoSave.LocateBackupWorkFiles = Path("timed/t.jex");
+  main.trAutoSaveBackup->start(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(Path("timed/t_Rel.dat")); }, 5000));
+  main.trAutoSaveBackup->stop();
+  EXPECT_TRUE(Prompts.Messages.isEmpty());
+  EXPECT_TRUE(main.Project().IsModified());
+}
+
+TEST_F(AutoSaveTest, ExportWritesBesideTheProjectAndOpensIt) {
+  QList<QUrl> opened;
+  bool openerWorks = true;
+  SetShellOpener([&](const QUrl& url) {
+    opened << url;
+    return openerWorks;
+  });
+  TJEXMain main;
+  TFakeNavigator* nav = AddNavigator(main);
+  OpenChangedProject(main);
+  TJexToExcl exporter(main);
+  const QString xlsx = Path("proj/orig.xlsx");
+
+  EXPECT_TRUE(exporter.Export(main.Project(), main.windowTitle()));
+  EXPECT_GT(nav->Stores, 0);
+  EXPECT_TRUE(Prompts.Messages.isEmpty());
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_EQ(opened[0].toLocalFile(), xlsx);
+  const TReadSheet sheet = ReadWorksheet(xlsx.toStdString());
+  ASSERT_TRUE(sheet.Exists);
+  EXPECT_EQ(sheet.Cells.at("A1").Text, "The following are the Attachments, Notes and Sheets of JEX - orig.jex");
+  EXPECT_EQ(sheet.Cells.at("B9").Text, "Unsaved");
+  EXPECT_FALSE(QFileInfo::exists(xlsx + ".jexnew"));
+
+  // An existing workbook is replaced only when the user agrees.
+  WriteFile(xlsx, "mine");
+  Prompts.Answers = {TPrompter::No};
+  EXPECT_FALSE(exporter.Export(main.Project(), main.windowTitle()));
+  ASSERT_EQ(Prompts.Messages.size(), 1);
+  EXPECT_EQ(Prompts.Messages[0].Text, QDir::toNativeSeparators(xlsx) + " already exists.\nDo you want to replace it?");
+  EXPECT_EQ(ReadFile(xlsx), "mine");
+  EXPECT_EQ(opened.size(), 1);
+
+  // No spreadsheet program: the message says where the file is.
+  openerWorks = false;
+  Prompts.Messages.clear();
+  Prompts.Answers = {TPrompter::Yes};
+  EXPECT_TRUE(exporter.Export(main.Project(), main.windowTitle()));
+  ASSERT_EQ(Prompts.Messages.size(), 2);
+  EXPECT_EQ(Prompts.Messages[1].Text, "The spreadsheet has been saved as\n" + QDir::toNativeSeparators(xlsx) +
+                                          "\nbut no spreadsheet program could be started to open it.");
+  EXPECT_TRUE(ReadWorksheet(xlsx.toStdString()).Exists);
+  SetShellOpener({});
+}
+
+TEST_F(AutoSaveTest, ExportOfAProjectNeverSavedAsksWhere) {
+  SetShellOpener([](const QUrl&) { return true; });
+  TJEXMain main;
+  TJexToExcl exporter(main);
+  Prompts.FileAnswers = {QString(), Path("asked.xlsx")};
+  EXPECT_FALSE(exporter.Export(main.Project(), main.windowTitle()));
+  ASSERT_EQ(Prompts.FileRequests.size(), 1);
+  EXPECT_EQ(Prompts.FileRequests[0].FileName, "Noname.xlsx");
+  EXPECT_TRUE(Prompts.FileRequests[0].OverwritePrompt);
+  EXPECT_TRUE(QDir(Dir.path()).entryList({"*.xlsx"}).isEmpty());
+  EXPECT_TRUE(exporter.Export(main.Project(), main.windowTitle()));
+  EXPECT_TRUE(ReadWorksheet(Path("asked.xlsx").toStdString()).Exists);
+  SetShellOpener({});
+}
+
+TEST_F(AutoSaveTest, MainWindowCommandsReachTheAutoSaveWindowAndTheExport) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  QAction* autoSave = main.Action("SaveBackup1");
+  QAction* exportCommand = main.Action("Export1");
+  ASSERT_TRUE(autoSave && exportCommand);
+  EXPECT_TRUE(autoSave->isEnabled());
+  EXPECT_TRUE(main.Action("tbAutoSave")->isEnabled());
+  EXPECT_TRUE(exportCommand->isEnabled());
+  EXPECT_EQ(exportCommand->text(), "&Export to Spreadsheet...");
+  autoSave->trigger();
+  auto* form = main.findChild<TfrmAutoSave*>();
+  ASSERT_NE(form, nullptr);
+  EXPECT_TRUE(form->isVisible());
+  EXPECT_FALSE(form->isModal());
+  form->close();
+}
