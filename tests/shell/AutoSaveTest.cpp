@@ -11,6 +11,8 @@
 #include "../spreadsheet/WorkbookReader.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QDirIterator>
@@ -257,15 +259,37 @@ TEST_F(AutoSaveTest, AFailedBackupSaysWhyAndKeepsTheLastGoodOne) {
   EXPECT_TRUE(main.Project().IsModified());
 }
 
-TEST_F(AutoSaveTest, BackupTimerWritesToThePathInTheField) {
+TEST_F(AutoSaveTest, BackupTimerWritesToThePathInTheFieldButNotUnderAModalDialog) {
   TJEXMain main;
   OpenChangedProject(main);
   main.AutoSave.LocateBackupWorkFiles = Path("timed/t.jex");
+  // While the user answers a modal dialog, the timer leaves the project alone.
+  QDialog modal;
+  modal.setModal(true);
+  modal.show();
+  ASSERT_EQ(QApplication::activeModalWidget(), &modal);
   main.trAutoSaveBackup->start(1);
+  QTest::qWait(50);
+  EXPECT_FALSE(QFileInfo::exists(Path("timed")));
+  modal.close();
   EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(Path("timed/t_Rel.dat")); }, 5000));
   main.trAutoSaveBackup->stop();
   EXPECT_TRUE(Prompts.Messages.isEmpty());
   EXPECT_TRUE(main.Project().IsModified());
+}
+
+TEST_F(AutoSaveTest, AutoSaveTimerSavesTheProjectToItsOwnFile) {
+  TJEXMain main;
+  TFakeNavigator* nav = AddNavigator(main);
+  OpenChangedProject(main);
+  main.trAutoSave->start(1);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return !main.Project().IsModified(); }, 5000));
+  main.trAutoSave->stop();
+  EXPECT_GT(nav->Stores, 0);
+  TContainer saved;
+  saved.LoadProject(Path("proj/orig.jex").toStdString());
+  EXPECT_EQ(saved.NoteCount(), 4);
+  EXPECT_EQ(main.windowTitle(), "JEX - orig.jex");
 }
 
 TEST_F(AutoSaveTest, ExportWritesBesideTheProjectAndOpensIt) {
