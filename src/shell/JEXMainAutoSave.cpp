@@ -117,6 +117,8 @@ bool TJEXMain::SaveBackup(const QString& backupPath) {
       if (given.isEmpty())
         throw std::runtime_error("No backup file is set.");
       const QString path = QFileInfo(given).absoluteFilePath();
+      if (given.endsWith(QLatin1Char('/')) || QFileInfo(path).isDir())
+        throw std::runtime_error("The backup file names a folder; give a file name such as \"backup.jex\".");
       if (DataFilesKey(path) == DataFilesKey(PathFromModel(FProject->FileName())))
         throw std::runtime_error("The backup files would replace the project's own files. "
                                  "Choose another backup file in the auto save settings.");

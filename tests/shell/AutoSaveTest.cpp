@@ -237,6 +237,30 @@ TEST_F(AutoSaveTest, BackupNeverReplacesTheProjectsOwnFiles) {
   }
 }
 
+TEST_F(AutoSaveTest, BackupPathsThatNameNoFileAreRefused) {
+  TJEXMain main;
+  OpenChangedProject(main);
+  QDir().mkpath(Path("folder"));
+  const struct {
+    QString Backup;
+    const char* Says;
+  } cases[] = {
+      {"", "No backup file is set."},
+      {"   ", "No backup file is set."},
+      {Path("folder"), "The backup file names a folder; give a file name such as \"backup.jex\"."},
+      {Path("new/"), "The backup file names a folder; give a file name such as \"backup.jex\"."},
+  };
+  for (const auto& c : cases) {
+    Prompts.Messages.clear();
+    EXPECT_FALSE(main.SaveBackup(c.Backup)) << c.Backup.toStdString();
+    ASSERT_EQ(Prompts.Messages.size(), 1);
+    EXPECT_EQ(Prompts.Messages[0].Text,
+              QString("An error occurred while trying to save the current project!\nDetailInfo: ") + c.Says);
+  }
+  EXPECT_TRUE(QDir(Path("folder")).isEmpty());
+  EXPECT_FALSE(QFileInfo::exists(Path("new")));
+}
+
 TEST_F(AutoSaveTest, AFailedBackupSaysWhyAndKeepsTheLastGoodOne) {
   TJEXMain main;
   OpenChangedProject(main);
