@@ -10,6 +10,7 @@
 #include "RelationForm.h"
 #include "SheetWindowServices.h"
 #include "WindowLinks.h"
+#include "ZoomList.h"
 
 #include <QComboBox>
 #include <QMdiArea>
@@ -102,9 +103,11 @@ void CreateApplicationWindows(TJEXMain& main) {
   CreateNavigator(main);
   CreateNewLinkForm(&main);
   // The zoom list shows the zoom of the sheet the user is looking at.
-  QObject::connect(main.MdiArea(), &QMdiArea::subWindowActivated, &main, [](QMdiSubWindow* sub) {
+  QObject::connect(main.MdiArea(), &QMdiArea::subWindowActivated, &main, [&main](QMdiSubWindow* sub) {
     if (auto* sheet = sub ? qobject_cast<TDrawSheet*>(sub->widget()) : nullptr)
       sheet->SyncZoomCombo();
+    else if (sub || main.SheetWindows().isEmpty())
+      ClearZoomList(*main.CB_Zoom); // no sheet in front (a null one also comes with a dialog)
   });
 
   TShellWindows windows;

@@ -75,22 +75,34 @@ TEST(SheetWindow, ZoomCommandsChangeBothCanvasesTheSheetAndTheCaption) {
   EXPECT_EQ(f.Sheet->Zoom(), 10); // zoom out never goes below 10
 }
 
-TEST(SheetWindow, SyncZoomComboPicksTheBandOrLeavesTheList) {
+TEST(SheetWindow, ZoomListShowsTheExactZoomInOrderAndDropsItAgain) {
   TWindowFixture f;
   TDrawSheet& w = f.Open();
   struct Case {
     int Zoom;
-    int Index; // -1: unchanged
-  } cases[] = {{0, 5},  {20, 5},  {21, 4},  {40, 4}, {45, 3}, {60, 3},  {61, 2},
-               {80, 2}, {81, 1},  {100, 1}, {101, 0}, {200, 0}, {250, -1}, {-5, -1}};
+    int Index; // where the zoom's entry stands
+    int Count; // entries in the list
+  } cases[] = {{100, 1, 6}, {140, 1, 7}, {10, 6, 7}, {45, 4, 7},
+               {250, 0, 7}, {20, 5, 6},  {200, 0, 6}, {0, 6, 7}};
   for (const Case& c : cases) {
-    f.Zoom.setCurrentIndex(2);
     f.Sheet->SetZoom(c.Zoom);
     w.SyncZoomCombo();
-    EXPECT_EQ(f.Zoom.currentIndex(), c.Index == -1 ? 2 : c.Index) << "zoom " << c.Zoom;
+    EXPECT_EQ(f.Zoom.currentText(), QString("%1%").arg(c.Zoom)) << "zoom " << c.Zoom;
+    EXPECT_EQ(f.Zoom.currentIndex(), c.Index) << "zoom " << c.Zoom;
+    EXPECT_EQ(f.Zoom.count(), c.Count) << "zoom " << c.Zoom;
   }
+  // Six steps in from 80: the title and the list say the same.
+  w.SetZoom(80);
+  for (int i = 0; i < 6; ++i)
+    w.ZoomIn();
+  EXPECT_EQ(w.windowTitle(), "Worksheet - Ideas (140%)");
+  EXPECT_EQ(f.Zoom.currentText(), "140%");
+  for (int i = 0; i < 20; ++i)
+    w.ZoomOut();
+  EXPECT_EQ(w.windowTitle(), "Worksheet - Ideas (10%)");
+  EXPECT_EQ(f.Zoom.currentText(), "10%");
+  EXPECT_EQ(f.Zoom.count(), 7);
 }
-
 
 TEST(SheetWindow, NotifyingRepaintTellsTheProgramAndStillPaintsWhenLeftOut) {
   TWindowFixture f;

@@ -87,3 +87,43 @@ TEST_F(AppWindowsTest, ZoomCommandsAndPrintReachTheActiveSheetWindow) {
   }
   EXPECT_GT(QFileInfo(pdf).size(), 500);
 }
+
+TEST_F(AppWindowsTest, ZoomListFollowsTheSheetWindowInFront) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  main.NewSheetClick();
+  main.Project().Sheet(0)->SetCaption("First");
+  main.NewSheetClick();
+  ASSERT_EQ(main.SheetWindows().size(), 2);
+  const auto sub = [](TSheetWindowLink* w) { return qobject_cast<QMdiSubWindow*>(w->Window()->parentWidget()); };
+  TSheetWindowLink* first = main.SheetWindows()[0];
+  TSheetWindowLink* second = main.SheetWindows()[1];
+
+  main.MdiArea()->setActiveSubWindow(sub(first));
+  main.CB_Zoom->setCurrentText("80%");
+  main.CB_ZoomChange();
+  for (int i = 0; i < 6; ++i)
+    main.ZoomInClick();
+  EXPECT_EQ(first->Window()->windowTitle(), "Worksheet - First (140%)");
+  EXPECT_EQ(main.CB_Zoom->currentText(), "140%");
+
+  main.MdiArea()->setActiveSubWindow(sub(second));
+  for (int i = 0; i < 12; ++i)
+    main.ZoomOutClick();
+  EXPECT_EQ(second->Sheet()->Zoom(), 10);
+  EXPECT_EQ(main.CB_Zoom->currentText(), "10%");
+
+  // Bringing a window to the front shows its zoom; the navigator in front shows none.
+  main.MdiArea()->setActiveSubWindow(sub(first));
+  EXPECT_EQ(main.CB_Zoom->currentText(), "140%");
+  main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(main.Navigator()->Window()->parentWidget()));
+  EXPECT_EQ(main.CB_Zoom->currentIndex(), -1);
+  main.MdiArea()->setActiveSubWindow(sub(second));
+  EXPECT_EQ(main.CB_Zoom->currentText(), "10%");
+  // Choosing an entry of the list zooms the window in front to it.
+  main.CB_Zoom->setCurrentText("60%");
+  main.CB_ZoomChange();
+  EXPECT_EQ(second->Sheet()->Zoom(), 60);
+  EXPECT_EQ(main.CB_Zoom->count(), 6);
+}

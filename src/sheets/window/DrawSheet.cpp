@@ -11,6 +11,7 @@
 #include "SheetView.h"
 #include "SheetWindowServices.h"
 #include "VCanvas.h"
+#include "ZoomList.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -318,25 +319,8 @@ void TDrawSheet::ZoomAround(int steps, QPoint viewportPoint) {
 void TDrawSheet::SyncZoomCombo() {
   if (!FSheet || !SheetWindowServices().ZoomCombo)
     return;
-  QComboBox* combo = SheetWindowServices().ZoomCombo();
-  if (!combo)
-    return;
-  const int z = FSheet->Zoom();
-  int index = -1;
-  if (z >= 0 && z <= 20)
-    index = 5;
-  else if (z <= 40 && z > 20)
-    index = 4;
-  else if (z > 40 && z <= 60)
-    index = 3;
-  else if (z > 60 && z <= 80)
-    index = 2;
-  else if (z > 80 && z <= 100)
-    index = 1;
-  else if (z > 100 && z <= 200)
-    index = 0;
-  if (index >= 0)
-    combo->setCurrentIndex(index);
+  if (QComboBox* combo = SheetWindowServices().ZoomCombo())
+    ShowZoomInList(*combo, FSheet->Zoom());
 }
 
 void TDrawSheet::PB_SheetWheel(QPoint angleDelta, Qt::KeyboardModifiers modifiers,
