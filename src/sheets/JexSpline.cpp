@@ -133,6 +133,41 @@ bool TJEXSpline::IsNear(int x, int y, int tolerance) const {
   return false;
 }
 
+double StrokeReach(int lineWidth, double scaleFactor) {
+  const int pen = std::max(1, Nearest(lineWidth * scaleFactor));
+  const double pixels = 3 + pen / 2.0;
+  return scaleFactor > 0 ? pixels / scaleFactor : pixels;
+}
+
+bool PolylineNear(const QPoint* points, int count, int x, int y, double reach) {
+  const double r2 = reach * reach;
+  for (int i = 0; i < count; ++i) {
+    const double ax = points[i].x(), ay = points[i].y();
+    double dx = x - ax, dy = y - ay;
+    if (i + 1 < count) {
+      // The nearest point of the segment to the next sample.
+      const double sx = points[i + 1].x() - ax, sy = points[i + 1].y() - ay;
+      const double len2 = sx * sx + sy * sy;
+      if (len2 > 0) {
+        const double t = std::clamp((dx * sx + dy * sy) / len2, 0.0, 1.0);
+        dx -= t * sx;
+        dy -= t * sy;
+      }
+    }
+    if (dx * dx + dy * dy < r2)
+      return true;
+  }
+  return false;
+}
+
+bool TJEXSpline::IsOnStroke(int x, int y, int tolerance, double reach) const {
+  if (IsNear(x, y, tolerance))
+    return true;
+  QPoint samples[MaxHitSamples];
+  const int n = HitSamples(*this, samples);
+  return PolylineNear(samples, n, x, y, reach);
+}
+
 int TJEXSpline::HandleAt(int x, int y) const {
   for (int handle = 0; handle < 2; ++handle) {
     const TRect r = HandleRect(handle);

@@ -27,6 +27,12 @@ TRect SplineHandleRect(const TBSpline& spline, int handle);
 constexpr int MaxHitSamples = 160;
 int HitSamples(const TBSpline& spline, QPoint* out);
 
+// How far from the centre line of a link, in sheet units, a point still hits it: half the
+// pen's width on screen (at least one pixel) and the usual three pixels beyond, at this scale.
+double StrokeReach(int lineWidth, double scaleFactor);
+// Whether the point lies closer than reach to the polyline through the points.
+bool PolylineNear(const QPoint* points, int count, int x, int y, double reach);
+
 // Bounding box of every table entry the curve is built from; the curve never leaves it.
 struct TSplineBounds {
   float Left, Top, Right, Bottom;
@@ -44,6 +50,8 @@ public:
   TPosItem* PositionOn(const TNoteItem* note) const;
   // Some of the 151 samples, rounded, lies within the tolerance of the point in both axes.
   bool IsNear(int x, int y, int tolerance) const;
+  // IsNear, or closer than reach to the line through the samples: on the drawn stroke.
+  bool IsOnStroke(int x, int y, int tolerance, double reach) const;
   TRect HandleRect(int handle) const { return SplineHandleRect(*this, handle); }
   // 0 or 1 when the point lies strictly inside that handle's square (0 wins), else 2.
   int HandleAt(int x, int y) const;

@@ -131,7 +131,8 @@ const std::vector<TSheetView::TLinkCache*>& TSheetView::LinkEntries() {
       e->Runs = 0;
       e->HitBox = QRect();
       for (int start = 0; start < e->Count; start += RunLength) {
-        const int end = std::min(start + RunLength, e->Count);
+        // The box holds the next run's first sample too: the segment to it is this run's.
+        const int end = std::min(start + RunLength + 1, e->Count);
         int left = e->Points[start].x(), right = left;
         int top = e->Points[start].y(), bottom = top;
         for (int k = start + 1; k < end; ++k) {
@@ -284,12 +285,10 @@ TLinkItem* TSheetView::LinkAt(int x, int y) {
   const int sx = Canvas->Unscale(x);
   const int sy = Canvas->Unscale(y);
   const int tolerance = Canvas->Unscale(3);
-  // A sample can only be near the point when the box of its run, widened by the tolerance,
-  // holds the point; the samples are IsNear's own. The earliest link in the pool wins.
-  const auto near = [&](const QRect& b) {
-    return b.left() - tolerance < sx && sx < b.right() + tolerance && b.top() - tolerance < sy &&
-           sy < b.bottom() + tolerance;
-  };
+  // A point hits a link near one of IsNear's samples, or anywhere on its drawn stroke: within
+  // half the pen width and the tolerance of the line through the samples. A run's samples can
+  // only do so when the run's box, widened by that much, holds the point. The earliest link in
+  // the pool wins.
   const std::vector<TOrderedLink>& links = DrawableLinks();
   const std::vector<TLinkCache*>& entries = LinkEntries();
   TLinkItem* best = nullptr;
@@ -298,6 +297,12 @@ TLinkItem* TSheetView::LinkAt(int x, int y) {
     const TOrderedLink& o = links[i];
     if (best && o.Order > bestOrder)
       continue;
+    const double reach = StrokeReach(o.Link->LineWidth(), Canvas->ScaleFactor);
+    const int widen = std::max(tolerance, static_cast<int>(std::ceil(reach)));
+    const auto near = [&](const QRect& b) {
+      return b.left() - widen < sx && sx < b.right() + widen && b.top() - widen < sy &&
+             sy < b.bottom() + widen;
+    };
     const TLinkCache& e = *entries[i];
     if (!near(e.HitBox))
       continue;
@@ -305,12 +310,16 @@ TLinkItem* TSheetView::LinkAt(int x, int y) {
     for (int r = 0; r < e.Runs && !hit; ++r) {
       if (!near(e.RunBox[r]))
         continue;
-      for (int k = r * RunLength, end = std::min(k + RunLength, e.Count); k < end; ++k)
+      const int begin = r * RunLength, end = std::min(begin + RunLength, e.Count);
+      for (int k = begin; k < end; ++k)
         if (std::abs(e.Points[k].x() - sx) < tolerance &&
             std::abs(e.Points[k].y() - sy) < tolerance) {
           hit = true;
           break;
         }
+      // The segment to the next run's first sample belongs to this run.
+      if (!hit)
+        hit = PolylineNear(&e.Points[begin], std::min(end + 1, e.Count) - begin, sx, sy, reach);
     }
     if (hit) {
       best = o.Link;

@@ -57,6 +57,41 @@ TEST(SheetView, HiddenNotesAndTheirLinksAreNeitherDrawnNorHit) {
   EXPECT_EQ(InkBox(img, QRect(80, 0, 220, 95)), QRect());
 }
 
+// Every pixel a link's stroke paints answers a click, whatever its width and the zoom; a point
+// just beyond half the pen and the tolerance does not.
+TEST(SheetView, LinksAreHitAnywhereOnTheirDrawnStroke) {
+  struct Case {
+    int Width;
+    int Zoom;
+    int LineStyle;
+    int MissAt; // device pixels beside the centre of the straight link that no longer hit
+  } cases[] = {{10, 100, 1, 10}, {10, 200, 1, 15}, {10, 50, 0, 7}, {1, 100, 1, 5}, {4, 100, 0, 7}};
+  for (const Case& c : cases) {
+    TSheetFixture f(700, 500);
+    TNoteItem* a = f.Note("A", 10, 200, 20, 20, 0x00FFFFFF);
+    TNoteItem* b = f.Note("B", 600, 200, 20, 20, 0x00FFFFFF);
+    f.Relation->SetCaption("");
+    TLinkItem* link = f.Link(a, b, c.LineStyle, 0x0000FF, nullptr, c.Width);
+    TPaintSurface s(c.Zoom * 7, c.Zoom * 5, c.Zoom);
+    TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+    const double scale = c.Zoom / 100.0;
+    // The straight stretch between the boxes, away from the end mark.
+    const QRect stretch(static_cast<int>(100 * scale), 0, static_cast<int>(350 * scale), c.Zoom * 5);
+    const QImage img = PaintView(view, s);
+    int stroke = 0;
+    for (int y = stretch.top(); y <= stretch.bottom(); ++y)
+      for (int x = stretch.left(); x <= stretch.right(); ++x)
+        if (img.pixel(x, y) == Red) {
+          ++stroke;
+          ASSERT_EQ(view.LinkAt(x, y), link) << "width " << c.Width << " zoom " << c.Zoom << " at " << x << "," << y;
+        }
+    EXPECT_GE(stroke, 350 * scale * std::max(1, static_cast<int>(c.Width * scale)) * 0.9) << "width " << c.Width;
+    const int cx = static_cast<int>(300 * scale), cy = static_cast<int>(210 * scale);
+    EXPECT_EQ(view.LinkAt(cx, cy + c.MissAt), nullptr) << "width " << c.Width << " zoom " << c.Zoom;
+    EXPECT_EQ(view.LinkAt(cx, cy - c.MissAt - 1), nullptr) << "width " << c.Width << " zoom " << c.Zoom;
+  }
+}
+
 TEST(SheetView, ShowAllRelationsOffHidesForeignLinksButLinkAtStillFindsThem) {
   TSheetFixture f;
   TNoteItem* a = f.Note("A", 0, 0, 40, 40);
@@ -367,7 +402,8 @@ TEST(SheetView, LinkHitTestsAgreeWithFreshSplinesAfterChanges) {
         continue;
       TJEXSpline spline;
       spline.BuildFromLink(link, f.Sheet);
-      if (spline.IsNear(c.Unscale(x), c.Unscale(y), c.Unscale(3)))
+      if (spline.IsOnStroke(c.Unscale(x), c.Unscale(y), c.Unscale(3),
+                            StrokeReach(link->LineWidth(), c.ScaleFactor)))
         return link;
     }
     return nullptr;
