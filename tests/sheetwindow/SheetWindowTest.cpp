@@ -11,6 +11,10 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTest>
 #include <QSpinBox>
 #include <QPainter>
 #include <QScrollBar>
@@ -489,23 +493,74 @@ TEST(SheetWindowMenu, SheetColourIsStoredOnlyWhenChosen) {
   EXPECT_EQ(Shown(w, 200, 200), qRgb(10, 20, 30));
 }
 
-TEST(SheetWindowMenu, SizeFrameSetsTheWindowSizeAndReportsBadNumbers) {
+TEST(SheetWindowMenu, SizeFrameKeepsTheWindowWithinTheClientAreaAndAppliesEachEditOnce) {
+  QMdiArea area; // outlives the window it hosts
+  area.resize(800, 600);
   TWindowFixture f;
   TDrawSheet& w = f.Open();
+  QMdiSubWindow* sub = area.addSubWindow(&w);
+  area.show();
+  sub->resize(500, 400);
+  area.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&area));
+  const QSize client = area.viewport()->size();
+
   w.SizeSheet1Click();
-  EXPECT_TRUE(w.TSheet_Size1->isVisible());
-  w.TSheet_Size1->ED_SheetWidth->setText("300");
-  w.TSheet_Size1->ED_SheetWidthExit();
-  w.TSheet_Size1->ED_SheetHeight->setText("250");
-  w.TSheet_Size1->ED_SheetHeightExit();
-  EXPECT_EQ(w.size(), QSize(300, 250));
-  EXPECT_EQ(f.Sheet->Width(), 400); // the sheet keeps its own size
-  w.TSheet_Size1->ED_SheetWidth->setText("");
-  w.TSheet_Size1->ED_SheetWidthExit();
+  TSheet_Size& frame = *w.TSheet_Size1;
+  ASSERT_TRUE(frame.isVisible());
+  EXPECT_EQ(frame.ED_SheetWidth->text(), "500"); // the window's own size to start from
+  EXPECT_EQ(frame.ED_SheetHeight->text(), "400");
+  EXPECT_GE(frame.Label2->width(), frame.Label2->sizeHint().width()) << "\"Height\" is cut";
+  EXPECT_GE(frame.Label1->width(), frame.Label1->sizeHint().width());
+  SaveShot(sub->grab().toImage(), "sheetwindow-sizeframe.png");
+
+  struct Case {
+    bool Width;
+    const char* Typed;
+    int Expected;
+  } cases[] = {{false, "0", 100},   {true, "7", 100},
+               {true, "9999", client.width()}, {false, "9999", client.height()},
+               {true, "321", 321},  {false, "234", 234}};
+  for (const Case& c : cases) {
+    QLineEdit* edit = c.Width ? frame.ED_SheetWidth : frame.ED_SheetHeight;
+    QLineEdit* other = c.Width ? frame.ED_SheetHeight : frame.ED_SheetWidth;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, c.Typed);
+    other->setFocus(); // leaving the edit applies it
+    EXPECT_EQ(edit->text(), QString::number(c.Expected)) << c.Typed;
+    EXPECT_EQ(c.Width ? sub->width() : sub->height(), c.Expected) << c.Typed;
+    EXPECT_TRUE(sub->isVisible());
+  }
+  // Passing through the edits without typing applies nothing again; neither does OK.
+  sub->resize(450, 350);
+  frame.ED_SheetWidth->setFocus();
+  frame.ED_SheetHeight->setFocus();
+  QTest::mouseClick(frame.SheetSizeOK, Qt::LeftButton);
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_EQ(sub->size(), QSize(450, 350));
+  EXPECT_TRUE(sub->isVisible());
+
+  // A number typed and confirmed with OK at once is applied, held to the limits.
+  w.SizeSheet1Click();
+  frame.ED_SheetHeight->setFocus();
+  frame.ED_SheetHeight->selectAll();
+  QTest::keyClicks(frame.ED_SheetHeight, "0");
+  QTest::mouseClick(frame.SheetSizeOK, Qt::LeftButton);
+  EXPECT_FALSE(frame.isVisible());
+  EXPECT_EQ(sub->size(), QSize(450, 100));
+  EXPECT_TRUE(f.Prompts.MessageTexts().isEmpty());
+
+  // An emptied edit is reported once and changes nothing.
+  w.SizeSheet1Click();
+  frame.ED_SheetWidth->setFocus();
+  frame.ED_SheetWidth->selectAll();
+  QTest::keyClick(frame.ED_SheetWidth, Qt::Key_Delete);
+  QTest::keyClick(frame.ED_SheetWidth, Qt::Key_Return);
+  QTest::mouseClick(frame.SheetSizeOK, Qt::LeftButton);
   EXPECT_EQ(f.Prompts.MessageTexts(), QStringList{"'' is not a valid integer value"});
-  EXPECT_EQ(w.width(), 300);
-  w.TSheet_Size1->SheetSizeOKClick();
-  EXPECT_FALSE(w.TSheet_Size1->isVisible());
+  EXPECT_EQ(sub->size(), QSize(450, 100));
+  EXPECT_EQ(f.Sheet->Width(), 400); // the sheet keeps its own size
 }
 
 // --- double click

@@ -15,7 +15,9 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QMenu>
 #include <QPrinter>
 #include <QScrollBar>
@@ -58,8 +60,9 @@ TDrawSheet::TDrawSheet(QWidget* parent) : QWidget(parent) {
   setFocusProxy(SB_Sheet);
 
   TSheet_Size1 = new TSheet_Size(this);
-  TSheet_Size1->setGeometry(80, 3, 191, 30);
+  TSheet_Size1->move(80, 3);
   TSheet_Size1->hide();
+  TSheet_Size1->Limit = [this] { return WindowSizeLimit(); };
   TSheet_Size1->SetWidth = [this](int w) { SetWindowWidth(w); };
   TSheet_Size1->SetHeight = [this](int h) { SetWindowHeight(h); };
 
@@ -346,14 +349,27 @@ void TDrawSheet::PB_SheetWheel(QPoint angleDelta, Qt::KeyboardModifiers modifier
 
 // --- window size from the size frame
 
+QSize TDrawSheet::WindowSize() const { return TopWindow(const_cast<TDrawSheet*>(this))->size(); }
+
+QSize TDrawSheet::WindowSizeLimit() const {
+  // The main window's client area; a window of its own is held to its screen.
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(parentWidget()); sub && sub->mdiArea())
+    return sub->mdiArea()->viewport()->size();
+  if (const QScreen* screen = this->screen())
+    return screen->availableSize();
+  return {};
+}
+
 void TDrawSheet::SetWindowWidth(int width) {
   QWidget* w = TopWindow(this);
-  w->resize(width, w->height());
+  const QSize limit = WindowSizeLimit();
+  w->resize(std::clamp(width, TSheet_Size::MinSide, std::max(TSheet_Size::MinSide, limit.width())), w->height());
 }
 
 void TDrawSheet::SetWindowHeight(int height) {
   QWidget* w = TopWindow(this);
-  w->resize(w->width(), height);
+  const QSize limit = WindowSizeLimit();
+  w->resize(w->width(), std::clamp(height, TSheet_Size::MinSide, std::max(TSheet_Size::MinSide, limit.height())));
 }
 
 // --- printing

@@ -135,7 +135,9 @@ public:
   // so that a printer gets the sheet at its own resolution.
   void RenderVisible(QPainter& painter, const QRectF& target);
   void PrintSheet(QPrinter& printer);
-  // Window size as the size frame sets it.
+  // Window size as the size frame sets it, held between 100 x 100 and WindowSizeLimit.
+  QSize WindowSize() const;
+  QSize WindowSizeLimit() const;
   void SetWindowWidth(int width);
   void SetWindowHeight(int height);
 

@@ -408,6 +408,5 @@ void TDrawSheet::SheetBackgroundColor1Click() {
 void TDrawSheet::SizeSheet1Click() {
   if (FSheet && Live())
     TSheet_Size1->SetColor(ColorFromBgr(FSheet->Color()));
-  TSheet_Size1->show();
-  TSheet_Size1->raise();
+  TSheet_Size1->ShowFor(WindowSize());
 }
