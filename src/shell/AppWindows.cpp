@@ -2,6 +2,7 @@
 
 #include "AutoSaveForm.h"
 #include "DrawSheet.h"
+#include "ItemWindows.h"
 #include "JEXMain.h"
 #include "JexToExcl.h"
 #include "LinkForms.h"
@@ -100,6 +101,7 @@ void CreateApplicationWindows(TJEXMain& main) {
   RelationForm(&main);
   InstallSheetWindowServices(main);
   InstallPropertyServices(main);
+  RegisterSheetAndAttachWindows();
   CreateNavigator(main);
   CreateNewLinkForm(&main);
   // The zoom list shows the zoom of the sheet the user is looking at.
