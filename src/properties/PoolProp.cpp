@@ -13,6 +13,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <unordered_set>
+
 namespace {
 constexpr int ItemRole = Qt::UserRole;
 constexpr int ImageRole = Qt::UserRole + 1;
@@ -55,6 +57,19 @@ int TPoolPrp::RowImage(const QTreeWidgetItem* row) {
   return row ? row->data(0, ImageRole).toInt() : -1;
 }
 
+bool TPoolPrp::RowAlive(const QTreeWidgetItem* row) const {
+  return FPool && FPool->Contains(RowItem(row));
+}
+
+void TPoolPrp::CloseOpened() {
+  for (const QPointer<TPropertyFrm>& window : FOpened)
+    if (window) {
+      window->close();
+      window->deleteLater();
+    }
+  FOpened.clear();
+}
+
 void TPoolPrp::ShowPool() {
   LV_Contents->setIconSize(QSize(16, 16));
   TPropertyFrm::ShowItem();
@@ -66,6 +81,7 @@ void TPoolPrp::FillList(const QString& title, const TPool* pool) {
   LV_Contents->setColumnCount(1);
   LV_Contents->setHeaderLabels({QStringLiteral("Name")});
   LV_Contents->header()->resizeSection(0, 250);
+  FPool = pool;
   if (!pool)
     return;
   BeforeFill();
@@ -99,6 +115,8 @@ TPropertyFrm* TPoolPrp::LV_ContentsDblClick() {
   QTreeWidgetItem* row = LV_Contents->currentItem() && LV_Contents->currentItem()->isSelected()
                              ? LV_Contents->currentItem()
                              : selected.first();
+  if (!RowAlive(row))
+    return nullptr; // deleted elsewhere since the list was filled
   TPoolItem* item = RowItem(row);
   TPropertyKind kind;
   TPoolItem* shown = item;
@@ -129,15 +147,24 @@ TPropertyFrm* TPoolPrp::LV_ContentsDblClick() {
                            : window->height();
     window->setGeometry(0, 71, 250, height);
   }
-  FOpened.push_back(window);
+  std::erase_if(FOpened, [](const QPointer<TPropertyFrm>& w) { return w.isNull(); });
+  FOpened.emplace_back(window);
   window->show();
   return window;
 }
 
 std::shared_ptr<TDragObject> TPoolPrp::LV_ContentsStartDrag() {
-  if (LV_Contents->topLevelItemCount() == 0)
+  if (LV_Contents->topLevelItemCount() == 0 || !FPool)
     return nullptr;
-  TPoolItem* first = RowItem(LV_Contents->topLevelItem(0));
+  // Rows whose item was deleted elsewhere are skipped; one pass over the pool, not one per row.
+  std::unordered_set<const TPoolItem*> alive;
+  alive.reserve(static_cast<size_t>(FPool->Count()));
+  for (int i = 0, n = FPool->Count(); i < n; ++i)
+    alive.insert(FPool->Items(i));
+  TPoolItem* first = nullptr;
+  for (int i = 0; i < LV_Contents->topLevelItemCount() && !first; ++i)
+    if (TPoolItem* item = RowItem(LV_Contents->topLevelItem(i)); alive.count(item))
+      first = item;
   std::shared_ptr<TMultiDragObject> drag;
   if (dynamic_cast<TSheetItem*>(first))
     drag = std::make_shared<TDragSheets>(this);
@@ -149,9 +176,11 @@ std::shared_ptr<TDragObject> TPoolPrp::LV_ContentsStartDrag() {
     return nullptr;
   for (int i = 0; i < LV_Contents->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = LV_Contents->topLevelItem(i);
-    if (row->isSelected())
+    if (row->isSelected() && alive.count(RowItem(row)))
       drag->AddItem(RowItem(row));
   }
+  if (drag->Count() == 0)
+    return nullptr;
   return drag;
 }
 

@@ -4,7 +4,10 @@
 // windows derive from it.
 #include "PropertyForm.h"
 
+#include <QPointer>
+
 #include <memory>
+#include <vector>
 
 class QTreeWidget;
 class QTreeWidgetItem;
@@ -31,9 +34,14 @@ public:
   // Nothing can be dropped onto a pool window.
   bool LV_ContentsDragOver() const { return false; }
 
-  // The item of a row, and the image index it was given.
+  // The item of a row, and the image index it was given. The item may have been deleted since
+  // the list was filled: RowAlive tells, comparing addresses only.
   static TPoolItem* RowItem(const QTreeWidgetItem* row);
   static int RowImage(const QTreeWidgetItem* row);
+  bool RowAlive(const QTreeWidgetItem* row) const;
+
+  // Closes the floating windows opened from this list (they show items of its project).
+  void CloseOpened();
 
 protected:
   void ShowPool();
@@ -41,11 +49,13 @@ protected:
   void FillList(const QString& title, const TPool* pool);
   virtual int ItemImage(TPoolItem* item) = 0;
   virtual void BeforeFill() {}
-  // The floating windows opened by double clicks are the pool window's children.
-  std::vector<TPropertyFrm*> FOpened;
+  // The floating windows opened by double clicks are the pool window's children; they may be
+  // closed and deleted by others (a project replacement), hence the guards.
+  std::vector<QPointer<TPropertyFrm>> FOpened;
 
 private:
   void StartDrag();
+  const TPool* FPool = nullptr; // the pool the rows were filled from
 };
 
 class TSheetPoolPrp : public TPoolPrp {

@@ -59,14 +59,23 @@ void TPropertyFrm::MakeFloating(QWidget* owner, bool systemMenuOnly) {
 void TPropertyFrm::ShowItem() {
   IL_Property = IL_Nav();
   ItemGone = false;
-  if (ED_Caption->isVisible() && ED_Caption->isEnabled())
+  if (IsFloating() && ED_Caption->isVisible() && ED_Caption->isEnabled())
     ED_Caption->setFocus(); // a window that is not showing yet just does not take it
   UpdateItem(false);
 }
 
+void TPropertyFrm::ClearItem() {
+  ED_Caption->clear();
+  ED_Caption->hide();
+  SetInfoBarText(QString());
+}
+
 bool TPropertyFrm::LoseItem() {
   ItemGone = true;
-  close();
+  if (IsFloating())
+    close();
+  else
+    ClearItem(); // closing would hide the page for good
   return true;
 }
 

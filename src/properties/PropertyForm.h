@@ -45,15 +45,23 @@ public:
 
   // Makes the window a floating one: a sizeable top-level window owned by `owner`.
   void MakeFloating(QWidget* owner, bool systemMenuOnly);
+  // A floating window stands on its own; an embedded one is a page of the navigator.
+  bool IsFloating() const { return isWindow(); }
+
+  // Empties an embedded window whose item left the project, so the page shows nothing of it
+  // and stays usable for the next item. Overrides drop their own references to the item and
+  // call the base (which clears the name field and the title strip).
+  virtual void ClearItem();
 
 protected:
-  // Copies the navigator images, clears ItemGone, focuses ED_Caption when it can take focus,
-  // then fills the window.
+  // Copies the navigator images, clears ItemGone, focuses ED_Caption when it can take focus
+  // and the window is floating (an embedded page never takes the focus from the navigator's
+  // tree, whose keys would otherwise edit the name), then fills the window.
   void ShowItem();
 
   // The membership test of the item windows: when the container is set and no longer holds the
-  // item, sets ItemGone and closes the window. Only addresses are compared, so a deleted item
-  // is safe to pass.
+  // item, sets ItemGone and closes a floating window or clears an embedded one. Only addresses
+  // are compared, so a deleted item is safe to pass.
   bool MembershipLost(const TSheetItem* item);
   bool MembershipLost(const TNoteItem* item);
   bool MembershipLost(const TAttachItem* item);

@@ -2,6 +2,8 @@
 
 #include "PropertyForm.h"
 
+#include <QApplication>
+
 #include <array>
 
 namespace {
@@ -32,4 +34,13 @@ TPropertyServices& PropertyServices() {
 void RefreshSheetWindows() {
   if (PropertyServices().RefreshSheetWindows)
     PropertyServices().RefreshSheetWindows();
+}
+
+void CloseFloatingPropertyWindows() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<TPropertyFrm*>(w); window && window->IsFloating()) {
+      window->close(); // its close handler still stores into the live project
+      if (qobject_cast<TPropertyFrm*>(window->parentWidget()))
+        window->deleteLater();
+    }
 }

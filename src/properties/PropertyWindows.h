@@ -29,3 +29,8 @@ struct TPropertyServices {
 TPropertyServices& PropertyServices();
 // Runs the hook when set.
 void RefreshSheetWindows();
+
+// Closes every floating property window: they show items of the project that is about to be
+// replaced. The ones opened from another property window's list are deleted too (nobody else
+// keeps them). The main window calls it before it lets go of a project.
+void CloseFloatingPropertyWindows();

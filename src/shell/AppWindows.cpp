@@ -1,6 +1,7 @@
 #include "AppWindows.h"
 
 #include "AutoSaveForm.h"
+#include "Container.h"
 #include "DrawSheet.h"
 #include "ItemWindows.h"
 #include "JEXMain.h"
@@ -65,6 +66,9 @@ void InstallPropertyServices(TJEXMain& main) {
   PropertyServices().FloatingWindowHeight = [&main] {
     return main.MdiArea()->viewport()->height() - ToolBarHeight(main);
   };
+  // Floating property windows point into the project: they go before it does.
+  QObject::connect(&main, &TJEXMain::ProjectAboutToBeReplaced, &main,
+                   [] { CloseFloatingPropertyWindows(); });
 }
 
 // Brings the sheet's window to the front, opening one when the sheet has none.

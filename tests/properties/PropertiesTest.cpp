@@ -13,7 +13,9 @@
 #include <QLineEdit>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTreeWidget>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,7 +43,32 @@ public:
       return true;
     if (Store)
       ++Stores;
+    else if (Note)
+      ED_Caption->setText(QString::fromStdString(Note->Caption()));
     return TPropertyFrm::UpdateItem(Store);
+  }
+  void ClearItem() override {
+    Item = nullptr;
+    Note = nullptr;
+    Sheet = nullptr;
+    TPropertyFrm::ClearItem();
+  }
+};
+
+// A page host as the navigator has one: a window with some other control that holds the focus
+// and the property window embedded beside it.
+struct THost {
+  QWidget Window;
+  QLineEdit* Other = new QLineEdit(&Window);
+  TFakeItemPrp* Page = new TFakeItemPrp(&Window);
+  THost() {
+    auto* layout = new QVBoxLayout(&Window);
+    layout->addWidget(Other);
+    layout->addWidget(Page);
+    Window.show();
+    Window.activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&Window));
+    Other->setFocus();
   }
 };
 
@@ -236,4 +263,99 @@ TEST(PoolPrp, DoubleClickOpensTheItemsWindowWhenOneExists) {
   notes.LV_Contents->setCurrentItem(nullptr);
   EXPECT_EQ(notes.LV_ContentsDblClick(), nullptr);
   RegisterPropertyWindow(TPropertyKind::Sheet, nullptr);
+}
+
+TEST(PropertyFrm, OnlyFloatingWindowsTakeTheFocusWhenShowingAnItem) {
+  Project p;
+  THost host;
+  ASSERT_TRUE(host.Other->hasFocus());
+  host.Page->ShowProjectItem(&p.P, p.A);
+  EXPECT_TRUE(host.Other->hasFocus()) << "an embedded page leaves the focus where it is";
+  EXPECT_EQ(host.Page->ED_Caption->text(), QStringLiteral("A"));
+
+  auto* floating = new TFakeItemPrp;
+  floating->MakeFloating(&host.Window, true);
+  floating->show();
+  QApplication::setActiveWindow(floating);
+  ASSERT_EQ(QApplication::activeWindow(), floating);
+  floating->ShowProjectItem(&p.P, p.A);
+  EXPECT_TRUE(floating->ED_Caption->hasFocus()) << "a floating window is there to be typed in";
+}
+
+TEST(PropertyFrm, AnEmbeddedPageWhoseItemGoesClearsItselfAndShowsTheNextItem) {
+  Project p;
+  THost host;
+  host.Page->ShowProjectItem(&p.P, p.A);
+  p.A->Delete();
+  host.Page->UpdateItem(true);
+  EXPECT_TRUE(host.Page->ItemGone);
+  EXPECT_TRUE(host.Page->isVisible()) << "the page stays usable";
+  EXPECT_EQ(host.Page->GetItem(), nullptr);
+  EXPECT_TRUE(host.Page->ED_Caption->text().isEmpty());
+  EXPECT_FALSE(host.Page->ED_Caption->isVisible());
+  EXPECT_EQ(host.Page->Stores, 0);
+  host.Page->ShowProjectItem(&p.P, p.Agg);
+  EXPECT_FALSE(host.Page->ItemGone);
+  EXPECT_TRUE(host.Page->ED_Caption->isVisible());
+  EXPECT_EQ(host.Page->ED_Caption->text(), QStringLiteral("Plan"));
+}
+
+TEST(PoolPrp, RowsOfItemsDeletedElsewhereAreNeitherOpenedNorDragged) {
+  Project p;
+  TNote extra;
+  extra.Caption = "C";
+  TNoteItem* c = p.P.AddNote(extra);
+  int made = 0;
+  RegisterPropertyWindow(TPropertyKind::Note, [&](QWidget* parent) {
+    ++made;
+    return new TFakeItemPrp(parent);
+  });
+  TNotePoolPrp notes;
+  notes.SetContainer(&p.P);
+  notes.ShowItem(&p.P.NotePool());
+  ASSERT_EQ(notes.LV_Contents->topLevelItemCount(), 3);
+  QTreeWidgetItem* rowA = notes.LV_Contents->topLevelItem(0);
+  p.A->Delete(); // the list is not refilled
+  EXPECT_FALSE(notes.RowAlive(rowA));
+  notes.LV_Contents->setCurrentItem(rowA);
+  EXPECT_EQ(notes.LV_ContentsDblClick(), nullptr);
+  EXPECT_EQ(made, 0);
+  EXPECT_EQ(notes.LV_ContentsStartDrag(), nullptr) << "only a deleted item is selected";
+
+  notes.LV_Contents->selectAll();
+  auto drag = notes.LV_ContentsStartDrag();
+  auto* dragNotes = dynamic_cast<TDragNotes*>(drag.get());
+  ASSERT_TRUE(dragNotes);
+  ASSERT_EQ(dragNotes->Count(), 2);
+  EXPECT_EQ(dragNotes->Item(0), p.Agg);
+  EXPECT_EQ(dragNotes->Item(1), c);
+  RegisterPropertyWindow(TPropertyKind::Note, nullptr);
+}
+
+TEST(PoolPrp, WindowsOpenedFromAListCloseWhenTheProjectIsReplaced) {
+  Project p;
+  RegisterPropertyWindow(TPropertyKind::Note,
+                         [](QWidget* parent) { return new TFakeItemPrp(parent); });
+  THost host;
+  auto* notes = new TNotePoolPrp(&host.Window);
+  notes->show();
+  notes->SetContainer(&p.P);
+  notes->ShowItem(&p.P.NotePool());
+  notes->LV_Contents->setCurrentItem(notes->LV_Contents->topLevelItem(0));
+  QPointer<TPropertyFrm> opened = notes->LV_ContentsDblClick();
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(opened->isVisible());
+  auto* standalone = new TFakeItemPrp;
+  standalone->MakeFloating(&host.Window, true);
+  standalone->show();
+
+  CloseFloatingPropertyWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(opened.isNull()) << "a window opened from a list goes with the project";
+  EXPECT_FALSE(standalone->isVisible());
+  EXPECT_TRUE(host.Page->isVisible()) << "embedded pages are not floating windows";
+  EXPECT_TRUE(notes->isVisible());
+  notes->LV_Contents->setCurrentItem(notes->LV_Contents->topLevelItem(0));
+  EXPECT_TRUE(notes->LV_ContentsDblClick()) << "the list still opens windows afterwards";
+  RegisterPropertyWindow(TPropertyKind::Note, nullptr);
 }

@@ -5,6 +5,9 @@
 #include "JEXMain.h"
 #include "ShellTestSupport.h"
 #include "StartForm.h"
+#include "Navigator.h"
+#include "PoolProp.h"
+#include "PropertyWindows.h"
 #include "WindowLinks.h"
 
 #include <QFileInfo>
@@ -13,7 +16,9 @@
 #include <QComboBox>
 #include <QPrinter>
 #include <QSignalSpy>
+#include <QPointer>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 class AppWindowsTest : public ShellTest {
@@ -126,4 +131,41 @@ TEST_F(AppWindowsTest, ZoomListFollowsTheSheetWindowInFront) {
   main.CB_ZoomChange();
   EXPECT_EQ(second->Sheet()->Zoom(), 60);
   EXPECT_EQ(main.CB_Zoom->count(), 6);
+}
+
+TEST_F(AppWindowsTest, FloatingPropertyWindowsGoWithTheProject) {
+  // A note window as the note editor provides one: it keeps the item it shows.
+  struct TNoteWindow : TPropertyFrm {
+    using TPropertyFrm::TPropertyFrm;
+    TPoolItem* Item = nullptr;
+    void* GetItem() const override { return Item; }
+    void ShowProjectItem(TContainer* project, TPoolItem* item) override {
+      SetContainer(project);
+      Item = item;
+      ShowItem();
+    }
+  };
+  RegisterPropertyWindow(TPropertyKind::Note, [](QWidget* parent) { return new TNoteWindow(parent); });
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  TNote note;
+  note.Caption = "Kept";
+  main.Project().AddNote(note);
+  auto* nav = dynamic_cast<TNavForm*>(main.Navigator()->Window());
+  ASSERT_TRUE(nav);
+  auto* notes = static_cast<TNotePoolPrp*>(nav->Page(2));
+  notes->SetContainer(&main.Project());
+  notes->ShowItem(&main.Project().NotePool());
+  notes->LV_Contents->setCurrentItem(notes->LV_Contents->topLevelItem(0));
+  QPointer<TPropertyFrm> floating = notes->LV_ContentsDblClick();
+  ASSERT_TRUE(floating);
+  ASSERT_TRUE(floating->isVisible());
+
+  main.Project().SetModified(false);
+  Prompts.Answers = {TPrompter::Yes};
+  main.FileNewClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(floating.isNull()) << "no window may keep pointing into the freed project";
+  RegisterPropertyWindow(TPropertyKind::Note, nullptr);
 }
