@@ -12,6 +12,7 @@ PACKAGES=(
   fonts-liberation2 fonts-dejavu-core
   clang libclang-rt-14-dev
   unrtf xvfb xauth unzip
+  desktop-file-utils libxml2-utils dpkg-dev
 )
 
 missing=()

@@ -1,5 +1,6 @@
 #include "HelpPages.h"
 
+#include "DataFolders.h"
 #include "Settings.h"
 #include "ShellOpen.h"
 
@@ -10,7 +11,7 @@
 #include <array>
 #include <utility>
 
-QString HelpFolder() { return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("help")); }
+QString HelpFolder() { return SharedDataFolder(QStringLiteral("help")); }
 
 QString HelpSiteAddress() {
   QString base = TSettings().ReadString(SettingNames::HelpSiteAddress).trimmed();
@@ -71,7 +72,4 @@ QString HelpContextPage(int context) {
   return QStringLiteral("index.htm");
 }
 
-QString MakerWebAddress() {
-  const QString a = TSettings().ReadString(SettingNames::MakerWebAddress).trimmed();
-  return a.isEmpty() ? HelpPageUrl(QStringLiteral("html/about.htm")).toString() : a;
-}
+QString MakerWebAddress() { return TSettings().ReadString(SettingNames::MakerWebAddress).trimmed(); }

@@ -5,6 +5,7 @@
 #include "SheetErrors.h"
 #include "SheetText.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
@@ -59,7 +60,8 @@ QImage TNoteDrawBot::LoadImage(const std::string& file) {
   if (file.empty())
     return {};
   TImageCache& cache = Images ? *Images : TImageCache::Shared();
-  const QString path = FromCp1252(file);
+  // File names are the file system's own bytes (UTF-8 here), not text of the data files.
+  const QString path = QFile::decodeName(QByteArray::fromStdString(file));
   if (QFileInfo(path).isFile())
     return cache.Image(path);
   if (ProjectFolder.isEmpty())

@@ -1,5 +1,7 @@
 #include "SheetView.h"
 
+#include <QFile>
+
 #include "Container.h"
 #include "DrawBots.h"
 #include "SheetText.h"
@@ -377,7 +379,7 @@ void TSheetView::Paint() {
   const double s = Canvas->ScaleFactor;
   TLinkItem* focused = FocusedLink();
   bool focusedMet = false;
-  NoteBot->ProjectFolder = FromCp1252(Container->Directory());
+  NoteBot->ProjectFolder = QFile::decodeName(QByteArray::fromStdString(Container->Directory()));
 
   QHash<const void*, TLabelSize> labels;
   const auto labelSize = [&](const TLinkItem* link) -> const TLabelSize& {

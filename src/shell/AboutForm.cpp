@@ -64,8 +64,10 @@ Tfrm_about::Tfrm_about(QWidget* parent)
 
 void Tfrm_about::showEvent(QShowEvent* event) {
   // The address is a setting and may have changed since the box was last shown.
-  lbWebsite->setText(MakerWebAddress());
-  lbWebsite->setToolTip(lbWebsite->text());
+  const QString address = MakerWebAddress();
+  lbWebsite->setText(address);
+  lbWebsite->setToolTip(address);
+  lbWebsite->setVisible(!address.isEmpty());
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - QPoint(width() / 2, height() / 2));
   QDialog::showEvent(event);
@@ -88,4 +90,7 @@ void Tfrm_about::keyPressEvent(QKeyEvent* event) {
   QDialog::keyPressEvent(event);
 }
 
-void Tfrm_about::lbWebsiteClick() { ShellOpen(MakerWebAddress()); }
+void Tfrm_about::lbWebsiteClick() {
+  if (const QString address = MakerWebAddress(); !address.isEmpty())
+    ShellOpen(address);
+}

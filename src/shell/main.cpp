@@ -1,5 +1,6 @@
 // jexdesk: the Jexarium desktop program.
 #include "AllocatorPolicy.h"
+#include "AppIcon.h"
 #include "AppWindows.h"
 #include "JEXMain.h"
 
@@ -66,7 +67,9 @@ int main(int argc, char** argv) {
   ApplyAllocatorPolicy();
   QApplication app(argc, argv);
   SetIdentity();
-  QGuiApplication::setApplicationDisplayName(QStringLiteral("JEX"));
+  // No display name: the desktop would append it to every window title.
+  QGuiApplication::setDesktopFileName(QStringLiteral("jexarium"));
+  QApplication::setWindowIcon(AppIcon());
 
   TJEXMain main;
   main.SetStartFile(project);

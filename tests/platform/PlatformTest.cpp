@@ -1,3 +1,4 @@
+#include "DataFolders.h"
 #include "HelpPages.h"
 #include "ImageList.h"
 #include "Settings.h"
@@ -88,10 +89,38 @@ TEST_F(PlatformTest, OpeningGoesThroughTheShell) {
   EXPECT_TRUE(opened[2].toString().endsWith("/help/html/overlap.htm"));
   EXPECT_TRUE(opened[3].toString().endsWith("/help/index.htm"));
 
-  // The maker's address is a setting with a shipped page as fallback.
-  EXPECT_TRUE(MakerWebAddress().endsWith("/help/html/about.htm"));
-  TSettings().WriteString("MakerWebAddress", "https://dorvane.example");
+  // The maker's address is a setting; without it there is none (never a page of the build).
+  EXPECT_EQ(MakerWebAddress(), "");
+  TSettings().WriteString("MakerWebAddress", "  https://dorvane.example ");
   EXPECT_EQ(MakerWebAddress(), "https://dorvane.example");
+}
+
+TEST(SharedData, FoundBesideTheInstalledProgramElseInTheBuildTree) {
+  QTemporaryDir root;
+  const QDir r(root.path());
+  struct Case {
+    QStringList made;     // folders that exist
+    const char* program;  // the program's folder
+    const char* expected; // what is found for "help"
+  } cases[] = {
+      // Installed: <prefix>/bin/jexdesk finds <prefix>/share/jexarium/help.
+      {{"usr/share/jexarium/help"}, "usr/bin", "usr/share/jexarium/help"},
+      // Build tree: build/src/shell/jexdesk finds build/share/jexarium/help.
+      {{"build/share/jexarium/help"}, "build/src/shell", "build/share/jexarium/help"},
+      // Both exist: the installed place wins.
+      {{"a/share/jexarium/help", "a/b/share/jexarium/help"}, "a/b/c", "a/b/share/jexarium/help"},
+      // Nothing there: the installed place, for a clear message when a page is missing.
+      {{}, "x/bin", "x/share/jexarium/help"},
+  };
+  for (const Case& c : cases) {
+    for (const QString& m : c.made)
+      ASSERT_TRUE(r.mkpath(m));
+    r.mkpath(c.program);
+    EXPECT_EQ(SharedDataFolder(r.filePath(c.program), "help"), r.filePath(c.expected)) << c.program;
+  }
+  // The other shipped folder goes the same way.
+  ASSERT_TRUE(r.mkpath("usr/share/jexarium/example"));
+  EXPECT_EQ(SharedDataFolder(r.filePath("usr/bin"), "example"), r.filePath("usr/share/jexarium/example"));
 }
 
 TEST(HelpContent, EveryPageTheProgramNamesShipsWithIt) {

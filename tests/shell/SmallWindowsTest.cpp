@@ -105,5 +105,18 @@ TEST_F(AboutTest, ShowsAndOpensTheMakersAddress) {
   about.btn_ok->click();
   EXPECT_EQ(about.result(), QDialog::Accepted);
   EXPECT_FALSE(about.isVisible());
+
+  // No address set: no label at all, never a path of the program's own files.
+  QSettings("Dorvane", "JEX").remove("MakerWebAddress");
+  about.show();
+  EXPECT_FALSE(about.lbWebsite->isVisible());
+  QTest::mouseClick(about.btn_ok, Qt::LeftButton);
+  EXPECT_EQ(opened.size(), 1);
+  // Set again while the box lives: shown at the next showing.
+  QSettings("Dorvane", "JEX").setValue("MakerWebAddress", "https://dorvane.example/jex");
+  about.show();
+  EXPECT_TRUE(about.lbWebsite->isVisible());
+  EXPECT_EQ(about.lbWebsite->text(), "https://dorvane.example/jex");
+  about.close();
   SetShellOpener({});
 }
