@@ -195,9 +195,16 @@ void TVCanvas::PolylineDevice(const QPoint* points, int count) {
     Canvas->drawPolyline(points, count);
 }
 
+// Sheet text is drawn in Arial whatever the surface's font family; it is measured in the same
+// family, so a caption is wrapped where its drawn text needs it, not where a wider font would.
+static QFont MeasuringFont(const QFont& current) {
+  QFont f = current;
+  f.setFamily(QStringLiteral("Arial"));
+  return f;
+}
+
 QFont TVCanvas::DrawingFont(const QFont& current) const {
-  QFont drawing = current;
-  drawing.setFamily(QStringLiteral("Arial"));
+  QFont drawing = MeasuringFont(current);
   const int height = current.pixelSize() > 0 ? current.pixelSize()
                                              : Nearest(current.pointSizeF() * 96.0 / 72.0);
   const int scaled = Scale(height);
@@ -233,7 +240,7 @@ const TVCanvas::TFontState& TVCanvas::FontState() const {
   const QFontMetrics drawn(FFont.Drawing);
   FFont.Ascent = drawn.ascent();
   FFont.DrawnHeight = drawn.height();
-  FFont.BaseHeight = QFontMetrics(current).height();
+  FFont.BaseHeight = QFontMetrics(MeasuringFont(current)).height();
   FRuns.clear();
   return FFont;
 }
@@ -303,7 +310,7 @@ void TVCanvas::TextOut(int x, int y, const QString& text) {
 }
 
 int TVCanvas::TextWidth(const QString& text) const {
-  return Unscale(DeviceWidth(FBaseWidths, Canvas->font(), text));
+  return Unscale(DeviceWidth(FBaseWidths, MeasuringFont(Canvas->font()), text));
 }
 
 int TVCanvas::TextHeight(const QString& text) const {

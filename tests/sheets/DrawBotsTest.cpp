@@ -238,7 +238,9 @@ TEST(NoteDrawBot, CaptionCountsLinksAndWraps) {
       // One word wider than the box takes a line of its own; the link count follows below.
       {"Supercalifragilisticexpialidocious", 60, 100, 2, 2, true},
       {"Alpha beta gamma delta epsilon zeta eta theta", 90, 12, 1, 1, false}, // too low
-      {"Alpha beta gamma delta epsilon zeta eta theta", 90, 40, 2, 2, false},
+      // Lines of the drawing font's height (12 pixels for Arial at 11): two fit in 30, three in 40.
+      {"Alpha beta gamma delta epsilon zeta eta theta", 90, 30, 2, 2, false},
+      {"Alpha beta gamma delta epsilon zeta eta theta", 90, 40, 3, 3, false},
       {"Alpha beta gamma delta", 8, 200, 0, 0, false}, // 8 wide: nothing at all
       {"Alpha beta gamma delta", 6, 200, 0, 0, false},
   };

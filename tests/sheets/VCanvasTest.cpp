@@ -331,3 +331,21 @@ TEST(VCanvas, VisibleSheetRectCoversTheDeviceArea) {
   EXPECT_GE(r.left(), 590);
   EXPECT_LE(r.right(), 1010);
 }
+
+// Whatever family the surface's font names (here a wide one), texts are measured in the family
+// they are drawn in: at 100 % the measured width is the drawn width, so captions wrap where the
+// drawn text needs it.
+TEST(VCanvas, TextIsMeasuredInTheFontItIsDrawnIn) {
+  const QString texts[] = {QStringLiteral("Weather window <3>"), QStringLiteral("Day 1: Harrow Bridge"),
+                           QStringLiteral("WWWWWWWW"), QString::fromUtf8("Reisepl\u00e4ne <12>")};
+  for (const char* family : {"DejaVu Sans", "Liberation Serif"}) {
+    Surface s(300, 80);
+    QFont wide(QString::fromLatin1(family));
+    wide.setPixelSize(11);
+    s.Painter->setFont(wide);
+    for (const QString& text : texts) {
+      EXPECT_NEAR(s.Canvas->TextWidth(text), s.Canvas->DrawnTextWidth(text), 1) << family << " " << text.toStdString();
+      EXPECT_EQ(s.Canvas->TextHeight(text), s.Canvas->DrawnTextHeight()) << family;
+    }
+  }
+}

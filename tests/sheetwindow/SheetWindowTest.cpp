@@ -666,7 +666,10 @@ TEST(SheetWindowDrop, OneNoteOnAnotherOffersALinkAndTheDialogMakesIt) {
   EXPECT_TRUE(w.HintShown);
   EXPECT_TRUE(w.LinkHint->isVisible());
   EXPECT_EQ(w.LinkHint->text(), "Link to this note...");
-  EXPECT_EQ(w.LinkHint->geometry(), QRect(250, 150, 100, 15));
+  // At the note, never smaller than 100 x 15, and wide enough for the whole text in its font.
+  EXPECT_EQ(w.LinkHint->geometry().topLeft(), QPoint(250, 150));
+  EXPECT_GE(w.LinkHint->width(), std::max(100, w.LinkHint->fontMetrics().horizontalAdvance(w.LinkHint->text())));
+  EXPECT_GE(w.LinkHint->height(), std::max(15, w.LinkHint->fontMetrics().height()));
   SaveShot(w.grab().toImage(), "sheetwindow-linkhint.png");
   w.PB_SheetDragOver(drag.get(), 200, 260, TDragState::Move);
   EXPECT_FALSE(w.LinkMode);

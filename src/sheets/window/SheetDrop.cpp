@@ -82,8 +82,10 @@ void TDrawSheet::ShowLinkHint(TNoteItem* target) {
   if (!p)
     return;
   LinkHint->setText(QStringLiteral("Link to this note..."));
-  LinkHint->setGeometry(BufferCanvas->Scale(p->X()) - HorzPosition(),
-                        BufferCanvas->Scale(p->Y()) - VertPosition(), 100, 15);
+  // At least the classic 100 x 15, and as large as the hint's own font needs for the whole text.
+  const QSize need = LinkHint->sizeHint();
+  LinkHint->setGeometry(BufferCanvas->Scale(p->X()) - HorzPosition(), BufferCanvas->Scale(p->Y()) - VertPosition(),
+                        std::max(100, need.width()), std::max(15, need.height()));
   LinkHint->show();
   LinkHint->raise();
 }
