@@ -1,25 +1,25 @@
 #include "Navigator.h"
 
 #include "Container.h"
-#include "ContainerProp.h"
 #include "DragObjects.h"
+#include "DrawSheet.h"
 #include "HelpPages.h"
 #include "ImageList.h"
 #include "Items.h"
 #include "ModelText.h"
-#include "NavSort.h"
+#include "NavDrop.h"
+#include "NavPages.h"
+#include "NavSortControl.h"
 #include "OverLap.h"
-#include "PoolProp.h"
-#include "Prompter.h"
+#include "PropertyForm.h"
 #include "PropertyWindows.h"
 #include "QtTreeControl.h"
 #include "Settings.h"
+#include "VCanvas.h"
 
 #include <QAbstractItemDelegate>
 #include <QDrag>
-#include <QDragMoveEvent>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
@@ -28,108 +28,11 @@
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QToolBar>
-#include <QTreeWidget>
 #include <QVBoxLayout>
-
-#include <unordered_set>
 
 namespace {
 
 const QString NewSheetCaption = QStringLiteral("New Sheet");
-
-// The tree hands its keys, clicks, drags and drops to the navigator.
-class TNavTreeWidget : public QTreeWidget {
-public:
-  explicit TNavTreeWidget(TNavForm* form) : QTreeWidget(form), FForm(form) {}
-
-protected:
-  static bool OwnKey(const QKeyEvent* e) {
-    const int key = e->key();
-    return key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Delete ||
-           key == Qt::Key_F2 || (key == Qt::Key_O && e->modifiers() == Qt::ControlModifier);
-  }
-
-  bool event(QEvent* e) override {
-    // These keys are the tree's own even where the main window has shortcuts on them.
-    if (e->type() == QEvent::ShortcutOverride && OwnKey(static_cast<QKeyEvent*>(e))) {
-      e->accept();
-      return true;
-    }
-    return QTreeWidget::event(e);
-  }
-
-  void keyPressEvent(QKeyEvent* e) override {
-    if (state() != EditingState && OwnKey(e)) {
-      FForm->TreeKeyPressed(e->key(), e->modifiers());
-      e->accept();
-      return;
-    }
-    QTreeWidget::keyPressEvent(e);
-  }
-
-  void keyReleaseEvent(QKeyEvent* e) override {
-    QTreeWidget::keyReleaseEvent(e);
-    FForm->TreeKeyReleased(e->key());
-  }
-
-  void mousePressEvent(QMouseEvent* e) override {
-    if (e->button() == Qt::RightButton) {
-      if (QTreeWidgetItem* item = itemAt(e->position().toPoint()))
-        setCurrentItem(item);
-      return;
-    }
-    QTreeWidget::mousePressEvent(e);
-    FForm->TreeClicked();
-  }
-
-  void mouseDoubleClickEvent(QMouseEvent* e) override {
-    QTreeWidget::mouseDoubleClickEvent(e);
-    FForm->TreeDoubleClicked();
-  }
-
-  void contextMenuEvent(QContextMenuEvent* e) override {
-    FForm->PopUpOpening(currentItem());
-    FForm->TV_PopUp->exec(e->globalPos());
-  }
-
-  void startDrag(Qt::DropActions) override {
-    std::shared_ptr<TDragObject> object = FForm->StartDrag(currentItem());
-    if (!object)
-      return;
-    auto* drag = new QDrag(this);
-    drag->setMimeData(new TDragMimeData(std::move(object)));
-    drag->exec(Qt::CopyAction | Qt::MoveAction);
-  }
-
-  void dragEnterEvent(QDragEnterEvent* e) override {
-    if (TDragMimeData::ObjectOf(e->mimeData()))
-      e->acceptProposedAction();
-    else
-      e->ignore();
-  }
-
-  void dragMoveEvent(QDragMoveEvent* e) override {
-    QTreeWidgetItem* target = itemAt(e->position().toPoint());
-    if (FForm->AcceptsDrop(TDragMimeData::ObjectOf(e->mimeData()), target))
-      e->acceptProposedAction();
-    else
-      e->ignore();
-  }
-
-  void dropEvent(QDropEvent* e) override {
-    QTreeWidgetItem* target = itemAt(e->position().toPoint());
-    const TDragObject* object = TDragMimeData::ObjectOf(e->mimeData());
-    if (!FForm->AcceptsDrop(object, target)) {
-      e->ignore();
-      return;
-    }
-    e->acceptProposedAction();
-    FForm->DropOn(object, target);
-  }
-
-private:
-  TNavForm* FForm;
-};
 
 QAction* MakeAction(QObject* owner, const char* name, const QString& text, int image) {
   auto* a = new QAction(text, owner);
@@ -143,7 +46,8 @@ QAction* MakeAction(QObject* owner, const char* name, const QString& text, int i
 
 TNavForm::TNavForm(QWidget* parent) : QWidget(parent) {
   setObjectName(QStringLiteral("NavForm"));
-  setWindowTitle(QString());
+  // The Window menu lists the navigator by this.
+  setWindowTitle(QStringLiteral("Navigator"));
   setProperty("helpContext", 1010);
 
   auto* layout = new QHBoxLayout(this);
@@ -164,8 +68,7 @@ TNavForm::TNavForm(QWidget* parent) : QWidget(parent) {
   TB_Navigator->setIconSize(QSize(16, 16));
   left->addWidget(TB_Navigator);
 
-  TV_Container = new TNavTreeWidget(this);
-  TV_Container->setParent(Panel1);
+  TV_Container = new TNavTreeWidget(this, Panel1);
   TV_Container->setObjectName(QStringLiteral("TV_Container"));
   TV_Container->setHeaderHidden(true);
   TV_Container->setColumnCount(1);
@@ -191,9 +94,13 @@ TNavForm::TNavForm(QWidget* parent) : QWidget(parent) {
   Splitter1->setStretchFactor(1, 1);
   Splitter1->setSizes({250, 500});
 
+  FPages = std::make_unique<TNavPages>(PC_Property);
+  TNavCommandHost& host = *this;
+  FCommands = std::make_unique<TNavCommands>(*FTree, FBuilder, host);
+  FSort = std::make_unique<TNavSortControl>(*FTree, FBuilder);
+  FSort->SetBusy = [this](bool busy) { FBusy = busy; };
   CreateToolBar();
   CreatePopUp();
-  CreatePages();
 
   connect(TV_Container, &QTreeWidget::itemExpanded, this,
           [this](QTreeWidgetItem* item) { FBuilder.ExpandNode(item); });
@@ -202,8 +109,8 @@ TNavForm::TNavForm(QWidget* parent) : QWidget(parent) {
           [this](QTreeWidgetItem* item) { NodeCaptionChanged(item); });
   connect(TV_Container->itemDelegate(), &QAbstractItemDelegate::commitData, this,
           [this](QWidget* editor) {
-            if (auto* edit = qobject_cast<QLineEdit*>(editor))
-              CaptionEdited(edit->text());
+            if (auto* edit = qobject_cast<QLineEdit*>(editor); edit && FEditing)
+              FCommands->CaptionEdited(FEditing, edit->text());
           });
   connect(TV_Container->itemDelegate(), &QAbstractItemDelegate::closeEditor, this, [this] {
     if (FEditing)
@@ -226,12 +133,15 @@ TNavForm::TNode TNavForm::CurrentNode() const {
 }
 
 TPropertyFrm* TNavForm::Page(int index) const {
-  return index >= 0 && index < static_cast<int>(FPages.size()) ? FPages[static_cast<size_t>(index)]
-                                                               : nullptr;
+  return FPages->Page(index);
 }
 
 int TNavForm::ActivePage() const {
-  return PC_Property->currentIndex();
+  return FPages->ActivePage();
+}
+
+bool TNavForm::AutoSort() const {
+  return FSort->AutoSort;
 }
 
 void TNavForm::CreateToolBar() {
@@ -298,28 +208,6 @@ void TNavForm::CreatePopUp() {
   connect(ChangeName1, &QAction::triggered, this, [this] { ChangeName(); });
 }
 
-void TNavForm::CreatePages() {
-  auto embed = [this](TPropertyFrm* window) {
-    auto* page = new QWidget(PC_Property);
-    auto* layout = new QVBoxLayout(page);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (window) {
-      window->setParent(page);
-      layout->addWidget(window);
-      window->show();
-    }
-    PC_Property->addWidget(page);
-    FPages.push_back(window);
-  };
-  embed(new TContainerPrp);
-  embed(new TSheetPoolPrp);
-  embed(new TNotePoolPrp);
-  embed(new TAttachPoolPrp);
-  embed(CreatePropertyWindow(TPropertyKind::Sheet, nullptr));
-  embed(CreatePropertyWindow(TPropertyKind::Note, nullptr));
-  embed(CreatePropertyWindow(TPropertyKind::Attach, nullptr));
-}
-
 void TNavForm::PlaceInMainWindow(const QSize& client, int toolBarHeight) {
   FrameWindow()->setGeometry(10, 10, client.width() - 181, client.height() - toolBarHeight - 4);
   SetLeftPanelClientWidth(250);
@@ -352,24 +240,15 @@ void TNavForm::AttachProject(TContainer* project) {
     for (TOverLp* w : findChildren<TOverLp*>(QString(), Qt::FindDirectChildrenOnly))
       w->ForgetProject();
   FProject = project;
-  LastShownData = nullptr;
+  FCommands->Project = project;
+  FPages->Forget();
   FBusy = true;
   FTree->BeginUpdate();
   FBuilder.Attach(project, FTree.get());
   FTree->EndUpdate();
   FBusy = false;
-  if (!project) {
-    // The pages must not keep anything of the old project either.
-    for (TPropertyFrm* page : FPages)
-      if (page)
-        page->SetContainer(nullptr);
-    if (auto* p = static_cast<TContainerPrp*>(Page(0)))
-      p->ShowItem(nullptr);
-    static_cast<TSheetPoolPrp*>(Page(1))->ShowItem(nullptr);
-    static_cast<TNotePoolPrp*>(Page(2))->ShowItem(nullptr);
-    static_cast<TAttachPoolPrp*>(Page(3))->ShowItem(nullptr);
-    PC_Property->setCurrentIndex(0);
-  }
+  if (!project)
+    FPages->Detach(); // the pages must not keep anything of the old project either
   ItemChanged(nullptr, false);
 }
 
@@ -385,10 +264,10 @@ void TNavForm::ItemChanged(TPoolItem* item, bool refreshSheets) {
     else if (auto* attachment = dynamic_cast<TAttachItem*>(item))
       added = FBuilder.AddAttachmentNodes(attachment);
     if (added)
-      ResortAround(added);
+      FSort->ResortAround(added);
   }
   if (TNode node = FTree->Selected(); node && FProject) {
-    ShowProperties(node);
+    FPages->Show(FProject, FTree->Data(node));
     UpdateToolBar(node);
     UpdatePopUp(node);
   } else {
@@ -399,79 +278,15 @@ void TNavForm::ItemChanged(TPoolItem* item, bool refreshSheets) {
     RefreshSheetWindows();
 }
 
-void TNavForm::ShowProperties(TNode node) {
-  const TNodeData data = FTree->Data(node);
-  if (data.IsPool() && data.Ptr == LastShownData)
-    return;
-  int page = -1;
-  switch (data.Kind) {
-  case TNodeKind::Project:
-    static_cast<TContainerPrp*>(Page(0))->ShowItem(data.Project());
-    page = 0;
-    break;
-  case TNodeKind::SheetPool:
-    Page(1)->SetContainer(FProject);
-    static_cast<TSheetPoolPrp*>(Page(1))->ShowItem(static_cast<TSheetPool*>(data.Ptr));
-    page = 1;
-    break;
-  case TNodeKind::NotePool:
-    Page(2)->SetContainer(FProject);
-    static_cast<TNotePoolPrp*>(Page(2))->ShowItem(static_cast<TNotePool*>(data.Ptr));
-    page = 2;
-    break;
-  case TNodeKind::AttachPool:
-    Page(3)->SetContainer(FProject);
-    static_cast<TAttachPoolPrp*>(Page(3))->ShowItem(static_cast<TAttachPool*>(data.Ptr));
-    page = 3;
-    break;
-  case TNodeKind::Sheet:
-  case TNodeKind::Note: {
-    TNoteItem* note = data.Note();
-    TSheetItem* sheet = note ? (note->IsAggregation() ? note->AggSheet() : nullptr) : data.Sheet();
-    if (sheet || !note) {
-      page = 4;
-      if (TPropertyFrm* p = Page(4); p && sheet) {
-        try {
-          p->ShowProjectItem(FProject, sheet);
-        } catch (...) {
-          // A sheet whose properties cannot be shown just shows nothing.
-        }
-      }
-    } else {
-      page = 5;
-      if (TPropertyFrm* p = Page(5))
-        p->ShowProjectItem(FProject, note);
-    }
-    break;
-  }
-  case TNodeKind::Attachment:
-    page = 6;
-    if (TPropertyFrm* p = Page(6))
-      p->ShowProjectItem(FProject, data.Attachment());
-    break;
-  case TNodeKind::None:
-    break;
-  }
-  if (page >= 0) {
-    PC_Property->setCurrentIndex(page);
-    LastShownData = data.Ptr;
-  }
+void TNavForm::Refresh(bool refreshSheets) {
+  if (refreshSheets)
+    FPages->Forget(); // what the pages show may have changed too
+  ItemChanged(nullptr, refreshSheets);
 }
 
 void TNavForm::StoreProperties() {
-  TNode node = FTree->Selected();
-  if (!node)
-    return;
-  const TNodeData data = FTree->Data(node);
-  int page = -1;
-  if (data.Kind == TNodeKind::Sheet)
-    page = 4;
-  else if (TNoteItem* note = data.Note())
-    page = note->IsAggregation() ? 4 : 5;
-  else if (data.Kind == TNodeKind::Attachment)
-    page = 6;
-  if (TPropertyFrm* p = Page(page))
-    p->UpdateItem(true);
+  if (TNode node = FTree->Selected())
+    FPages->Store(FTree->Data(node));
 }
 
 void TNavForm::UpdateToolBar(TNode node) {
@@ -502,9 +317,8 @@ void TNavForm::UpdatePopUp(TNode node) {
 void TNavForm::PopUpOpening(TNode node) {
   if (!node)
     return;
-  const QString caption = TQtTreeControl::Item(node)->text(0);
-  if (caption == QLatin1String("Sheets") || caption == QLatin1String("Notes") ||
-      caption == QLatin1String("Attachments"))
+  const std::string caption = FTree->Caption(node);
+  if (caption == "Sheets" || caption == "Notes" || caption == "Attachments")
     ChangeName1->setVisible(false);
 }
 
@@ -512,56 +326,64 @@ void TNavForm::CurrentChanged() {
   ChangeName1->setVisible(true);
   if (FBusy)
     return;
-  if (FAutoExpand)
-    if (TNode node = CurrentNode())
-      ApplyAutoExpand(node);
+  FSort->ApplyAutoExpand(CurrentNode());
 }
 
-void TNavForm::ApplyAutoExpand(TNode node) {
-  std::unordered_set<TNode> keep;
-  for (TNode n = node; n; n = FTree->Parent(n))
-    keep.insert(n);
-  std::vector<QTreeWidgetItem*> stack;
-  for (int i = 0; i < TV_Container->topLevelItemCount(); ++i)
-    stack.push_back(TV_Container->topLevelItem(i));
-  while (!stack.empty()) {
-    QTreeWidgetItem* item = stack.back();
-    stack.pop_back();
-    if (!item->isExpanded())
-      continue;
-    if (!keep.count(item)) {
-      item->setExpanded(false);
-      continue;
-    }
-    for (int i = 0; i < item->childCount(); ++i)
-      stack.push_back(item->child(i));
-  }
-  FTree->Expand(node);
+void TNavForm::NodeCaptionChanged(QTreeWidgetItem* item) {
+  if (!FBusy && item)
+    FSort->ResortAround(item);
 }
 
-// ---------------------------------------------------------------- new items
+// ---------------------------------------------------------------- commands
 
 void TNavForm::OpenSheetWindow(TSheetItem* sheet) {
   if (!OpenSheet)
     return;
+  // The windows are arranged before anything is drawn; drawing resumes however it ends.
   QWidget* main = window();
   main->setUpdatesEnabled(false);
-  try {
-    OpenSheet(sheet);
-  } catch (...) {
-    main->setUpdatesEnabled(true);
-    Prompter().Message(
-        QStringLiteral(
-            "Your system is too low on memory to open another sheet.\rClose one or more sheets."),
-        TPrompter::Kind::Error, TPrompter::Ok);
-    return;
-  }
-  main->setUpdatesEnabled(true);
+  struct TResume {
+    QWidget* W;
+    ~TResume() { W->setUpdatesEnabled(true); }
+  } resume{main};
+  OpenSheet(sheet);
 }
 
-void TNavForm::EditCaption(TNode node) {
-  if (!node || FTree->Level(node) < 2)
-    return;
+bool TNavForm::RaiseSheetWindow(const TSheetItem* sheet) {
+  if (!IsSheetShown || !IsSheetShown(sheet))
+    return false;
+  // The window is found by what it shows: captions of different sheets may contain each other.
+  for (QWidget* child : MdiChildren()) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(child);
+    auto* window = sub ? qobject_cast<TDrawSheet*>(sub->widget()) : nullptr;
+    if (!window || window->Sheet() != sheet)
+      continue;
+    if (sub->mdiArea())
+      sub->mdiArea()->setActiveSubWindow(sub);
+    sub->raise();
+  }
+  return true;
+}
+
+bool TNavForm::UnnamedSheetWindowOpen() const {
+  for (QWidget* child : MdiChildren())
+    if (child->windowTitle().contains(NewSheetCaption, Qt::CaseInsensitive))
+      return true;
+  return false;
+}
+
+std::optional<QPoint> TNavForm::VisibleSheetOrigin(const TSheetItem* sheet) const {
+  for (QWidget* child : MdiChildren()) {
+    auto* sub = qobject_cast<QMdiSubWindow*>(child);
+    auto* window = sub ? qobject_cast<TDrawSheet*>(sub->widget()) : nullptr;
+    if (window && window->Sheet() == sheet && window->BufferCanvas)
+      return QPoint(window->BufferCanvas->Unscale(window->HorzPosition()),
+                    window->BufferCanvas->Unscale(window->VertPosition()));
+  }
+  return std::nullopt;
+}
+
+void TNavForm::StartCaptionEdit(TNode node) {
   FEditable = true;
   QTreeWidgetItem* item = TQtTreeControl::Item(node);
   item->setFlags(item->flags() | Qt::ItemIsEditable);
@@ -570,220 +392,25 @@ void TNavForm::EditCaption(TNode node) {
   TV_Container->editItem(item, 0);
 }
 
-void TNavForm::CaptionEdited(const QString& text) {
-  QTreeWidgetItem* item = FEditing;
-  if (!item || !FProject)
-    return;
-  const std::string caption = jexui::ToModel(text);
-  const TNodeData data = FTree->Data(item);
-  if (TSheetItem* sheet = data.Sheet())
-    sheet->SetCaption(caption);
-  else if (TNoteItem* note = data.Note())
-    note->SetCaption(caption);
-  else if (TAttachItem* a = data.Attachment())
-    a->SetCaption(caption);
-  else
-    return;
-  ItemChanged(nullptr, true);
-}
-
 void TNavForm::NewSheet() {
   TV_Container->repaint();
-  if (!FProject)
-    return;
-  bool unnamedOpen = false;
-  for (QWidget* child : MdiChildren())
-    if (child->windowTitle().contains(NewSheetCaption, Qt::CaseInsensitive))
-      unnamedOpen = true;
-  if (unnamedOpen) {
-    for (int i = 0, n = FProject->SheetCount(); i < n; ++i) {
-      if (FProject->Sheet(i)->Caption() == "New Sheet") {
-        OpenSheetWindow(FProject->Sheet(i));
-        return;
-      }
-    }
-  }
-  FBuilder.LastAdded = nullptr;
-  TSheetItem* sheet = FProject->AddSheet(TSheet{});
-  if (!sheet)
-    return;
-  OpenSheetWindow(sheet);
-  if (TNode node = FBuilder.LastAdded) {
-    FTree->Select(node);
-    EditCaption(node);
-  }
-  ItemChanged(nullptr, false);
+  FCommands->NewSheet();
 }
 
 void TNavForm::NewNote() {
-  if (!FProject)
-    return;
-  TSheetItem* target = nullptr;
-  if (TNode node = CurrentNode()) {
-    target = FTree->Data(node).Sheet();
-    if (!target && FTree->Parent(node))
-      target = FTree->Data(FTree->Parent(node)).Sheet();
-  }
-  FBuilder.LastAdded = nullptr;
-  TNoteItem* note = FProject->AddNote(TNote{});
-  if (target && note) {
-    TPosition position;
-    position.Note = note;
-    position.Sheet = target;
-    FProject->AddPosition(position);
-  }
-  if (TNode node = FBuilder.LastAdded) {
-    FTree->Select(node);
-    EditCaption(node);
-    ItemChanged(nullptr, false);
-  }
+  FCommands->NewNote(CurrentNode());
 }
 
 void TNavForm::NewAttachment() {
-  if (!FProject)
-    return;
-  TNoteItem* owner = nullptr;
-  if (TNode node = CurrentNode()) {
-    owner = FTree->Data(node).Note();
-    if (!owner && FTree->Parent(node))
-      owner = FTree->Data(FTree->Parent(node)).Note();
-  }
-  if (owner) {
-    FBuilder.LastAdded = nullptr;
-    TAttachment record;
-    record.Note = owner;
-    FProject->AddAttachment(record);
-    if (TNode node = FBuilder.LastAdded) {
-      FTree->Select(node);
-      EditCaption(node);
-    }
-  }
-  ItemChanged(nullptr, false);
+  FCommands->NewAttachment(CurrentNode());
 }
 
-// ---------------------------------------------------------------- open, delete, rename, collapse
-
 void TNavForm::Open() {
-  TNode node = CurrentNode();
-  if (!node || !FProject)
-    return;
-  TSheetItem* sheet = FTree->Data(node).Sheet();
-  if (!sheet)
-    return;
-  if (IsSheetShown && IsSheetShown(sheet)) {
-    const QString caption = TQtTreeControl::Item(node)->text(0);
-    for (QWidget* child : MdiChildren()) {
-      if (child->windowTitle().contains(caption, Qt::CaseInsensitive)) {
-        if (auto* sub = qobject_cast<QMdiSubWindow*>(child); sub && sub->mdiArea())
-          sub->mdiArea()->setActiveSubWindow(sub);
-        child->raise();
-      }
-    }
-    return;
-  }
-  OpenSheetWindow(sheet);
+  FCommands->Open(CurrentNode());
 }
 
 void TNavForm::Delete() {
-  TNode node = CurrentNode();
-  if (!node || !FProject)
-    return;
-  const int level = FTree->Level(node);
-  const QString caption = TQtTreeControl::Item(node)->text(0);
-  const TNodeData data = FTree->Data(node);
-  TNode parent = FTree->Parent(node);
-  TNode grand = parent ? FTree->Parent(parent) : nullptr;
-  auto ask = [&](const QString& text, TPrompter::Buttons buttons) {
-    return Prompter().Message(text, TPrompter::Kind::Information, buttons);
-  };
-  const TPrompter::Buttons yesNo = TPrompter::Yes | TPrompter::No;
-  bool deleted = false;
-  FBusy = true;
-  if (level == 1) {
-    const char* text = data.Kind == TNodeKind::AttachPool
-                           ? "You cannot delete the Attachment-branche from your project."
-                       : data.Kind == TNodeKind::NotePool
-                           ? "You cannot delete the Notes-branche from your project."
-                           : "You cannot delete the Sheets-branche from your project.";
-    Prompter().Message(QString::fromLatin1(text), TPrompter::Kind::Information, TPrompter::Ok);
-  } else if (level == 2) {
-    switch (FTree->Data(parent).Kind) {
-    case TNodeKind::AttachPool:
-      if (ask(QStringLiteral("You are deleting Attachment [") + caption +
-                  QStringLiteral("]. This operation cannot be undone. Are you sure?"),
-              yesNo) == TPrompter::Yes) {
-        data.Attachment()->Delete();
-        deleted = true;
-      }
-      break;
-    case TNodeKind::NotePool:
-      if (ask(QStringLiteral("You are deleting Note [") + caption +
-                  QStringLiteral("]. This operation cannot be undone. Are you sure?"),
-              yesNo) == TPrompter::Yes) {
-        data.Note()->Delete();
-        deleted = true;
-      }
-      break;
-    case TNodeKind::SheetPool:
-      if (ask(QStringLiteral("You are deleting Sheet [") + caption +
-                  QStringLiteral("]. Notes created on this Sheet will only be deleted from here. "
-                                 "However, Relations "
-                                 "between Notes created on this Sheet will be permanently deleted "
-                                 "from the whole "
-                                 "project. Are you sure?"),
-              yesNo) == TPrompter::Yes) {
-        data.Sheet()->Delete();
-        FProject->SyncAggregationNotes();
-        deleted = true;
-      }
-      break;
-    default:
-      break;
-    }
-  } else if (level == 3 && grand) {
-    const TNodeKind branch = FTree->Data(grand).Kind;
-    if (branch == TNodeKind::NotePool && data.Attachment()) {
-      if (ask(QStringLiteral("You are deleting the Attachment [") + caption +
-                  QStringLiteral("].\rThis operation cannot be undone. Are you sure?"),
-              yesNo) == TPrompter::Yes) {
-        data.Attachment()->Delete();
-        deleted = true;
-      }
-    } else if (branch == TNodeKind::SheetPool && data.Note()) {
-      const TPrompter::Button answer =
-          ask(QStringLiteral("You are deleting the Note [") + caption +
-                  QStringLiteral(
-                      "] only from the Sheet.\rDo you want to remove it from the project as well?"),
-              TPrompter::Yes | TPrompter::No | TPrompter::Cancel);
-      if (answer == TPrompter::Yes) {
-        data.Note()->Delete();
-        deleted = true;
-      } else if (answer == TPrompter::No) {
-        FBusy = false;
-        RemoveFromSheetOnly(node);
-        return;
-      }
-    }
-  }
-  FBusy = false;
-  // Sheet windows may still show what was deleted.
-  if (deleted) {
-    LastShownData = nullptr;
-    ItemChanged(nullptr, true);
-  }
-}
-
-void TNavForm::RemoveFromSheetOnly(TNode node) {
-  if (FEditing)
-    return;
-  TNode parent = FTree->Parent(node);
-  TSheetItem* sheet = parent ? FTree->Data(parent).Sheet() : nullptr;
-  TNoteItem* note = FTree->Data(node).Note();
-  if (sheet && note)
-    if (TPosItem* position = FProject->FindPosition(note, sheet))
-      position->Delete();
-  LastShownData = nullptr;
-  ItemChanged(nullptr, true);
+  FCommands->Delete(CurrentNode());
 }
 
 void TNavForm::CollapseAll() {
@@ -793,97 +420,18 @@ void TNavForm::CollapseAll() {
 }
 
 void TNavForm::ChangeName() {
-  FAutoSort = false;
-  EditCaption(CurrentNode());
-}
-
-// ---------------------------------------------------------------- sorting
-
-void TNavForm::ResortAround(TNode node) {
-  if (!FAutoSort || !node)
-    return;
-  TNode parent = FTree->Parent(node);
-  if (!parent)
-    return;
-  TChronoSorter sorter(*FTree, TNavTree::SortMode);
-  const TNodeKind kind = FTree->Data(parent).Kind;
-  const bool sortedBranch = (TNavTree::SortMode == 1 && kind == TNodeKind::AttachPool) ||
-                            (TNavTree::SortMode == 2 && kind == TNodeKind::NotePool) ||
-                            (TNavTree::SortMode == 3 && kind == TNodeKind::SheetPool);
-  if (!sortedBranch && FTree->Level(node) != 1)
-    return; // nothing else has an order to keep
-  if (sortedBranch)
-    sorter.Prepare(parent);
-  FBusy = true;
-  FTree->SortChildren(
-      parent, [&](TNode a, TNode b) { return sorter.TV_ContainerCompare(a, b); }, false);
-  FBusy = false;
-}
-
-void TNavForm::NodeCaptionChanged(QTreeWidgetItem* item) {
-  if (FAutoSort && !FBusy && item)
-    ResortAround(item);
+  FSort->AutoSort = false;
+  FCommands->Rename(CurrentNode());
 }
 
 void TNavForm::SortChronologically(int branch) {
-  if (!FProject || branch < 1 || branch > 3)
-    return;
-  TNavTree::SortMode = branch;
-  if (branch == 3)
-    FAutoSort = true;
-  TNode branchNode = branch == 1   ? FBuilder.AttachmentsNode
-                     : branch == 2 ? FBuilder.NotesNode
-                                   : FBuilder.SheetsNode;
-  TChronoSorter sorter(*FTree, branch);
-  // A file that cannot be used leaves every key 0: the branch keeps its order.
-  if (branchNode)
-    sorter.Prepare(branchNode);
-  FBusy = true;
-  FTree->SortChildren(
-      nullptr, [&](TNode a, TNode b) { return sorter.TV_ContainerCompare(a, b); }, true);
-  FBusy = false;
-  FAutoExpand = true;
-  const char* names[] = {"Attachments", "Notes", "Sheets"};
-  const QString name = QString::fromLatin1(names[branch - 1]);
-  std::vector<QTreeWidgetItem*> stack;
-  for (int i = 0; i < TV_Container->topLevelItemCount(); ++i)
-    stack.push_back(TV_Container->topLevelItem(i));
-  while (!stack.empty()) {
-    QTreeWidgetItem* item = stack.back();
-    stack.pop_back();
-    if (item->text(0) == name) {
-      FTree->Select(item);
-      FTree->Expand(item);
-    }
-    for (int i = item->childCount() - 1; i >= 0; --i)
-      stack.push_back(item->child(i));
-  }
+  if (FProject)
+    FSort->SortChronologically(branch);
 }
 
 void TNavForm::SortAlphabetically(int branch) {
-  if (!FProject || branch < 1 || branch > 3)
-    return;
-  FAutoExpand = true;
-  const char* names[] = {"Attachments", "Notes", "Sheets"};
-  const QString name = QString::fromLatin1(names[branch - 1]);
-  TAlphaSorter sorter(*FTree);
-  std::vector<QTreeWidgetItem*> stack;
-  for (int i = 0; i < TV_Container->topLevelItemCount(); ++i)
-    stack.push_back(TV_Container->topLevelItem(i));
-  while (!stack.empty()) {
-    QTreeWidgetItem* item = stack.back();
-    stack.pop_back();
-    if (item->text(0) == name) {
-      FBusy = true;
-      FTree->SortChildren(
-          item, [&](TNode a, TNode b) { return sorter.Compare(a, b); }, false);
-      FBusy = false;
-      FTree->Select(item);
-      FTree->Expand(item);
-    }
-    for (int i = item->childCount() - 1; i >= 0; --i)
-      stack.push_back(item->child(i));
-  }
+  if (FProject)
+    FSort->SortAlphabetically(branch);
 }
 
 // ---------------------------------------------------------------- properties panel
@@ -892,7 +440,7 @@ void TNavForm::ToggleProperties() {
   QWidget* frame = FrameWindow();
   const int splitter = Splitter1->handleWidth();
   if (FPropertiesShown) {
-    SavedPropertiesWidth = PC_Property->width() + splitter;
+    SavedPropertiesWidth = TPagesToggle::HideWidth(PC_Property->width(), splitter);
     const int left = Panel1->width();
     Panel2->hide();
     frame->resize(frame->width() - SavedPropertiesWidth, frame->height());
@@ -900,8 +448,7 @@ void TNavForm::ToggleProperties() {
     FPropertiesShown = false;
     btn_toggleprop->setIcon(IL_Nav().Image(NavImage::ShowProperties));
   } else {
-    if (SavedPropertiesWidth - splitter < 349)
-      SavedPropertiesWidth = splitter + 349;
+    SavedPropertiesWidth = TPagesToggle::ShowWidth(SavedPropertiesWidth, splitter);
     const int left = Panel1->width();
     frame->resize(frame->width() + SavedPropertiesWidth, frame->height());
     Panel2->show();
@@ -951,82 +498,25 @@ void TNavForm::TreeDoubleClicked() {
     ToggleProperties();
 }
 
+void TNavForm::TreeContextMenu(TNode node, const QPoint& globalPos) {
+  PopUpOpening(node);
+  TV_PopUp->exec(globalPos);
+}
+
 // ---------------------------------------------------------------- drag and drop
 
 std::shared_ptr<TDragObject> TNavForm::StartDrag(TNode node) {
-  if (!node)
-    return nullptr;
-  const TNodeData data = FTree->Data(node);
-  std::shared_ptr<TMultiDragObject> drag;
-  if (data.Kind == TNodeKind::Note)
-    drag = std::make_shared<TDragNotes>(this);
-  else if (data.Kind == TNodeKind::Attachment)
-    drag = std::make_shared<TDragAttach>(this);
-  else if (data.Kind == TNodeKind::Sheet)
-    drag = std::make_shared<TDragSheets>(this);
-  else
-    return nullptr;
-  drag->AddItem(static_cast<TPoolItem*>(data.Ptr));
-  return drag;
+  return node ? NavStartDrag(FTree->Data(node), this) : nullptr;
 }
 
 bool TNavForm::AcceptsDrop(const TDragObject* object, TNode target) const {
-  if (!object || !target || !FProject)
-    return false;
-  const TNodeKind kind = FTree->Data(target).Kind;
-  if (dynamic_cast<const TDragNotes*>(object) || dynamic_cast<const TDragSheets*>(object))
-    return kind == TNodeKind::Sheet;
-  if (dynamic_cast<const TDragAttach*>(object))
-    return kind == TNodeKind::Note;
-  return false;
+  return object && target && FProject &&
+         NavAcceptsDrop(NavDragKind(object), FTree->Data(target).Kind);
 }
 
 void TNavForm::DropOn(const TDragObject* object, TNode target) {
-  if (!AcceptsDrop(object, target))
-    return;
-  const auto* items = static_cast<const TMultiDragObject*>(object);
-  const TNodeData data = FTree->Data(target);
-  auto error = [](const std::string& text) {
-    Prompter().Message(jexui::ToQ(text), TPrompter::Kind::Error, TPrompter::Ok);
-  };
-  if (dynamic_cast<const TDragNotes*>(object)) {
-    TSheetItem* sheet = data.Sheet();
-    for (int i = 0; i < items->Count(); ++i) {
-      auto* note = dynamic_cast<TNoteItem*>(items->Item(i));
-      if (!note || !FProject->ContainsNote(note))
-        continue;
-      if (!FProject->PlaceNote(note, sheet))
-        error(note->Caption() + " is already positioned on " + sheet->Caption() + " ...");
-    }
-  } else if (dynamic_cast<const TDragAttach*>(object)) {
-    TNoteItem* note = data.Note();
-    for (int i = 0; i < items->Count(); ++i)
-      if (auto* a = dynamic_cast<TAttachItem*>(items->Item(i));
-          a && FProject->ContainsAttachment(a))
-        FProject->CopyAttachmentTo(a, note);
-  } else {
-    TSheetItem* target = data.Sheet();
-    for (int i = 0; i < items->Count(); ++i) {
-      auto* sheet = dynamic_cast<TSheetItem*>(items->Item(i));
-      if (!sheet || !FProject->ContainsSheet(sheet))
-        continue;
-      if (FProject->IsAggregatedOn(sheet, target)) {
-        error(sheet->Caption() + " is already positioned on " + target->Caption() +
-              " as an aggregation note...");
-        continue;
-      }
-      TNote record;
-      record.NoteKind = 0;
-      record.Color = sheet->Color();
-      record.Caption = sheet->Caption();
-      record.AggSheet = sheet;
-      TNoteItem* note = FProject->AddNote(record);
-      if (!note)
-        return;
-      FProject->PlaceNote(note, target);
-    }
-  }
-  ItemChanged(nullptr, true);
+  if (AcceptsDrop(object, target) && NavDrop(*FProject, object, FTree->Data(target)))
+    ItemChanged(nullptr, true);
 }
 
 // ---------------------------------------------------------------- overlap

@@ -1,16 +1,18 @@
 #pragma once
 // TNavForm: the navigator window. On the left a tool bar over the project tree (TV_Container,
 // built by TNavTree); on the right a page control with one embedded property window per kind of
-// node. It creates sheets, notes and attachments, opens sheets, renames and deletes items, sorts
-// the tree, copies attachments and places notes and sheets on sheets by dragging inside the tree,
-// and hosts the overlap window.
+// node. The form lays them out, wires the tool bar and pop-up menu, takes projects and item
+// changes, and hosts the overlap window; the jobs themselves live beside it: the tree's events
+// (NavTreeWidget), the property pages (NavPages), the item commands (NavCommands), the drag and
+// drop rules (NavDrop) and the sort commands (NavSortControl).
+#include "NavCommands.h"
 #include "NavTree.h"
+#include "NavTreeWidget.h"
 
 #include <QWidget>
 
 #include <functional>
 #include <memory>
-#include <vector>
 
 class QAction;
 class QMenu;
@@ -20,12 +22,14 @@ class QToolBar;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TDragObject;
+class TNavPages;
+class TNavSortControl;
 class TOverLp;
 class TPoolItem;
 class TPropertyFrm;
 class TQtTreeControl;
 
-class TNavForm : public QWidget {
+class TNavForm : public QWidget, public TNavTreeEvents, private TNavCommandHost {
   Q_OBJECT
 public:
   using TNode = TTreeControl::TNode;
@@ -67,10 +71,16 @@ public:
   void SortAlphabetically(int branch);
   void HelpClick();
 
-  // --- dragging inside the tree
-  std::shared_ptr<TDragObject> StartDrag(TNode node);
-  bool AcceptsDrop(const TDragObject* object, TNode target) const;
-  void DropOn(const TDragObject* object, TNode target);
+  // --- tree events (TNavTreeEvents), called by the tree widget
+  void TreeKeyPressed(int key, Qt::KeyboardModifiers modifiers) override;
+  void TreeKeyReleased(int key) override;
+  void TreeClicked() override;
+  void TreeDoubleClicked() override;
+  void TreeContextMenu(TNode node, const QPoint& globalPos) override;
+  std::shared_ptr<TDragObject> StartDrag(TNode node) override;
+  bool AcceptsDrop(const TDragObject* object, TNode target) const override;
+  void DropOn(const TDragObject* object, TNode target) override;
+  void PopUpOpening(TNode node);
 
   // --- the overlap window
   QWidget* OverlapWindow();
@@ -87,7 +97,8 @@ public:
   TNode CurrentNode() const;
   TPropertyFrm* Page(int index) const;
   int ActivePage() const;
-  bool AutoSort() const { return FAutoSort; }
+  TNavPages& Pages() { return *FPages; }
+  bool AutoSort() const;
   bool TreeEditable() const { return FEditable; }
 
   QWidget* Panel1 = nullptr;
@@ -110,30 +121,24 @@ public:
   QAction* ChangeName1 = nullptr;
   QMenu* reeSort1 = nullptr;
   int SavedPropertiesWidth = 0;
-  const void* LastShownData = nullptr;
-
-  // Tree events, called by the tree widget.
-  void TreeKeyPressed(int key, Qt::KeyboardModifiers modifiers);
-  void TreeKeyReleased(int key);
-  void TreeClicked();
-  void TreeDoubleClicked();
-  void PopUpOpening(TNode node);
 
 private:
+  // TNavCommandHost
+  void Refresh(bool refreshSheets) override;
+  void StartCaptionEdit(TNode node) override;
+  bool Editing() const override { return FEditing != nullptr; }
+  void OpenSheetWindow(TSheetItem* sheet) override;
+  bool RaiseSheetWindow(const TSheetItem* sheet) override;
+  bool UnnamedSheetWindowOpen() const override;
+  std::optional<QPoint> VisibleSheetOrigin(const TSheetItem* sheet) const override;
+  void SetBusy(bool busy) override { FBusy = busy; }
+
   void CreateToolBar();
   void CreatePopUp();
-  void CreatePages();
-  void ShowProperties(TNode node);
   void UpdateToolBar(TNode node);
   void UpdatePopUp(TNode node);
-  void OpenSheetWindow(TSheetItem* sheet);
   void CurrentChanged();
-  void EditCaption(TNode node);
-  void CaptionEdited(const QString& text);
   void NodeCaptionChanged(QTreeWidgetItem* item);
-  void ResortAround(TNode node);
-  void ApplyAutoExpand(TNode node);
-  void RemoveFromSheetOnly(TNode node);
   void RefreshSheetWindows();
   QWidget* FrameWindow();
   QList<QWidget*> MdiChildren() const;
@@ -144,11 +149,11 @@ private:
   TContainer* FProject = nullptr;
   TNavTree FBuilder;
   std::unique_ptr<TQtTreeControl> FTree;
+  std::unique_ptr<TNavPages> FPages;
+  std::unique_ptr<TNavCommands> FCommands;
+  std::unique_ptr<TNavSortControl> FSort;
   TOverLp* FOverLp = nullptr;
-  std::vector<TPropertyFrm*> FPages;
   bool FPropertiesShown = true;
-  bool FAutoSort = false;
-  bool FAutoExpand = false;
   bool FEditable = false;
   bool FBusy = false; // a command is changing the tree: selection events wait for its end
   QTreeWidgetItem* FEditing = nullptr;

@@ -34,6 +34,12 @@ TEST_F(NavFormTest, DropsAreAcceptedOnlyWhereTheyMakeSense) {
       {&attach, NodeOf(F.A), true},
       {&attach, NodeOn(F.B, F.Alpha), true},
       {&attach, NodeOf(F.Alpha), false},
+      // An attachment is never dropped on an attachment or on a branch.
+      {&attach, AttachmentNode(F.Doc, false), false},
+      {&attach, AttachmentNode(F.Doc, true), false},
+      {&attach, Nav->Builder().AttachmentsNode, false},
+      {&attach, Nav->Builder().NotesNode, false},
+      {&notes, AttachmentNode(F.Doc, true), false},
       {&sheets, NodeOf(F.Alpha), true},
       {&sheets, NodeOf(F.B), false},
       {&fresh, NodeOf(F.Alpha), false},

@@ -20,7 +20,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "DrawSheet.h"
+#include "PropertyForm.h"
+#include "PropertyWindows.h"
 #include "Settings.h"
+#include "VCanvas.h"
 
 using Captions = std::vector<std::string>;
 
@@ -154,17 +158,17 @@ TEST_F(NavFormTest, DeleteAsksWithTheTextOfTheNodesPlaceAndActsOnTheAnswer) {
   }
 }
 
-TEST_F(NavFormTest, NewNoteBelowASheetBelongsToItUnplacedAndIsEdited) {
+TEST_F(NavFormTest, NewNoteBelowASheetIsPlacedOnItAndEdited) {
   Select(NodeOn(F.A, F.Alpha));
   Nav->NewNote();
   ASSERT_EQ(F.P.NoteCount(), 4);
   TNoteItem* note = F.P.Note(3);
   ASSERT_TRUE(F.P.FindPosition(note, F.Alpha));
-  EXPECT_FALSE(note->IsPlacedOn(F.Alpha));
+  EXPECT_TRUE(note->IsPlacedOn(F.Alpha));
   TTreeControl::TNode node = Nav->CurrentNode();
   EXPECT_EQ(Tree().Parent(node), NodeOf(F.Alpha));
   EXPECT_EQ(Tree().Caption(node), "New Note");
-  EXPECT_EQ(Tree().Image(node), 2);
+  EXPECT_EQ(Tree().Image(node), 4) << "shown as placed";
   EXPECT_TRUE(Nav->TreeEditable());
   EXPECT_EQ(Kids(Nav->Builder().NotesNode).back(), "New Note");
 }
@@ -302,4 +306,122 @@ TEST_F(NavFormTest, ChronologicalSheetSortKeepsSortingNewSheetsUntilRename) {
   F.P.AddSheet(TNavFixture::Sheet("Last"));
   EXPECT_EQ(Kids(Nav->Builder().SheetsNode).back(), "Last");
   TSettings().DeleteValue(SettingNames::LastProject);
+}
+
+namespace {
+// An item page as the property windows provide them: it shows the item's name in ED_Caption.
+class TNamePage : public TPropertyFrm {
+public:
+  using TPropertyFrm::TPropertyFrm;
+  TPoolItem* Item = nullptr;
+  void* GetItem() const override { return Item; }
+  void ShowProjectItem(TContainer* project, TPoolItem* item) override {
+    SetContainer(project);
+    Item = item;
+    ED_Caption->show();
+    ShowItem();
+  }
+};
+} // namespace
+
+TEST_F(NavFormTest, TreeKeysStillWorkAfterAnItemPageWasShown) {
+  RegisterPropertyWindow(TPropertyKind::Note, [](QWidget* p) { return new TNamePage(p); });
+  Nav = std::make_unique<TNavForm>(); // with the item page
+  Ui.Nav = Nav.get();
+  Nav->AttachProject(&F.P);
+  std::vector<TSheetItem*> opened;
+  Nav->OpenSheet = [&](TSheetItem* s) { opened.push_back(s); };
+  Nav->resize(900, 500);
+  Nav->show();
+  QApplication::setActiveWindow(Nav.get());
+  QTreeWidget* tree = Nav->TV_Container;
+  tree->setFocus();
+  ASSERT_TRUE(tree->hasFocus());
+
+  // Walk down from the "Notes" branch to its first note with the arrow key.
+  Select(Nav->Builder().NotesNode);
+  Tree().Expand(Nav->Builder().NotesNode);
+  QTest::keyClick(tree, Qt::Key_Down);
+  ASSERT_EQ(Nav->CurrentNode(), NodeOf(F.A));
+  EXPECT_EQ(Nav->ActivePage(), 5);
+  EXPECT_EQ(static_cast<TNamePage*>(Nav->Page(5))->Item, F.A);
+  EXPECT_TRUE(tree->hasFocus()) << "showing the note's page leaves the focus in the tree";
+  // From here on the keys go where the focus is, as they do for the user.
+  auto focused = [] { return QApplication::focusWidget(); };
+  QTest::keyClick(focused(), Qt::Key_Down);
+  EXPECT_EQ(Nav->CurrentNode(), NodeOf(F.B)) << "the arrow keys still walk the tree";
+  EXPECT_EQ(static_cast<TNamePage*>(Nav->Page(5))->Item, F.B);
+
+  Prompts.Answers = {TPrompter::No};
+  QTest::keyClick(focused(), Qt::Key_Delete);
+  ASSERT_EQ(Prompts.Messages.size(), 1) << "Del deletes, it does not edit the name";
+  EXPECT_EQ(Prompts.Messages[0].Text,
+            QStringLiteral("You are deleting Note [B]. This operation cannot be undone. Are you sure?"));
+
+  QTest::keyClick(focused(), Qt::Key_F2);
+  auto* editor = tree->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor) << "F2 edits the name in the tree";
+  QTest::keyClick(editor, Qt::Key_Escape);
+  QApplication::processEvents();
+
+  Select(NodeOf(F.Alpha));
+  tree->setFocus();
+  QTest::keyClick(tree, Qt::Key_Return);
+  EXPECT_EQ(opened, std::vector<TSheetItem*>{F.Alpha}) << "Enter opens the sheet";
+  Nav->hide();
+  RegisterPropertyWindow(TPropertyKind::Note, nullptr);
+}
+
+TEST_F(NavFormTest, OpenFindsTheSheetWindowByItsSheetNotByItsCaption) {
+  F.Alpha->SetCaption("e"); // contained in "Beta"
+  QMdiArea mdi;
+  mdi.resize(900, 700);
+  QMdiSubWindow* navSub = mdi.addSubWindow(Nav.get());
+  EXPECT_EQ(navSub->windowTitle(), QStringLiteral("Navigator")) << "the Window menu lists this";
+  auto open = [&](TSheetItem* sheet) {
+    auto* window = new TDrawSheet;
+    window->Open(&F.P, sheet);
+    QMdiSubWindow* sub = mdi.addSubWindow(window);
+    sub->show();
+    return sub;
+  };
+  QMdiSubWindow* e = open(F.Alpha);
+  QMdiSubWindow* beta = open(F.Beta);
+  ASSERT_TRUE(beta->windowTitle().contains(QStringLiteral("e"))) << "the caption matches both";
+  mdi.show();
+  Nav->IsSheetShown = [](const TSheetItem*) { return true; };
+  int created = 0;
+  Nav->OpenSheet = [&](TSheetItem*) { ++created; };
+  mdi.setActiveSubWindow(navSub);
+  Select(NodeOf(F.Alpha));
+  Nav->Open();
+  EXPECT_EQ(mdi.activeSubWindow(), e);
+  EXPECT_EQ(created, 0);
+  mdi.removeSubWindow(Nav.get());
+  Nav->setParent(nullptr);
+}
+
+TEST_F(NavFormTest, NewNoteLandsInTheVisiblePartOfTheOpenSheet) {
+  QMdiArea mdi;
+  mdi.resize(700, 500);
+  mdi.addSubWindow(Nav.get());
+  auto* window = new TDrawSheet;
+  F.Alpha->SetWidth(3000);
+  F.Alpha->SetHeight(2000);
+  window->Open(&F.P, F.Alpha);
+  QMdiSubWindow* sub = mdi.addSubWindow(window);
+  sub->resize(400, 300);
+  mdi.show();
+  window->SetZoom(50);
+  window->ScrollTo(200, 150);
+  ASSERT_EQ(window->HorzPosition(), 200);
+  Select(NodeOf(F.Alpha));
+  Nav->NewNote();
+  TNoteItem* note = F.P.Note(F.P.NoteCount() - 1);
+  TPosItem* at = F.P.FindPosition(note, F.Alpha);
+  ASSERT_TRUE(at);
+  EXPECT_EQ(at->X(), 400 + 10) << "200 pixels at 50 % are 400 sheet units";
+  EXPECT_EQ(at->Y(), 300 + 10);
+  mdi.removeSubWindow(Nav.get());
+  Nav->setParent(nullptr);
 }
