@@ -42,7 +42,9 @@ TPrompter::Button TQtPrompter::Message(const QString& text, Kind kind, Buttons b
   }
   box.setIcon(icon);
   box.setWindowTitle(title);
-  box.setText(text);
+  // Always plain text: a file name with "<" in it must not turn the message into markup.
+  box.setTextFormat(Qt::PlainText);
+  box.setText(MessageText(text));
   QMessageBox::StandardButtons sb;
   if (buttons & Yes) sb |= QMessageBox::Yes;
   if (buttons & No) sb |= QMessageBox::No;
@@ -56,6 +58,13 @@ TPrompter::Button TQtPrompter::Message(const QString& text, Kind kind, Buttons b
   case QMessageBox::Cancel: return Cancel;
   default: return (buttons & Cancel) && !(buttons & Ok) ? Cancel : Ok;
   }
+}
+
+QString TQtPrompter::MessageText(const QString& text) {
+  QString out = text;
+  out.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+  out.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+  return out;
 }
 
 bool TQtPrompter::Input(const QString& title, const QString& prompt, QString& value) {

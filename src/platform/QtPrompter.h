@@ -13,6 +13,8 @@ public:
   QString Folder(const QString& title, const QString& initialDir) override;
   bool Colour(QColor& colour) override;
 
+  // A message as the box shows it: the texts' CR and CR LF line breaks as line breaks here.
+  static QString MessageText(const QString& text);
   // "Name (*.x)|*.x|All Files (*.*)|*.*" to Qt's ";;"-separated filter list.
   static QString QtFilter(const QString& filter);
 };

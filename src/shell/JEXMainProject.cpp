@@ -91,9 +91,10 @@ bool TJEXMain::OpenProject(const QString& fileName) {
   } catch (const std::exception& e) {
     FProject->SetProgressBar(nullptr);
     ok = false;
+    // The error's own text on a line of its own after the fixed sentences.
     Prompter().Message(QStringLiteral("An error occurred while loading. File may be of older version...\r"
-                                      "A new project (Noname.jex) will be created...") +
-                           FromModel(e.what()),
+                                      "A new project (Noname.jex) will be created...\n") +
+                           ErrorText(e.what()),
                        TPrompter::Kind::Error, TPrompter::Ok);
   } catch (...) {
     FProject->SetProgressBar(nullptr);
@@ -121,7 +122,7 @@ bool TJEXMain::WriteProject(const QString& fileName) {
     } catch (const std::exception& e) {
       Prompter().Message(QStringLiteral("An error occurred while trying to save the current project!\n"
                                         "DetailInfo: ") +
-                             FromModel(e.what()),
+                             ErrorText(e.what()),
                          TPrompter::Kind::Error, TPrompter::Ok);
     }
   });
@@ -327,7 +328,7 @@ void TJEXMain::ImportClick() {
         FProject->ImportProject(PathToModel(file), ImportOffsets);
       } catch (const std::exception& e) {
         Prompter().Message(QStringLiteral("An error occurred while importing ") + file + QStringLiteral("\n") +
-                               FromModel(e.what()),
+                               ErrorText(e.what()),
                            TPrompter::Kind::Error, TPrompter::Ok);
       }
     }

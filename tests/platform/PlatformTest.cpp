@@ -1,16 +1,21 @@
 #include "DataFolders.h"
 #include "HelpPages.h"
 #include "ImageList.h"
+#include "QtPrompter.h"
 #include "Settings.h"
 #include "ShellOpen.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -183,4 +188,38 @@ TEST(NavImages, ThirteenDistinctCrispImagesAndCutBack) {
   EXPECT_EQ(list.Count(), NavImage::FixedCount);
   EXPECT_TRUE(list.Image(99).isNull());
   EXPECT_TRUE(list.Image(-1).isNull());
+}
+
+// The real message box: CR and CR LF breaks become line breaks, text stays plain (a file name
+// with "<" is not markup), titles are exactly the kind's word.
+TEST(QtPrompter, MessagesShowTheirLinesAsPlainText) {
+  const struct {
+    QString text;
+    TPrompter::Kind kind;
+    QString shown;
+    QString title;
+  } cases[] = {
+      {"An error occurred while loading...\rA new project will be created...\n/home/u/Reisepl\u00e4ne/P_Not.dat, line 1",
+       TPrompter::Kind::Error,
+       "An error occurred while loading...\nA new project will be created...\n/home/u/Reisepl\u00e4ne/P_Not.dat, line 1",
+       "Error"},
+      {"Save <b>a.jex</b>?\r\nReally?", TPrompter::Kind::Confirmation, "Save <b>a.jex</b>?\nReally?", "Confirm"},
+  };
+  for (const auto& c : cases) {
+    QString text, title;
+    Qt::TextFormat format = Qt::RichText;
+    QTimer::singleShot(0, [&] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      ASSERT_NE(box, nullptr);
+      text = box->text();
+      title = box->windowTitle();
+      format = box->textFormat();
+      box->button(QMessageBox::Ok)->click();
+    });
+    TQtPrompter prompter;
+    EXPECT_EQ(prompter.Message(c.text, c.kind, TPrompter::Ok), TPrompter::Ok);
+    EXPECT_EQ(text, c.shown);
+    EXPECT_EQ(title, c.title);
+    EXPECT_EQ(format, Qt::PlainText);
+  }
 }

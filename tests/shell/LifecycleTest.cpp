@@ -259,9 +259,11 @@ TEST_F(LifecycleTest, LoadErrorKeepsThePartlyReadProjectAsNoname) {
   ASSERT_EQ(Prompts.Messages.size(), 1);
   const QString text = Prompts.Messages[0].Text;
   const QString fixed = "An error occurred while loading. File may be of older version...\r"
-                        "A new project (Noname.jex) will be created...";
+                        "A new project (Noname.jex) will be created...\n";
   EXPECT_TRUE(text.startsWith(fixed)) << text.toStdString();
+  // The error's own text follows on a line of its own.
   EXPECT_GT(text.size(), fixed.size()) << "the error's own text is missing";
+  EXPECT_FALSE(text.mid(fixed.size()).startsWith('\n'));
   EXPECT_EQ(Prompts.Messages[0].MessageKind, TPrompter::Kind::Error);
   EXPECT_EQ(main.Project().SheetCount(), 2);
   EXPECT_EQ(FileName(main), "Noname.jex");
@@ -385,4 +387,50 @@ TEST_F(LifecycleTest, ClosingAsksOnceAndPicturesAreCollected) {
   // Copying onto itself keeps the file.
   other.CollectPictures(Path("pics"));
   EXPECT_EQ(ReadFile(Path("pics/face.png")), "png bytes");
+}
+
+// Folders named in UTF-8 show as the file system spells them: in the caption, in the load and
+// import errors (whose detail stands on its own line) and in the modified question.
+TEST_F(LifecycleTest, PathsShowAsTheFileSystemSpellsThem) {
+  const QString folder = Path(QString::fromUtf8("Reisepl\u00e4ne"));
+  ASSERT_TRUE(QDir().mkpath(folder));
+  const QString plan = WriteSampleProject(folder + "/Plan.jex");
+  const QString other = WriteSampleProject(folder + "/Other.jex");
+  {
+    TJEXMain main;
+    ASSERT_TRUE(main.OpenProject(plan));
+    EXPECT_EQ(main.windowTitle(), "JEX - Plan.jex");
+    EXPECT_EQ(QSettings("Dorvane", "JEX").value("LastProject").toString(), plan);
+    Touch(main);
+    Prompts.Answers = {TPrompter::No};
+    EXPECT_TRUE(main.ConfirmSaveIfModified());
+    ASSERT_EQ(Prompts.Messages.size(), 1);
+    EXPECT_EQ(Prompts.Messages[0].Text, plan + ModifiedQuestion);
+  }
+  WriteFile(folder + "/Other_Not.dat", "garbage\xFF\xFFnot a number\r\n");
+  const struct {
+    bool import;
+    QString sentence;
+  } cases[] = {
+      {false, "An error occurred while loading. File may be of older version...\r"
+              "A new project (Noname.jex) will be created...\n"},
+      {true, "An error occurred while importing " + other + "\n"},
+  };
+  for (const auto& c : cases) {
+    Prompts.Messages.clear();
+    TJEXMain main;
+    if (c.import) {
+      main.OpenProject(plan);
+      Prompts.FileAnswers = {other};
+      main.ImportClick();
+    } else {
+      EXPECT_FALSE(main.OpenProject(other));
+    }
+    ASSERT_EQ(Prompts.Messages.size(), 1) << c.import;
+    const QString text = Prompts.Messages[0].Text;
+    EXPECT_TRUE(text.startsWith(c.sentence)) << text.toStdString();
+    const QString detail = text.mid(c.sentence.size());
+    EXPECT_TRUE(detail.contains(folder + "/Other_Not.dat")) << detail.toStdString();
+    EXPECT_FALSE(detail.contains('\n')) << detail.toStdString();
+  }
 }
