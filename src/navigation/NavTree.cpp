@@ -1,14 +1,17 @@
 #include "NavTree.h"
 
 #include "Container.h"
+#include "Cp1252.h"
 #include "ImageList.h"
 #include "Items.h"
 #include "ModelUi.h"
 
 namespace {
+// The project's file name as a tree caption: file names are the file system's UTF-8, captions
+// Windows-1252.
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return cp1252::FromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 void Register(TTreeNodePool& pool, TPoolItem* item, TTreeControl::TNode node) {

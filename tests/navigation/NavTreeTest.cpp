@@ -193,3 +193,23 @@ TEST_F(NavTreeTest, DetachingLetsGoOfTreeAndRegistrations) {
   EXPECT_EQ(Tree.StaleAccess, 0);
   EXPECT_EQ(Nav.AddNoteNode(F.A), nullptr);
 }
+
+// The root shows the project's file name as the file system spells it (here in UTF-8).
+TEST_F(NavTreeTest, RootCaptionIsTheFileNameDecodedFromTheFileSystem) {
+  const struct {
+    const char* file;
+    std::string caption; // Windows-1252, as tree captions are
+  } cases[] = {
+      {"/home/u/Reisepl\xC3\xA4ne/Pl\xC3\xA4ne.jex", "Pl\xE4ne.jex"},
+      {"C:\\Daten\\Caf\xC3\xA9.jex", "Caf\xE9.jex"},
+      {"Plain.jex", "Plain.jex"},
+  };
+  for (const auto& c : cases) {
+    TNavFixture f;
+    f.P.SetFileName(c.file);
+    TFakeTree tree;
+    TNavTree nav;
+    nav.Attach(&f.P, &tree);
+    EXPECT_EQ(tree.Caption(nav.Root), c.caption) << c.file;
+  }
+}
