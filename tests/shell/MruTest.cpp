@@ -113,3 +113,23 @@ TEST_F(MruTest, MaxItemsLimits) {
   }
   EXPECT_EQ(mru.Entries(), QStringList({"/c", "/b"}));
 }
+
+// Paths in UTF-8 folders come back from the settings and show as the file system spells them.
+TEST_F(MruTest, PathsKeepTheirSpellingAcrossARestart) {
+  const QString plan = QString::fromUtf8("/home/u/Reisepl\u00e4ne/Plan.jex");
+  const QString other = QString::fromUtf8("/home/u/\u0420\u0435\u0439\u0441/\u00c9t\u00e9.jex");
+  {
+    TadpMRU mru;
+    mru.SetRegistryPath(Key);
+    mru.AddFile(plan);
+    mru.AddFile(other);
+  }
+  QMenu menu;
+  TadpMRU mru;
+  mru.SetParentMenuItem(&menu);
+  mru.SetRegistryPath(Key);
+  EXPECT_EQ(mru.Entries(), QStringList({other, plan}));
+  EXPECT_EQ(Captions(menu), QStringList({other, plan}));
+  mru.SetShowFullPath(false);
+  EXPECT_EQ(Captions(menu), QStringList({QString::fromUtf8("\u00c9t\u00e9.jex"), "Plan.jex"}));
+}
