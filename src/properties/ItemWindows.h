@@ -6,3 +6,6 @@ class TSheetItemEditor;
 
 // Registers the sheet and attachment windows; call before the navigator is made.
 void RegisterSheetAndAttachWindows();
+// A sheet window's own sheet property window (shown modally when an aggregation note is double
+// clicked), owned by `owner`; the returned editor lives as long as its window.
+TSheetItemEditor* CreateSheetEditor(QWidget* owner);

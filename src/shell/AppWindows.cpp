@@ -58,6 +58,7 @@ void InstallSheetWindowServices(TJEXMain& main) {
   s.MainToolBarHeight = [&main] { return ToolBarHeight(main); };
   s.MakeWindow = [] { return new TShellDrawSheet; };
   s.HostWindow = [&main](TDrawSheet* w) { main.AddMdiChild(w); };
+  s.CreateSheetEditor = [](QWidget* owner) { return CreateSheetEditor(owner); };
   SetSheetWindowServices(s);
 }
 
