@@ -4,7 +4,9 @@
 #include "ShellOpen.h"
 #include "WindowFixture.h"
 
+#include <QApplication>
 #include <QComboBox>
+#include <QTest>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
@@ -205,8 +207,8 @@ TEST(RelationForm, DeleteKeepsUsedTypesRemovesUnusedOnesAndAsksAboutNewRows) {
             (QStringList{"Delete relation type ?", "Relation \"Zeta\" is still used by 2 link(s)"}));
   EXPECT_EQ(f.Prompts.Messages.front().MessageKind, TPrompter::Kind::Confirmation);
   EXPECT_EQ(Rows(form.LV_Relations), (QStringList{"Zeta", "Fresh"}));
-  EXPECT_EQ(f.Project.RelationCount(), 1); // Alpha is gone at once
-  EXPECT_EQ(f.Project.Relation(0), f.Zeta);
+  EXPECT_EQ(f.Project.RelationCount(), 2); // Alpha goes at OK
+  EXPECT_EQ(form.PendingDeletes(), std::vector<TRelationItem*>{f.Alpha});
 
   form.LV_Relations->clearSelection();
   form.LV_Relations->topLevelItem(1)->setSelected(true);
@@ -214,9 +216,100 @@ TEST(RelationForm, DeleteKeepsUsedTypesRemovesUnusedOnesAndAsksAboutNewRows) {
   form.BTN_DeleteClick();
   EXPECT_EQ(Rows(form.LV_Relations), QStringList{"Zeta"});
 
-  form.reject(); // closing without OK keeps the deletion
-  EXPECT_EQ(f.Project.RelationCount(), 1);
+  form.BTN_OkClick();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  ASSERT_EQ(f.Project.RelationCount(), 1);
+  EXPECT_EQ(f.Project.Relation(0), f.Zeta);
   EXPECT_EQ(f.Project.LinkCount(), 2);
+}
+
+// Whatever was done in the dialog, Cancel (or closing it) leaves the project as it was; the same
+// steps ended with OK are all stored.
+TEST(RelationForm, CancelUndoesAddsRenamesAndDeletesOkStoresThem) {
+  for (const bool ok : {false, true}) {
+    TLinkProject f;
+    f.Link(f.A, f.B, 1, f.Zeta);
+    TRelationItem* spare = f.AddRelation("Spare");
+    TRelationForm form;
+    form.SetContainer(&f.Project);
+    form.FormShow();
+    form.show();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    ASSERT_EQ(Rows(form.LV_Relations), (QStringList{"Alpha", "Spare", "Zeta"}));
+    f.Prompts.InputAnswers = {QString("Causes")};
+    QTest::mouseClick(form.BTN_Add, Qt::LeftButton);
+    form.LV_Relations->topLevelItem(2)->setText(0, "Zeta 2");
+    form.LV_Relations->topLevelItem(0)->setSelected(true); // Alpha, unused
+    form.LV_Relations->topLevelItem(1)->setSelected(true); // Spare, unused
+    QTest::mouseClick(form.BTN_Delete, Qt::LeftButton);
+    EXPECT_EQ(Rows(form.LV_Relations), (QStringList{"Zeta 2", "Causes"}));
+    QTest::mouseClick(ok ? form.BTN_Ok : form.BTN_Cancel, Qt::LeftButton);
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_EQ(form.result(), ok ? QDialog::Accepted : QDialog::Rejected);
+    QStringList stored;
+    for (int i = 0; i < f.Project.RelationCount(); ++i)
+      stored << QString::fromStdString(f.Project.Relation(i)->Caption());
+    if (ok) {
+      EXPECT_EQ(stored, (QStringList{"Zeta 2", "Causes"}));
+      EXPECT_FALSE(f.Project.RelationPool().Contains(spare));
+    } else {
+      EXPECT_EQ(stored, (QStringList{"Zeta", "Alpha", "Spare"}));
+    }
+    ASSERT_EQ(f.Project.LinkCount(), 1);
+    EXPECT_EQ(f.Project.Link(0)->Relation(), f.Zeta);
+    // The next showing starts from the project again.
+    form.FormShow();
+    EXPECT_TRUE(form.PendingDeletes().empty());
+    EXPECT_EQ(form.LV_Relations->topLevelItemCount(), f.Project.RelationCount());
+  }
+}
+
+// An empty or blank name is refused with a message, from the input box and from editing a row in
+// place; the row keeps its name.
+TEST(RelationForm, BlankNamesAreRefusedAndTheOldNameKept) {
+  TLinkProject f;
+  TRelationForm form;
+  form.SetContainer(&f.Project);
+  form.FormShow();
+  form.show();
+  form.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+  const QString refused = "A relation type needs a name.";
+  struct Case {
+    const char* Typed;
+    bool Kept;
+  } cases[] = {{"", false}, {"   ", false}, {" Causes", true}, {"Alpha 2", true}};
+  for (const Case& c : cases) {
+    f.Prompts.Messages.clear();
+    f.Prompts.InputAnswers = {QString(c.Typed)};
+    form.BTN_AddClick();
+    EXPECT_EQ(form.LV_Relations->topLevelItemCount(), c.Kept ? 3 : 2) << "add " << c.Typed;
+    EXPECT_EQ(f.Prompts.MessageTexts(), c.Kept ? QStringList() : QStringList{refused}) << "add " << c.Typed;
+    if (c.Kept)
+      delete form.LV_Relations->topLevelItem(2);
+
+    // F2 on Zeta's row, the text typed over, Enter.
+    f.Prompts.Messages.clear();
+    QTreeWidgetItem* zeta = form.LV_Relations->topLevelItem(1);
+    const QString before = zeta->text(0);
+    form.LV_Relations->setFocus();
+    form.LV_Relations->setCurrentItem(zeta);
+    QTest::keyClick(form.LV_Relations, Qt::Key_F2);
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, c.Typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view commits the editor's text after the key
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(zeta->text(0), c.Kept ? QString(c.Typed) : before) << "rename " << c.Typed;
+    EXPECT_EQ(f.Prompts.MessageTexts(), c.Kept ? QStringList() : QStringList{refused}) << "rename " << c.Typed;
+  }
+  form.BTN_OkClick();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_EQ(f.Zeta->Caption(), "Alpha 2");
 }
 
 TEST(RelationForm, OkRefusesTwinNamesThenStoresRenamesAndNewTypes) {
@@ -234,14 +327,14 @@ TEST(RelationForm, OkRefusesTwinNamesThenStoresRenamesAndNewTypes) {
 
   form.LV_Relations->topLevelItem(3)->setText(0, "new relation"); // case counts
   form.LV_Relations->topLevelItem(0)->setText(0, "Alpha 2");
-  form.BTN_AddClick(); // an empty name is accepted too
+  form.BTN_AddClick(); // an empty name is refused
+  EXPECT_EQ(form.LV_Relations->topLevelItemCount(), 4);
   form.BTN_OkClick();
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(f.Alpha->Caption(), "Alpha 2");
-  ASSERT_EQ(f.Project.RelationCount(), 5);
+  ASSERT_EQ(f.Project.RelationCount(), 4);
   EXPECT_EQ(f.Project.Relation(2)->Caption(), "New Relation");
   EXPECT_EQ(f.Project.Relation(3)->Caption(), "new relation");
-  EXPECT_EQ(f.Project.Relation(4)->Caption(), "");
 }
 
 TEST(RelationForm, TheCommandShowsTheDialogOnTheProjectAndRefreshesSheets) {

@@ -24,6 +24,11 @@ QPushButton* AddButton(QWidget* parent, const char* name, const QString& text, i
 }
 
 constexpr int RelationRole = Qt::UserRole + 1;
+constexpr int NameRole = Qt::UserRole + 2; // the row's last accepted name
+
+const QString BlankName = QStringLiteral("A relation type needs a name.");
+
+bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
 
 std::string ToCp1252(const QString& text) { return cp1252::FromUtf8(text.toStdString()); }
 } // namespace
@@ -31,15 +36,15 @@ std::string ToCp1252(const QString& text) { return cp1252::FromUtf8(text.toStdSt
 TRelationForm::TRelationForm(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("RelationForm"));
   setWindowTitle(QStringLiteral("Relation Type Maintenance"));
-  setFixedSize(340, 189);
+  setFixedSize(420, 189);
   setProperty("helpContext", 2108);
 
   LV_Relations = new QTreeWidget(this);
   LV_Relations->setObjectName(QStringLiteral("LV_Relations"));
-  LV_Relations->setGeometry(0, 0, 340, 153);
+  LV_Relations->setGeometry(0, 0, 420, 153);
   LV_Relations->setColumnCount(1);
   LV_Relations->setHeaderLabels({QStringLiteral("Relation type")});
-  LV_Relations->setColumnWidth(0, 335);
+  LV_Relations->setColumnWidth(0, 415);
   LV_Relations->setRootIsDecorated(false);
   LV_Relations->setSelectionMode(QAbstractItemView::ExtendedSelection);
   LV_Relations->setEditTriggers(QAbstractItemView::SelectedClicked |
@@ -48,15 +53,19 @@ TRelationForm::TRelationForm(QWidget* parent) : QDialog(parent) {
   LV_Relations->setMouseTracking(true); // hot tracking
   LV_Relations->setStyleSheet(
       QStringLiteral("QTreeView::item { border-bottom: 1px solid palette(midlight); }"));
+  connect(LV_Relations, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* row) { RowEdited(row); });
 
   BTN_Add = AddButton(this, "BTN_Add", QStringLiteral("&Add"), 8, 160);
   BTN_Delete = AddButton(this, "BTN_Delete", QStringLiteral("&Delete"), 115, 160);
   BTN_Ok = AddButton(this, "BTN_Ok", QStringLiteral("&Ok"), 218, 160);
-  BitBtn1 = AddButton(this, "BitBtn1", QStringLiteral("?"), 313, 160, 25);
+  BTN_Cancel = AddButton(this, "BTN_Cancel", QStringLiteral("&Cancel"), 298, 160);
+  BitBtn1 = AddButton(this, "BitBtn1", QStringLiteral("?"), 393, 160, 25);
   BitBtn1->setToolTip(QStringLiteral("Help"));
+  BTN_Ok->setDefault(true);
   connect(BTN_Add, &QPushButton::clicked, this, [this] { BTN_AddClick(); });
   connect(BTN_Delete, &QPushButton::clicked, this, [this] { BTN_DeleteClick(); });
   connect(BTN_Ok, &QPushButton::clicked, this, [this] { BTN_OkClick(); });
+  connect(BTN_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(BitBtn1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
 
@@ -65,16 +74,33 @@ TRelationItem* TRelationForm::RowRelation(const QTreeWidgetItem* row) {
 }
 
 static QTreeWidgetItem* NewRow(QTreeWidget* list, const QString& caption, TRelationItem* r) {
+  const QSignalBlocker quiet(list);
   auto* row = new QTreeWidgetItem(list, {caption});
   row->setFlags(row->flags() | Qt::ItemIsEditable);
   row->setData(0, RelationRole, QVariant::fromValue(reinterpret_cast<quintptr>(r)));
+  row->setData(0, NameRole, caption);
   return row;
+}
+
+void TRelationForm::RowEdited(QTreeWidgetItem* row) {
+  const QString text = row->text(0);
+  if (!Blank(text)) {
+    const QSignalBlocker quiet(LV_Relations);
+    row->setData(0, NameRole, text);
+    return;
+  }
+  {
+    const QSignalBlocker quiet(LV_Relations);
+    row->setText(0, row->data(0, NameRole).toString());
+  }
+  Prompter().Message(BlankName, TPrompter::Kind::Information, TPrompter::Ok);
 }
 
 void TRelationForm::FormShow() {
   if (!Container)
     throw EInvalidPointer("TRelationForm: Member not initialized...");
   LV_Relations->clear();
+  FDeleted.clear();
   for (int i = 0; i < Container->RelationCount(); ++i) {
     TRelationItem* r = Container->Relation(i);
     NewRow(LV_Relations, FromCp1252(r->Caption()), r);
@@ -86,6 +112,10 @@ void TRelationForm::BTN_AddClick() {
   QString text = QStringLiteral("New Relation");
   if (!Prompter().Input(QStringLiteral("Create new relation"), QStringLiteral("Relation type "), text))
     return;
+  if (Blank(text)) {
+    Prompter().Message(BlankName, TPrompter::Kind::Information, TPrompter::Ok);
+    return;
+  }
   NewRow(LV_Relations, text, nullptr);
 }
 
@@ -109,7 +139,7 @@ void TRelationForm::BTN_DeleteClick() {
                            TPrompter::Kind::Information, TPrompter::Ok);
         continue;
       }
-      r->Delete();
+      FDeleted.push_back(r);
       delete row;
     } else if (Prompter().Message(QStringLiteral("Delete relation type ?"),
                                   TPrompter::Kind::Confirmation,
@@ -127,6 +157,17 @@ void TRelationForm::BTN_OkClick() {
                          TPrompter::Kind::Information, TPrompter::Ok);
       return;
     }
+  for (int i = 0; i < LV_Relations->topLevelItemCount(); ++i)
+    if (Blank(LV_Relations->topLevelItem(i)->text(0))) {
+      Prompter().Message(BlankName, TPrompter::Kind::Information, TPrompter::Ok);
+      return;
+    }
+  // A type deleted here had no links when its row went, and nothing can have linked to it
+  // since while the dialog was open; it is checked again all the same.
+  for (TRelationItem* r : FDeleted)
+    if (Container->RelationPool().Contains(r) && r->Links().MemberCount() == 0)
+      r->Delete();
+  FDeleted.clear();
   for (int i = 0; i < LV_Relations->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = LV_Relations->topLevelItem(i);
     const std::string caption = ToCp1252(row->text(0));
@@ -139,6 +180,11 @@ void TRelationForm::BTN_OkClick() {
     }
   }
   done(QDialog::Accepted);
+}
+
+void TRelationForm::done(int result) {
+  FDeleted.clear(); // whatever was not stored is forgotten
+  QDialog::done(result);
 }
 
 void TRelationForm::Button1Click() { OpenHelpPage(QStringLiteral("html/createrelationtype.htm")); }
