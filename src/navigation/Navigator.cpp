@@ -236,9 +236,8 @@ void TNavForm::RefreshSheetWindows() {
 // ---------------------------------------------------------------- project and refresh
 
 void TNavForm::AttachProject(TContainer* project) {
-  if (FOverLp && !project)
-    for (TOverLp* w : findChildren<TOverLp*>(QString(), Qt::FindDirectChildrenOnly))
-      w->ForgetProject();
+  if (!project)
+    CloseOverLp();
   FProject = project;
   FCommands->Project = project;
   FPages->Forget();
@@ -517,120 +516,6 @@ bool TNavForm::AcceptsDrop(const TDragObject* object, TNode target) const {
 void TNavForm::DropOn(const TDragObject* object, TNode target) {
   if (AcceptsDrop(object, target) && NavDrop(*FProject, object, FTree->Data(target)))
     ItemChanged(nullptr, true);
-}
-
-// ---------------------------------------------------------------- overlap
-
-QWidget* TNavForm::OverlapWindow() {
-  return FOverLp;
-}
-
-void TNavForm::RecreateOverLp() {
-  auto* window = new TOverLp(FProject, this);
-  window->OnSheetKeyUp = [this, window] { OverlapSheetKeyUp(window); };
-  window->OnStartDrag = [this, window] {
-    std::shared_ptr<TDragObject> object = OverlapDrag(window);
-    if (!object)
-      return;
-    auto* drag = new QDrag(window->ListBox1);
-    drag->setMimeData(new TDragMimeData(std::move(object)));
-    drag->exec(Qt::CopyAction | Qt::MoveAction);
-  };
-  FOverLp = window;
-  PlaceOverlapWindow(window);
-}
-
-void TNavForm::PlaceOverlapWindow(TOverLp* window) {
-  TSettings settings;
-  int top = 0, left = window->x(), height = window->height(), width = 200;
-  if (settings.ValueExists(QStringLiteral("OvlTop"))) {
-    top = settings.ReadInteger(QStringLiteral("OvlTop")).value_or(0);
-    left = settings.ReadInteger(QStringLiteral("OvlLeft")).value_or(left);
-    height = settings.ReadInteger(QStringLiteral("OvlHeight")).value_or(height);
-    width = settings.ReadInteger(QStringLiteral("OvlWidth")).value_or(width);
-  }
-  if (top == 0) {
-    // Docked along the right edge of the main window, its full height.
-    const QRect main =
-        window->parentWidget() ? window->parentWidget()->window()->geometry() : QRect();
-    left = main.x() + main.width() - width;
-    top = main.y();
-    height = main.height();
-  }
-  window->setGeometry(left, top, width, height);
-}
-
-void TNavForm::OvlapLoop() {
-  OvlapLoop(FOverLp);
-}
-
-void TNavForm::OvlapLoop(TOverLp* window) {
-  TNode selected = FTree->Selected();
-  if (!selected || !window || !FProject)
-    return;
-  const std::string caption = FTree->Caption(selected);
-  // The children's captions of each sheet A, read once.
-  std::vector<std::vector<std::string>> aChildren;
-  for (int i = 0, n = FProject->SheetCount(); i < n; ++i) {
-    TSheetItem* a = FProject->Sheet(i);
-    if (a->Caption() != caption)
-      continue;
-    const auto* first = a->TreeNodes().MemberAs<TTreeNodeItem>(0);
-    std::vector<std::string> captions;
-    if (first)
-      for (int k = 0, m = FTree->ChildCount(first->Node()); k < m; ++k)
-        captions.push_back(FTree->Caption(FTree->Child(first->Node(), k)));
-    aChildren.push_back(std::move(captions));
-  }
-  QStringList found;
-  for (int i = 0, n = FProject->SheetCount(); i < n; ++i) {
-    TSheetItem* b = FProject->Sheet(i);
-    const auto* first = b->TreeNodes().MemberAs<TTreeNodeItem>(0);
-    if (!first)
-      continue;
-    for (int row = 0; row < window->OvlpSheet->count(); ++row) {
-      QListWidgetItem* entry = window->OvlpSheet->item(row);
-      if (!entry->isSelected() || jexui::ToModel(entry->text()) != b->Caption())
-        continue;
-      for (int k = 0, m = FTree->ChildCount(first->Node()); k < m; ++k) {
-        const std::string bc = FTree->Caption(FTree->Child(first->Node(), k));
-        for (const auto& captions : aChildren)
-          for (const std::string& ac : captions)
-            if (ac == bc)
-              found << jexui::ToQ(bc);
-      }
-    }
-  }
-  window->ListBox1->addItems(found);
-}
-
-void TNavForm::OverlapSheetKeyUp(TOverLp* window) {
-  window->ListBox1->clear();
-  OvlapLoop(window);
-}
-
-std::shared_ptr<TDragObject> TNavForm::OverlapDrag(TOverLp* window) {
-  if (!window || !FProject)
-    return nullptr;
-  TNoteItem* candidate = nullptr;
-  TNoteTreePool& pool = FProject->NoteTreePool();
-  for (int row = 0; row < window->ListBox1->count(); ++row) {
-    QListWidgetItem* entry = window->ListBox1->item(row);
-    if (!entry->isSelected())
-      continue;
-    const std::string caption = jexui::ToModel(entry->text());
-    for (int i = 0, n = pool.Count(); i < n; ++i) {
-      TNode node = pool.Items(i)->Node();
-      if (node && FTree->Caption(node) == caption)
-        if (TNoteItem* note = FTree->Data(node).Note())
-          candidate = note;
-    }
-  }
-  if (!candidate)
-    return nullptr;
-  auto drag = std::make_shared<TDragNotes>(this);
-  drag->AddItem(candidate);
-  return drag;
 }
 
 TNavForm* CreateNavigator(QWidget* parent) {

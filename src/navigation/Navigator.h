@@ -9,6 +9,7 @@
 #include "NavTree.h"
 #include "NavTreeWidget.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -84,8 +85,11 @@ public:
 
   // --- the overlap window
   QWidget* OverlapWindow();
-  TOverLp* OverLp() const { return FOverLp; }
+  TOverLp* OverLp() const;
+  // Opens the overlap window, or brings the one there is to the front with the project's
+  // sheets; there is one at a time.
   void RecreateOverLp();
+  // Fills the overlap window's notes list afresh.
   void OvlapLoop();
   // The drag of the selected entries of an overlap window's notes list.
   std::shared_ptr<TDragObject> OverlapDrag(TOverLp* window);
@@ -145,6 +149,8 @@ private:
   void PlaceOverlapWindow(TOverLp* window);
   void OverlapSheetKeyUp(TOverLp* window);
   void OvlapLoop(TOverLp* window);
+  // The project is going: the overlap window closes (storing its place) and is freed.
+  void CloseOverLp();
 
   TContainer* FProject = nullptr;
   TNavTree FBuilder;
@@ -152,7 +158,7 @@ private:
   std::unique_ptr<TNavPages> FPages;
   std::unique_ptr<TNavCommands> FCommands;
   std::unique_ptr<TNavSortControl> FSort;
-  TOverLp* FOverLp = nullptr;
+  QPointer<TOverLp> FOverLp;
   bool FPropertiesShown = true;
   bool FEditable = false;
   bool FBusy = false; // a command is changing the tree: selection events wait for its end

@@ -54,13 +54,11 @@ TOverLp::TOverLp(TContainer* project, QWidget* owner) : QWidget(owner, Qt::Windo
   BitBtn4 = new QPushButton(QStringLiteral("?"), this);
   BitBtn4->setObjectName(QStringLiteral("BitBtn4"));
   connect(BitBtn4, &QPushButton::clicked, this, [this] { HelpClick(); });
-  if (project) {
-    for (int i = 0, n = project->SheetCount(); i < n; ++i) {
-      TSheetItem* sheet = project->Sheet(i);
-      auto* entry = new QListWidgetItem(jexui::ToQ(sheet->Caption()), OvlpSheet);
-      entry->setData(SheetRole, QVariant::fromValue(static_cast<void*>(sheet)));
-    }
-  }
+  FillSheets(project);
+  connect(OvlpSheet, &QListWidget::itemSelectionChanged, this, [this] {
+    if (OnSheetChosen)
+      OnSheetChosen();
+  });
   resize(200, 120);
   ArrangeControls();
 }
@@ -68,6 +66,24 @@ TOverLp::TOverLp(TContainer* project, QWidget* owner) : QWidget(owner, Qt::Windo
 TSheetItem* TOverLp::EntrySheet(int row) const {
   QListWidgetItem* entry = OvlpSheet->item(row);
   return entry ? static_cast<TSheetItem*>(entry->data(SheetRole).value<void*>()) : nullptr;
+}
+
+void TOverLp::FillSheets(TContainer* project) {
+  const QListWidgetItem* current = OvlpSheet->selectedItems().value(0);
+  const TSheetItem* chosen = current ? EntrySheet(OvlpSheet->row(current)) : nullptr;
+  const QSignalBlocker quiet(OvlpSheet);
+  OvlpSheet->clear();
+  if (!project)
+    return;
+  for (int i = 0, n = project->SheetCount(); i < n; ++i) {
+    TSheetItem* sheet = project->Sheet(i);
+    auto* entry = new QListWidgetItem(jexui::ToQ(sheet->Caption()), OvlpSheet);
+    entry->setData(SheetRole, QVariant::fromValue(static_cast<void*>(sheet)));
+    if (sheet == chosen) {
+      entry->setSelected(true);
+      OvlpSheet->setCurrentItem(entry);
+    }
+  }
 }
 
 void TOverLp::ForgetProject() {

@@ -27,11 +27,15 @@ public:
 
   // The sheet of an entry of the sheet list.
   TSheetItem* EntrySheet(int row) const;
+  // Lists the project's sheets afresh, keeping the chosen one when it is still there.
+  void FillSheets(TContainer* project);
   // Drops the sheets (the project is going away).
   void ForgetProject();
 
   // Set by the navigator: a key was released in the sheet list; a drag starts in the notes list.
   std::function<void()> OnSheetKeyUp;
+  // The chosen sheet changed, by the mouse or the keyboard.
+  std::function<void()> OnSheetChosen;
   std::function<void()> OnStartDrag;
 
   // Where the window was when it was last closed.

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListWidget>
+#include <QPointer>
+#include <QTest>
 
 class OverlapTest : public NavFormTest {
 protected:
@@ -28,6 +30,12 @@ protected:
       w->OvlpSheet->item(row)->setSelected(w->EntrySheet(row) == inList);
     QKeyEvent release(QEvent::KeyRelease, Qt::Key_Down, Qt::NoModifier);
     QApplication::sendEvent(w->OvlpSheet, &release);
+    QStringList out;
+    for (int i = 0; i < w->ListBox1->count(); ++i)
+      out << w->ListBox1->item(i)->text();
+    return out;
+  }
+  static QStringList Notes(const TOverLp* w) {
     QStringList out;
     for (int i = 0; i < w->ListBox1->count(); ++i)
       out << w->ListBox1->item(i)->text();
@@ -55,8 +63,12 @@ TEST_F(OverlapTest, FirstWindowDocksAlongTheMainWindowsRightEdge) {
   TSettings s;
   EXPECT_EQ(s.ReadInteger(QStringLiteral("OvlTop")), 30);
   EXPECT_EQ(s.ReadInteger(QStringLiteral("OvlWidth")), 300);
+  // Replacing the project frees the window; the next one opens where the last one was.
+  Nav->AttachProject(nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(Nav->OverLp(), nullptr);
+  Nav->AttachProject(&F.P);
   Nav->RecreateOverLp();
-  EXPECT_NE(Nav->OverLp(), w) << "every command makes a new window";
   EXPECT_EQ(Nav->OverLp()->geometry(), QRect(20, 30, 300, 200));
   // The list controls follow the window's size.
   Nav->OverLp()->show();
@@ -94,4 +106,53 @@ TEST_F(OverlapTest, DragCarriesTheNoteOfTheLastSelectedEntry) {
   ASSERT_EQ(dragNotes->Count(), 1);
   EXPECT_EQ(dragNotes->Item(0), F.B);
   EXPECT_TRUE(dragNotes->Source()->inherits("TNavForm"));
+}
+
+// One overlap window at a time: the command brings it to the front with the project's sheets
+// as they are now, keeping the chosen one; replacing the project closes and frees it.
+TEST_F(OverlapTest, OneWindowComesToTheFrontAndGoesWithTheProject) {
+  Nav->RecreateOverLp();
+  QPointer<TOverLp> w = Nav->OverLp();
+  ASSERT_TRUE(w);
+  w->show();
+  EXPECT_EQ(Overlap(F.Alpha, F.Beta), QStringList{"A"});
+  w->hide(); // closed by the user
+  TSheet gamma;
+  gamma.Caption = "Gamma";
+  F.P.AddSheet(gamma);
+  Nav->RecreateOverLp();
+  Nav->OvlapLoop();
+  EXPECT_EQ(Nav->OverLp(), w.data()) << "no second window";
+  EXPECT_TRUE(w->isVisible());
+  EXPECT_EQ(w->OvlpSheet->count(), 3);
+  ASSERT_EQ(w->OvlpSheet->selectedItems().size(), 1);
+  EXPECT_EQ(w->OvlpSheet->selectedItems().front()->text(), "Beta");
+  EXPECT_EQ(Notes(w), QStringList{"A"}) << "filled once, not appended to";
+  EXPECT_EQ(Nav->findChildren<TOverLp*>().size(), 1);
+
+  Nav->AttachProject(nullptr);
+  EXPECT_FALSE(w && w->isVisible());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(w.isNull());
+  EXPECT_EQ(Nav->OverlapWindow(), nullptr);
+  TSettings s;
+  EXPECT_TRUE(s.ValueExists(QStringLiteral("OvlTop"))) << "its place is kept for the next one";
+}
+
+// Choosing a sheet with the mouse alone fills the notes list.
+TEST_F(OverlapTest, AClickOnASheetListsTheOverlap) {
+  Select(NodeOf(F.Alpha));
+  Nav->RecreateOverLp();
+  TOverLp* w = Nav->OverLp();
+  w->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+  const auto click = [w](int row) {
+    const QRect r = w->OvlpSheet->visualItemRect(w->OvlpSheet->item(row));
+    QTest::mouseClick(w->OvlpSheet->viewport(), Qt::LeftButton, Qt::NoModifier, r.center());
+  };
+  click(1); // Beta
+  EXPECT_EQ(Notes(w), QStringList{"A"});
+  click(0); // Alpha
+  EXPECT_EQ(Notes(w), (QStringList{"A", "B", "Beta"}));
+  w->hide();
 }

@@ -14,6 +14,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QComboBox>
+#include <QPointer>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QPointer>
@@ -168,4 +169,25 @@ TEST_F(AppWindowsTest, FloatingPropertyWindowsGoWithTheProject) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(floating.isNull()) << "no window may keep pointing into the freed project";
   RegisterPropertyWindow(TPropertyKind::Note, nullptr);
+}
+
+TEST_F(AppWindowsTest, OverlapCommandKeepsOneWindowWhichFileNewCloses) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  main.OverlapClick();
+  QPointer<QWidget> first = main.Navigator()->OverlapWindow();
+  ASSERT_TRUE(first);
+  EXPECT_TRUE(first->isVisible());
+  first->close();
+  main.OverlapClick();
+  EXPECT_EQ(main.Navigator()->OverlapWindow(), first.data());
+  EXPECT_TRUE(first->isVisible()) << "the command brings it back";
+  EXPECT_EQ(main.findChildren<QWidget*>(QStringLiteral("OverLp")).size(), 1);
+
+  main.Project().SetModified(false);
+  main.FileNewClick();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull()) << "the window of the old project is gone";
+  EXPECT_EQ(main.Navigator()->OverlapWindow(), nullptr);
 }
