@@ -7,3 +7,7 @@
 int RunProjectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSpreadsheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunRtfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+#ifdef JEX_SHEET_COMMANDS
+// --sheet, --canvas-export, --canvas-import (built with the window layers' drawing code).
+int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+#endif

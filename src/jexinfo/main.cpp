@@ -8,5 +8,9 @@ int main(int argc, char** argv) {
     return RunRtfCommand(args, std::cout, std::cerr);
   if (args.size() > 1 && args[1] == "--spreadsheet")
     return RunSpreadsheetCommand(args, std::cout, std::cerr);
+#ifdef JEX_SHEET_COMMANDS
+  if (args.size() > 1 && (args[1] == "--sheet" || args[1] == "--canvas-export" || args[1] == "--canvas-import"))
+    return RunSheetCommand(args, std::cout, std::cerr);
+#endif
   return RunProjectCommand(args, std::cout, std::cerr);
 }

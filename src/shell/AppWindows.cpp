@@ -10,6 +10,7 @@
 #include "NavigatorLink.h"
 #include "PropertyWindows.h"
 #include "RelationForm.h"
+#include "SheetExport.h"
 #include "SheetWindowServices.h"
 #include "WindowLinks.h"
 #include "ZoomList.h"
@@ -129,6 +130,18 @@ void CreateApplicationWindows(TJEXMain& main) {
   auto* exporter = new TJexToExcl(main);
   windows.ExportSpreadsheet = [exporter](QWidget*, TContainer& project, const QString& caption) {
     exporter->Export(project, caption);
+  };
+  auto* sheetExporter = new TSheetExporter(&main);
+  windows.ExportSheet = [sheetExporter](QWidget* owner, TContainer& project, TSheetItem* sheet, int zoom) {
+    sheetExporter->ExportSheet(owner, project, sheet, zoom);
+  };
+  windows.ExportCanvas = [sheetExporter](QWidget* owner, TContainer& project, TSheetItem* sheet) {
+    sheetExporter->ExportCanvas(owner, project, sheet);
+  };
+  windows.ImportCanvas = [sheetExporter](QWidget* owner, TContainer& project) {
+    // The new sheet opens in a window of its own.
+    if (TSheetItem* sheet = sheetExporter->ImportCanvas(owner, project))
+      OpenSheetWindow(project, sheet);
   };
   main.SetShellWindows(windows);
 }

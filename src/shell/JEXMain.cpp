@@ -81,6 +81,8 @@ TJEXMain::TJEXMain(QWidget* parent) : QMainWindow(parent) {
   FMdi->setObjectName(QStringLiteral("MdiArea"));
   FMdi->setBackground(palette().brush(QPalette::Dark));
   setCentralWidget(FMdi);
+  // Commands for the sheet in front follow the active window.
+  connect(FMdi, &QMdiArea::subWindowActivated, this, [this] { UpdateCommandStates(); });
 
   trAutoSave = new QTimer(this);
   trAutoSave->setObjectName(QStringLiteral("trAutoSave"));
@@ -160,6 +162,9 @@ void TJEXMain::CreateActions() {
       {"MI_FileSaveAs", "Save &As...", TToolImage::SaveProject, false, 0, {}, [this] { FileSaveAsClick(); }},
       {"SaveBackup1", "A&uto Save...", TToolImage::AutoSave, true, 0, {}, [this] { AutoSaveClick(); }},
       {"Export1", "&Export to Spreadsheet...", TToolImage::Print, false, 0, {}, [this] { ExportClick(); }},
+      {"MI_FileExportSheet", "Export &Sheet...", TToolImage::Print, false, 0, {}, [this] { ExportSheetClick(); }},
+      {"MI_FileExportCanvas", "Export to JSON Canvas...", TToolImage::Print, false, 0, {}, [this] { ExportCanvasClick(); }},
+      {"MI_FileImportCanvas", "Import JSON Canvas...", TToolImage::Import, false, 0, {}, [this] { ImportCanvasClick(); }},
       {"MI_FilePrint", "&Print...", TToolImage::Print, true, 0, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintClick(); }},
       {"MI_FileExit", "E&xit", TToolImage::Exit, true, 0, {}, [this] { ExitClick(); }},
       {"MI_EditNewNote", "New &Note...", TToolImage::NewNote, true, 0, QKeySequence(Qt::Key_Insert), [this] { NewNoteClick(); }},
@@ -218,6 +223,9 @@ void TJEXMain::CreateMenu() {
   file->addAction(A("MI_FileSaveAs"));
   file->addAction(A("SaveBackup1"));
   file->addAction(A("Export1"));
+  file->addAction(A("MI_FileExportSheet"));
+  file->addAction(A("MI_FileExportCanvas"));
+  file->addAction(A("MI_FileImportCanvas"));
   file->addSeparator();
   file->addAction(A("MI_FilePrint"));
   file->addSeparator();
@@ -379,6 +387,9 @@ void TJEXMain::UpdateCommandStates() {
   enable({"TB_Relations", "MI_ViewRelations"}, bool(FWindows.ShowRelationTypes));
   enable({"tbAutoSave", "SaveBackup1"}, bool(FWindows.ShowAutoSave));
   enable({"Export1"}, bool(FWindows.ExportSpreadsheet));
+  enable({"MI_FileExportSheet"}, FWindows.ExportSheet && ActiveSheetWindow());
+  enable({"MI_FileExportCanvas"}, bool(FWindows.ExportCanvas));
+  enable({"MI_FileImportCanvas"}, bool(FWindows.ImportCanvas));
   enable({"TB_NewSheet", "MI_EditNewSheet", "Overlap1", "TB_FitToScreen", "MI_WindowFit"}, FNavigator != nullptr);
 }
 

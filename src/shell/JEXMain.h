@@ -40,6 +40,11 @@ struct TShellWindows {
   std::function<void(QWidget* owner, TContainer& project)> ShowRelationTypes;
   std::function<void(QWidget* owner)> ShowAutoSave;
   std::function<void(QWidget* owner, TContainer& project, const QString& caption)> ExportSpreadsheet;
+  // Sheet pictures and JSON Canvas (Export Sheet, Export to / Import JSON Canvas). Without a
+  // sheet, the canvas export writes every sheet.
+  std::function<void(QWidget* owner, TContainer& project, TSheetItem* sheet, int zoom)> ExportSheet;
+  std::function<void(QWidget* owner, TContainer& project, TSheetItem* sheet)> ExportCanvas;
+  std::function<void(QWidget* owner, TContainer& project)> ImportCanvas;
   // The drag payload of a new note taken from the note stack.
   std::function<QMimeData*()> NewNoteDragData;
 };
@@ -102,6 +107,9 @@ public:
   void RelationsClick();
   void AutoSaveClick();
   void ExportClick();
+  void ExportSheetClick();
+  void ExportCanvasClick();
+  void ImportCanvasClick();
   void TileClick();
   void CascadeClick();
   void FitToScreenClick();

@@ -322,6 +322,23 @@ void TJEXMain::ExportClick() {
     FWindows.ExportSpreadsheet(this, *FProject, windowTitle());
 }
 
+void TJEXMain::ExportSheetClick() {
+  TSheetWindowLink* s = ActiveSheetWindow();
+  if (s && FWindows.ExportSheet)
+    FWindows.ExportSheet(this, *FProject, s->Sheet(), s->Sheet() ? s->Sheet()->Zoom() : 100);
+}
+
+void TJEXMain::ExportCanvasClick() {
+  TSheetWindowLink* s = ActiveSheetWindow();
+  if (FWindows.ExportCanvas)
+    FWindows.ExportCanvas(this, *FProject, s ? s->Sheet() : nullptr);
+}
+
+void TJEXMain::ImportCanvasClick() {
+  if (FWindows.ImportCanvas)
+    FWindows.ImportCanvas(this, *FProject);
+}
+
 void TJEXMain::TileClick() { FMdi->tileSubWindows(); }
 
 void TJEXMain::CascadeClick() { FMdi->cascadeSubWindows(); }

@@ -1,0 +1,82 @@
+// The busiest sheet of a medium project (2,000 placed notes, 3,000 links) as a PNG, SVG and PDF
+// file, and as a JSON Canvas out and back in.
+#include "CanvasSheet.h"
+#include "Container.h"
+#include "Items.h"
+#include "SheetPicture.h"
+#include "SyntheticProject.h"
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+struct TBusySheet {
+  TBusySheet() {
+    GenerateProject(Project, TSyntheticSize::Medium(), 42);
+    Sheet = Project.Sheet(0);
+  }
+  TContainer Project;
+  TSheetItem* Sheet = nullptr;
+  QTemporaryDir Folder;
+};
+
+TBusySheet& Busy() {
+  static TBusySheet busy;
+  return busy;
+}
+
+// arg: smooth
+void BM_SheetImage(benchmark::State& state) {
+  TSheetPictureOptions options;
+  options.Smooth = state.range(0) != 0;
+  for (auto _ : state)
+    benchmark::DoNotOptimize(SheetImage(Busy().Project, Busy().Sheet, options));
+}
+BENCHMARK(BM_SheetImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ExportFile(benchmark::State& state, const char* suffix) {
+  const QString file = Busy().Folder.filePath(QStringLiteral("busy.") + QLatin1String(suffix));
+  TSheetPictureOptions options;
+  for (auto _ : state)
+    ExportSheetPicture(Busy().Project, Busy().Sheet, file, options);
+}
+BENCHMARK_CAPTURE(BM_ExportFile, png, "png")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExportFile, svg, "svg")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK_CAPTURE(BM_ExportFile, pdf, "pdf")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+void BM_CanvasExport(benchmark::State& state) {
+  const QString file = Busy().Folder.filePath(QStringLiteral("busy.canvas"));
+  for (auto _ : state)
+    WriteCanvasFile(SheetToCanvas(Busy().Project, Busy().Sheet), file);
+}
+BENCHMARK(BM_CanvasExport)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_CanvasImport(benchmark::State& state) {
+  const QString file = Busy().Folder.filePath(QStringLiteral("busy-in.canvas"));
+  WriteCanvasFile(SheetToCanvas(Busy().Project, Busy().Sheet), file);
+  for (auto _ : state) {
+    // Into a project that already has the relation types, as an open one would.
+    state.PauseTiming();
+    auto project = std::make_unique<TContainer>();
+    state.ResumeTiming();
+    const TCanvasDocument doc = ReadCanvasFile(file);
+    benchmark::DoNotOptimize(ImportCanvas(*project, doc, "Imported"));
+    state.PauseTiming();
+    project.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_CanvasImport)->Unit(benchmark::kMillisecond)->UseRealTime();
+} // namespace
+
+int main(int argc, char** argv) {
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QGuiApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}
