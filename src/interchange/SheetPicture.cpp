@@ -67,7 +67,7 @@ QRect SheetPictureArea(TContainer& project, TSheetItem* sheet, bool wholeSheet) 
     const TNoteItem* note = pos->Note();
     // Box, shadow and a caption word running past the right edge.
     const int right = std::max(pos->X() + note->Width() + 5, pos->X() + 3 + WidestCaptionWord(note, fm));
-    box |= QRect(QPoint(pos->X(), pos->Y()), QPoint(right, pos->Y() + note->Height() + 5));
+    box |= QRect(pos->X(), pos->Y(), right - pos->X(), note->Height() + 5);
   }
   // Links may bow out past their notes; the curve stays inside its four vertices.
   for (int i = 0; i < project.LinkCount(); ++i) {

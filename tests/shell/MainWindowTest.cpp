@@ -134,7 +134,8 @@ TEST_F(MainWindowTest, MenuAndToolBarAsTheUserKnowsThem) {
   for (QAction* a : main.menuBar()->actions().first()->menu()->actions())
     file << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Reopen...", "-", "&Save...", "Save &As...", "A&uto Save...",
-                               "&Export to Spreadsheet...", "-", "&Print...", "-", "E&xit"}));
+                               "&Export to Spreadsheet...", "Export &Sheet...", "Export to JSON Canvas...",
+                               "Import JSON Canvas...", "-", "&Print...", "-", "E&xit"}));
   struct Key {
     const char* Item;
     QKeySequence Shortcut;

@@ -1,0 +1,221 @@
+#include "InterchangeError.h"
+#include "InterchangeFixture.h"
+#include "SheetPicture.h"
+
+#include <QImage>
+#include <QPdfDocument>
+#include <QPdfSelection>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+#include <QFile>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+constexpr QRgb Orange = 0xFFFF8000; // Alpha
+constexpr QRgb Yellow = 0xFFFFFF00; // Beta
+constexpr QRgb SheetBlue = 0xFFD0E0F0;
+
+std::string Hex(QRgb c) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "#%06x", c & 0xFFFFFF);
+  return buf;
+}
+
+std::string ExportError(TContainer& project, TSheetItem* sheet, const QString& file, int zoom) {
+  TSheetPictureOptions options;
+  options.Zoom = zoom;
+  try {
+    ExportSheetPicture(project, sheet, file, options);
+  } catch (const EInterchange& e) {
+    return e.what();
+  }
+  return "(written)";
+}
+} // namespace
+
+TEST(SheetPicture, AreaIsWhatIsPlacedWithAMargin) {
+  TInterchangeFixture f;
+  TSheetItem* empty = f.Project.AddSheet(TSheet{});
+  TSheet one;
+  one.Width = 600;
+  one.Height = 500;
+  TSheetItem* single = f.Project.AddSheet(one);
+  TSheetItem* corner = f.Project.AddSheet(one);
+  TNote n;
+  n.Caption = "N";
+  n.Width = 80;
+  n.Height = 50;
+  TNoteItem* note = f.Project.AddNote(n);
+  f.Project.PlaceNoteAt(note, single, 100, 50);
+  f.Project.PlaceNoteAt(note, corner, 5, 5);
+  const struct {
+    const char* Name;
+    TSheetItem* Sheet;
+    bool Whole;
+    QRect Area;
+  } cases[] = {
+      {"empty", empty, false, QRect(0, 0, 40, 40)},
+      {"whole", f.Sheet, true, QRect(0, 0, 1000, 800)},
+      // Box and its 5-unit shadow, 20 units around.
+      {"one note", single, false, QRect(80, 30, 125, 95)},
+      {"at the corner", corner, false, QRect(0, 0, 110, 80)},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(SheetPictureArea(f.Project, c.Sheet, c.Whole), c.Area) << c.Name;
+}
+
+TEST(SheetPicture, PngPixelsAtZoomsAndSizes) {
+  TInterchangeFixture f;
+  QTemporaryDir dir;
+  const struct {
+    const char* Name;
+    int Zoom;
+    bool Double;
+    bool Whole;
+    double Scale;  // image pixels per sheet unit
+    QPoint Origin; // sheet point at image (0, 0)
+  } cases[] = {
+      {"100 %", 100, false, false, 1.0, QPoint(20, 20)},
+      {"200 %", 200, false, false, 2.0, QPoint(20, 20)},
+      {"50 % at 2x", 50, true, false, 1.0, QPoint(20, 20)},
+      {"whole sheet", 100, false, true, 1.0, QPoint(0, 0)},
+  };
+  for (const auto& c : cases) {
+    TSheetPictureOptions options;
+    options.Zoom = c.Zoom;
+    options.Double = c.Double;
+    options.WholeSheet = c.Whole;
+    const QString file = dir.filePath(QStringLiteral("plan.png"));
+    ExportSheetPicture(f.Project, f.Sheet, file, options);
+    QImage image(file);
+    ASSERT_FALSE(image.isNull()) << c.Name;
+    const QRect area = SheetPictureArea(f.Project, f.Sheet, c.Whole);
+    EXPECT_NEAR(image.width(), area.width() * c.Scale, 1) << c.Name;
+    EXPECT_NEAR(image.height(), area.height() * c.Scale, 1) << c.Name;
+    const auto at = [&](int x, int y) {
+      return image.pixel(static_cast<int>((x - c.Origin.x()) * c.Scale), static_cast<int>((y - c.Origin.y()) * c.Scale)) | 0xFF000000;
+    };
+    EXPECT_EQ(Hex(at(100, 115)), Hex(Orange)) << c.Name << ": inside Alpha";
+    EXPECT_EQ(Hex(at(340, 240)), Hex(Yellow)) << c.Name << ": inside Beta";
+    EXPECT_EQ(Hex(at(250, 130)), Hex(SheetBlue)) << c.Name << ": the sheet between them";
+    // The link from Alpha's centre to Beta's is red on the way.
+    bool red = false;
+    for (int x = 200; x < 260 && !red; ++x)
+      for (int y = 140; y < 190 && !red; ++y) {
+        const QRgb p = at(x, y);
+        red = qRed(p) > 200 && qGreen(p) < 120 && qBlue(p) < 120;
+      }
+    EXPECT_TRUE(red) << c.Name << ": the link";
+  }
+}
+
+TEST(SheetPicture, CurveBowingPastTheNotesIsNotCut) {
+  TInterchangeFixture f;
+  TLinkItem* link = f.Link(f.Alpha, f.Beta, f.LeadsTo, 0x00FF0000, f.Sheet); // blue
+  link->SetLineStyle(0);
+  link->SetCtrl2X(0);
+  link->SetCtrl2Y(500);
+  link->SetCtrl1X(0);
+  link->SetCtrl1Y(500);
+  const QImage image = SheetImage(f.Project, f.Sheet, TSheetPictureOptions{});
+  int lowest = -1;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) {
+      const QRgb p = image.pixel(x, y);
+      if (qBlue(p) > 200 && qRed(p) < 80 && qGreen(p) < 80)
+        lowest = y;
+    }
+  // The curve dips far below the notes (which end at y = 255) and is whole, with room below it.
+  EXPECT_GT(lowest + 20, 400);
+  EXPECT_LT(lowest, image.height() - 10);
+}
+
+TEST(SheetPicture, SvgHasRealTextAndVectors) {
+  TInterchangeFixture f;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("plan.svg"));
+  ExportSheetPicture(f.Project, f.Sheet, file, TSheetPictureOptions{});
+  QFile in(file);
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  QXmlStreamReader xml(&in);
+  QString texts;
+  int shapes = 0, images = 0;
+  while (!xml.atEnd()) {
+    if (xml.readNext() != QXmlStreamReader::StartElement)
+      continue;
+    const auto name = xml.name();
+    if (name == QLatin1String("text"))
+      texts += xml.readElementText(QXmlStreamReader::IncludeChildElements) + QLatin1Char('|');
+    else if (name == QLatin1String("path") || name == QLatin1String("polyline") || name == QLatin1String("rect") ||
+             name == QLatin1String("polygon"))
+      ++shapes;
+    else if (name == QLatin1String("image"))
+      ++images;
+  }
+  EXPECT_FALSE(xml.hasError()) << xml.errorString().toStdString();
+  for (const char* caption : {"Alpha <3>", "Beta <3>", "Budget <0>", "leads to", "depends on"})
+    EXPECT_TRUE(texts.contains(QLatin1String(caption))) << caption << " in " << texts.toStdString();
+  EXPECT_GE(shapes, 5); // three boxes, two links at least
+  EXPECT_EQ(images, 0);
+}
+
+TEST(SheetPicture, PdfPagesAndText) {
+  TInterchangeFixture f;
+  // A wide row of notes: 2,040 units across at 100 % (96 per inch) on A4 with 10 mm margins
+  // (718 px of width per page) needs three pages side by side.
+  TNoteItem* far = f.Note("Faraway", 1900, 100, 80, 50, 0x0000FFFF);
+  f.Sheet->SetWidth(3000);
+  (void)far;
+  QTemporaryDir dir;
+  const struct {
+    const char* Name;
+    bool Tile;
+    int Pages;
+  } cases[] = {{"one page", false, 1}, {"A4 pages", true, 3}};
+  for (const auto& c : cases) {
+    TSheetPictureOptions options;
+    options.TileA4 = c.Tile;
+    const QString file = dir.filePath(QStringLiteral("plan.pdf"));
+    ExportSheetPicture(f.Project, f.Sheet, file, options);
+    QPdfDocument pdf;
+    ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None) << c.Name;
+    EXPECT_EQ(pdf.pageCount(), c.Pages) << c.Name;
+    // The reader may break a line of glyphs anywhere; the letters stay in order.
+    QString text;
+    for (int i = 0; i < pdf.pageCount(); ++i)
+      text += pdf.getAllText(i).text();
+    text.remove(QRegularExpression(QStringLiteral("\\s")));
+    for (const char* caption : {"Alpha<3>", "Beta<3>", "Faraway<0>", "leadsto", "dependson"})
+      EXPECT_TRUE(text.contains(QLatin1String(caption))) << c.Name << ": " << caption << " in " << text.toStdString();
+  }
+}
+
+TEST(SheetPicture, RefusedExports) {
+  TInterchangeFixture f;
+  QTemporaryDir dir;
+  const struct {
+    const char* Name;
+    QString File;
+    int Zoom;
+    const char* Message;
+  } cases[] = {
+      {"unknown format", dir.filePath(QStringLiteral("plan.gif")), 100, "ending in .png, .svg or .pdf"},
+      {"zoom too small", dir.filePath(QStringLiteral("plan.png")), 5, "between 10 % and 1000 %"},
+      {"folder missing", dir.filePath(QStringLiteral("no/such/plan.png")), 100, "Cannot write plan.png"},
+      {"folder missing, pdf", dir.filePath(QStringLiteral("no/such/plan.pdf")), 100, "Cannot write plan.pdf"},
+  };
+  for (const auto& c : cases) {
+    const std::string message = ExportError(f.Project, f.Sheet, c.File, c.Zoom);
+    EXPECT_NE(message.find(c.Message), std::string::npos) << c.Name << ": " << message;
+  }
+  // Too large a picture is refused before memory is taken for it.
+  TSheet huge;
+  huge.Width = 30000;
+  huge.Height = 30000;
+  TSheetItem* big = f.Project.AddSheet(huge);
+  TSheetPictureOptions options;
+  options.WholeSheet = true;
+  options.Zoom = 200;
+  EXPECT_THROW(SheetImage(f.Project, big, options), EInterchange);
+}
