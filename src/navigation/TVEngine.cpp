@@ -29,8 +29,9 @@ void TTVEngine::Refresh() {
   if (!Project || !Tree)
     return;
   TNode root = nullptr;
-  TNode keepParent = nullptr;
-  int keepIndex = -1;
+  // The selection is remembered by what its nodes show, from the root down, with each one's
+  // place among its siblings: the refresh reuses and deletes nodes, so no node handle survives.
+  std::vector<std::pair<TNodeData, int>> keepPath;
   if (Tree->TopCount() == 0) {
     root = Tree->AddChild(nullptr, FileNamePart(Project->FileName()), NavImage::Project,
                           TNodeData::Of(Project));
@@ -44,12 +45,13 @@ void TTVEngine::Refresh() {
                      {TNodeKind::AttachPool, &Project->AttachPool()});
   } else {
     root = Tree->Top(0);
-    TNode selected = Tree->Selected();
-    if (selected && selected != root && Tree->Parent(selected)) {
-      keepParent = Tree->Parent(selected);
-      for (int i = 0, n = Tree->ChildCount(keepParent); i < n; ++i)
-        if (Tree->Child(keepParent, i) == selected)
-          keepIndex = i;
+    for (TNode n = Tree->Selected(); n && n != root && Tree->Parent(n); n = Tree->Parent(n)) {
+      TNode parent = Tree->Parent(n);
+      int index = 0;
+      for (int i = 0, count = Tree->ChildCount(parent); i < count; ++i)
+        if (Tree->Child(parent, i) == n)
+          index = i;
+      keepPath.insert(keepPath.begin(), {Tree->Data(n), index});
     }
   }
 
@@ -97,14 +99,23 @@ void TTVEngine::Refresh() {
         Tree->SetData(Tree->Child(c, 0), TNodeData::Of(a->Note()));
       });
 
-  // The selection goes back where it was, or to the nearest node that is left.
-  if (!keepParent) {
-    Tree->Select(root);
-  } else if (keepIndex >= 0 && keepIndex < Tree->ChildCount(keepParent)) {
-    Tree->Select(Tree->Child(keepParent, keepIndex));
-  } else if (Tree->ChildCount(keepParent) > 0) {
-    Tree->Select(Tree->Child(keepParent, Tree->ChildCount(keepParent) - 1));
+  // The selection goes back to the node showing the same item, or, where that item is gone,
+  // to the node now in its place (the last one when fewer are left), or to its parent.
+  TNode select = root;
+  for (const auto& [data, index] : keepPath) {
+    const int count = Tree->ChildCount(select);
+    TNode found = nullptr;
+    for (int i = 0; i < count && !found; ++i)
+      if (Tree->Data(Tree->Child(select, i)) == data)
+        found = Tree->Child(select, i);
+    if (!found) {
+      if (count > 0)
+        select = Tree->Child(select, std::min(index, count - 1));
+      break;
+    }
+    select = found;
   }
+  Tree->Select(select);
 
   // Every node is expanded, then captions and images are written in one pass in tree order.
   IL_Nav().CutBackTo(NavImage::FixedCount);

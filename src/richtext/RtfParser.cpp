@@ -21,7 +21,7 @@ enum class W : std::uint8_t {
   Unknown,
   // destinations
   Rtf, FontTable, ColorTable, Pict, Object, Shp, Footnote, Field, FldInst, FldRslt, ShpPict, NonShpPict,
-  Pn, ListTable, ListOverrideTable, List, ListLevel, LevelText, ListOverride, SkipDest,
+  Pn, ListTable, ListOverrideTable, List, ListLevel, LevelText, ListOverride, ListText, SkipDest,
   // document
   Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
   // font and colour tables
@@ -107,9 +107,10 @@ const TWordTable& Words() {
     add("listlevel", W::ListLevel);
     add("leveltext", W::LevelText);
     add("listoverride", W::ListOverride);
+    add("listtext", W::ListText);
     for (std::string_view s :
          {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
-          "footerf", "pntext", "listtext", "xe", "tc", "txe", "rxe", "themedata", "colorschememapping",
+          "footerf", "pntext", "xe", "tc", "txe", "rxe", "themedata", "colorschememapping",
           "datastore", "latentstyles", "xmlnstbl", "filetbl", "revtbl", "rsidtbl", "generator", "pgdsctbl",
           "listpicture", "docvar", "userprops", "template", "nesttableprops", "ftnsep", "ftnsepc", "ftncn",
           "aftnsep", "aftnsepc", "aftncn", "atnid", "atnauthor", "atndate", "atnref", "atnicn", "annotation",
@@ -564,22 +565,32 @@ struct TRtfParser::TImpl {
       text.removeIf(bad);
   }
 
+  // The list level a \ls paragraph refers to, or nullptr when the list table does not hold it
+  // (a fragment cut from a longer document).
+  const TList::TLevel* LevelOf(const TParaState& pa) const {
+    const TList::TLevel* found = nullptr;
+    for (const TOverride& ov : overrides) {
+      if (ov.ls != pa.ls)
+        continue;
+      for (const TList& l : lists)
+        if (l.id == ov.id && !l.levels.empty())
+          found = &l.levels[std::min<size_t>(pa.ilvl, l.levels.size() - 1)];
+    }
+    return found;
+  }
+
+  // Whether the paragraph's list makes its own label; otherwise the written label is the text.
+  bool ListResolves(const TParaState& pa) const {
+    return (pa.ls > 0 && LevelOf(pa)) || pa.pn != TListKind::None;
+  }
+
   TListRef ListOf(const TParaState& pa) const {
     TListRef ref;
-    if (pa.ls > 0) {
+    if (pa.ls > 0 && LevelOf(pa)) {
+      const TList::TLevel& lv = *LevelOf(pa);
       ref.key = pa.ls;
       ref.level = pa.ilvl;
-      ref.kind = TListKind::Disc;
-      for (const TOverride& ov : overrides) {
-        if (ov.ls != pa.ls)
-          continue;
-        for (const TList& l : lists) {
-          if (l.id != ov.id || l.levels.empty())
-            continue;
-          const TList::TLevel& lv = l.levels[std::min<size_t>(pa.ilvl, l.levels.size() - 1)];
-          ref.kind = KindOf(lv.nfc, lv.text);
-        }
-      }
+      ref.kind = KindOf(lv.nfc, lv.text);
     } else if (pa.pn != TListKind::None) {
       ref.kind = pa.pn;
       ref.level = pa.pnLevel;
@@ -1055,6 +1066,12 @@ struct TRtfParser::TImpl {
       case W::SkipDest:
       case W::NonShpPict:
         SkipGroup();
+        break;
+      case W::ListText:
+        // The label as the writer drew it: our list draws its own, unless the list is unknown
+        // here, and then the label's text ("10.") is all there is of it.
+        if (ListResolves(s.pa))
+          SkipGroup();
         break;
       case W::FontTable:
         s.dest = TDest::FontTable;

@@ -73,9 +73,37 @@ TEST_F(TVEngineTest, RefreshReusesNodesKeepsSelectionAndTrimsCounts) {
   Tree.Select(Tree.Child(notes, 0));
   NoteHits({F.Agg, F.B});
   Engine.Refresh();
-  EXPECT_EQ(Tree.Selected(), Tree.Child(notes, 0));
-  EXPECT_EQ(Tree.Caption(Tree.Selected()), "Beta");
+  EXPECT_EQ(Tree.Selected(), Tree.Child(notes, 1)) << "the selection follows its item";
+  EXPECT_EQ(Tree.Caption(Tree.Selected()), "B");
   EXPECT_EQ(Tree.StaleAccess, 0);
+}
+
+TEST_F(TVEngineTest, SelectionBelowANodeTheRefreshDeletesLandsOnWhatIsLeft) {
+  TSheetPool& sheets = F.P.SheetPool();
+  auto sheetHits = [&](std::initializer_list<TSheetItem*> hits) {
+    for (int i = 0; i < sheets.AllCount(); ++i)
+      sheets.RemoveFromSubset(sheets.AllItems(i));
+    for (TSheetItem* s : hits)
+      sheets.AddToSubset(sheets.IndexOf(s));
+    sheets.SetSubsetActive(true);
+  };
+  Engine.ShowNotes = Engine.ShowAttachments = false;
+  sheetHits({F.Alpha, F.Beta});
+  Engine.Refresh();
+  TTreeControl::TNode branch = Tree.Child(Root(), 0);
+  Tree.Select(Tree.Child(Tree.Child(branch, 1), 0)); // A below Beta
+  ASSERT_EQ(Tree.Data(Tree.Selected()), TNodeData::Of(F.A));
+  sheetHits({F.Beta, F.Alpha});
+  Engine.Refresh();
+  EXPECT_EQ(Tree.Data(Tree.Parent(Tree.Selected())), TNodeData::Of(F.Beta))
+      << "Beta moved up: its note stays selected";
+  EXPECT_EQ(Tree.Data(Tree.Selected()), TNodeData::Of(F.A));
+
+  Tree.Select(Tree.Child(Tree.Child(branch, 1), 2)); // the aggregation note below Alpha
+  sheetHits({F.Beta});
+  Engine.Refresh(); // Alpha's node, the selection's parent, goes
+  EXPECT_EQ(Tree.StaleAccess, 0) << "nothing of the deleted nodes is read";
+  EXPECT_EQ(Tree.Selected(), Tree.Child(branch, 0)) << "the sheet now in its place";
 }
 
 TEST_F(TVEngineTest, FileIconsAreAppendedOncePerRefresh) {

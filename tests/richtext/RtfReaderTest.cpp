@@ -356,3 +356,31 @@ TEST(RtfReader, ConversionHelpers) {
 }
 
 }  // namespace
+
+TEST(RtfReader, AListWhoseTableIsMissingKeepsItsLabelText) {
+  const char* table = R"({\*\listtable{\list\listid7{\listlevel\levelnfc0{\leveltext\'02\'00.;}}}})"
+                      R"({\*\listoverridetable{\listoverride\listid7\ls1}})";
+  struct TCase {
+    const char* name;
+    QByteArray rtf;
+    const char* text;
+    bool inList;
+  };
+  const TCase cases[] = {
+      {"no list table (a cut fragment)", R"({\rtf1 \pard\ls1\ilvl0 {\listtext 10.\tab}Tenth\par})",
+       "10.\tTenth", false},
+      {"a table without this list", QByteArray(R"({\rtf1 )") + table + R"(\pard\ls2 {\listtext b)\tab}Bee\par})",
+       "b)\tBee", false},
+      {"the list is known", QByteArray(R"({\rtf1 )") + table + R"(\pard\ls1 {\listtext 1.\tab}One\par})",
+       "One", true},
+      {"the old form", R"({\rtf1 {\*\pn\pnlvlbody\pndec}{\pntext 1.\tab}Old\par})", "Old", true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    QTextDocument doc;
+    rtf::Read(c.rtf, doc);
+    EXPECT_EQ(rtf::PlainText(doc), QString::fromUtf8(c.text));
+    EXPECT_EQ(doc.firstBlock().textList() != nullptr, c.inList);
+    EXPECT_EQ(rtf::PlainText(c.rtf), QString::fromUtf8(c.text)) << "the plain text reads the same";
+  }
+}

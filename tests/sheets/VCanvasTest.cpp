@@ -5,6 +5,9 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
+
 namespace {
 
 // A white RGB32 image with a painter and a canvas on it.
@@ -46,6 +49,23 @@ TEST(Nearest, HalvesGoToTheEvenNeighbour) {
   } cases[] = {{2.5, 2},  {3.5, 4},  {-2.5, -2}, {-3.5, -4}, {0.5, 0},   {1.5, 2},
                {2.4, 2},  {2.6, 3},  {-2.4, -2}, {-2.6, -3}, {0.0, 0},   {-0.5, 0},
                {7.0, 7},  {1e6 + 0.5, 1000000},  {49.999, 50}, {-0.49, 0}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Nearest(c.v), c.expected) << c.v;
+}
+
+TEST(Nearest, ValuesBeyondAnIntAreHeldAtItsEnds) {
+  const struct {
+    double v;
+    int expected;
+  } cases[] = {{1e300, INT_MAX},
+               {-1e300, INT_MIN},
+               {2147483647.0 + 10.0, INT_MAX},
+               {-2147483648.0 - 10.0, INT_MIN},
+               {2147483646.6, INT_MAX},
+               {-2147483647.6, INT_MIN},
+               {HUGE_VAL, INT_MAX},
+               {-HUGE_VAL, INT_MIN},
+               {std::nan(""), 0}};
   for (const auto& c : cases)
     EXPECT_EQ(Nearest(c.v), c.expected) << c.v;
 }
