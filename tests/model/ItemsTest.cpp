@@ -67,6 +67,36 @@ TEST(CascadeTest, DeletingANoteTakesAttachmentsPositionsLinksAndTreeNodes) {
   EXPECT_EQ(s.P.PosTreePool().Count(), 0);
 }
 
+TEST(CascadeTest, DeletingANoteTakesItsLinksFromEitherEnd) {
+  // A links to B, B to C: A is only a source, C only a target, B both.
+  struct Case {
+    const char* Name;
+    TNoteItem* TSmallProject::*Gone;
+    TLinkItem* TSmallProject::*Kept; // nullptr: no link is left
+  } cases[] = {
+      {"the source of a link", &TSmallProject::A, &TSmallProject::BC},
+      {"the target of a link", &TSmallProject::C, &TSmallProject::AB},
+      {"both", &TSmallProject::B, nullptr},
+  };
+  for (const Case& c : cases) {
+    TSmallProject s;
+    TLinkItem* kept = c.Kept ? s.*c.Kept : nullptr;
+    (s.*c.Gone)->Delete();
+    ASSERT_EQ(s.P.LinkCount(), kept ? 1 : 0) << c.Name;
+    if (kept)
+      EXPECT_EQ(s.P.Link(0), kept) << c.Name;
+    // No list anywhere keeps a link that is gone.
+    for (TNoteItem* n : {s.A, s.B, s.C}) {
+      if (n == s.*c.Gone)
+        continue;
+      EXPECT_EQ(n->LinksIn().MemberCount() + n->LinksOut().MemberCount(), kept ? 1 : 0)
+          << c.Name << ": " << n->Caption();
+    }
+    EXPECT_EQ(s.S0->Links().MemberCount(), kept ? 1 : 0) << c.Name;
+    EXPECT_EQ(s.R->Links().MemberCount(), kept ? 1 : 0) << c.Name;
+  }
+}
+
 TEST(CascadeTest, DeletingANoteLinkedToItselfLeavesNothingBehind) {
   TSmallProject s;
   s.Link(s.A, s.A, s.S0, s.R);

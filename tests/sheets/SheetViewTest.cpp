@@ -153,6 +153,9 @@ TEST(SheetView, CornerAtTakesTheFirstMatchingCorner) {
       {100, 103, 103, 0}, {100, 196, 103, 1}, {100, 103, 157, 2}, {100, 196, 157, 3},
       {100, 150, 130, 4}, {100, 150, 103, 4}, {100, 106, 130, 4},
       {100, 107, 100, 4}, // 7 away is not near
+      // the same boundary on the right and bottom edges (200 and 160)
+      {100, 194, 103, 1}, {100, 193, 103, 4}, {100, 103, 154, 2}, {100, 103, 153, 4},
+      {100, 194, 154, 3}, {100, 193, 153, 4}, {100, 194, 130, 4},
       {100, 99, 99, 4},   // outside every note
       {200, 206, 206, 0}, {200, 392, 314, 3}, // device pixels; the tolerance stays 7 units
       {200, 220, 220, 4},
