@@ -12,8 +12,12 @@
 #include <exception>
 
 namespace {
-std::string Encode(const QString& path) { return QFile::encodeName(path).toStdString(); }
-QString Decode(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+std::string Encode(const QString& path) {
+  return QFile::encodeName(path).toStdString();
+}
+QString Decode(const std::string& path) {
+  return QFile::decodeName(QByteArray::fromStdString(path));
+}
 
 // The absolute form of a file named relative to the project folder; "" when it already is
 // absolute (or names nothing).
@@ -92,7 +96,8 @@ TExampleCopy CopyExampleProject(const QString& exampleFolder, const QString& pro
   const QString projectFile = target.absoluteFilePath();
   if (!QFile::copy(source.filePath(projectName), projectFile))
     return TExampleCopy::Failed;
-  QFile::setPermissions(projectFile, QFile::permissions(projectFile) | QFile::WriteOwner | QFile::ReadOwner);
+  QFile::setPermissions(projectFile,
+                        QFile::permissions(projectFile) | QFile::WriteOwner | QFile::ReadOwner);
   return TExampleCopy::Copied;
 }
 

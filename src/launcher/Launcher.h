@@ -11,10 +11,10 @@ QString ExampleProjectPath(const QString& documentsFolder);
 QString MainProgramPath(const QString& launcherFolder);
 
 enum class TExampleCopy {
-  Copied,        // the example is now at the project path
-  AlreadyThere,  // a project is at the path; nothing was touched
-  NoSource,      // the shipped example was not found
-  Failed,        // a file could not be written; no project file was left at the path
+  Copied,       // the example is now at the project path
+  AlreadyThere, // a project is at the path; nothing was touched
+  NoSource,     // the shipped example was not found
+  Failed,       // a file could not be written; no project file was left at the path
 };
 // Copies every file of the shipped example folder (the project, its data files, pictures and
 // attachments) into the folder of `projectPath`, unless a file is already at `projectPath`.

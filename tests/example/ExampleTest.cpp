@@ -26,8 +26,12 @@
 namespace {
 const char* const kDataSuffixes[] = {"_Sht", "_Not", "_Rel", "_Pos", "_Att", "_Lnk"};
 
-std::string Enc(const QString& s) { return QFile::encodeName(s).toStdString(); }
-QString Dec(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+std::string Enc(const QString& s) {
+  return QFile::encodeName(s).toStdString();
+}
+QString Dec(const std::string& s) {
+  return QFile::decodeName(QByteArray::fromStdString(s));
+}
 
 QByteArray Contents(const QString& path) {
   QFile f(path);
@@ -78,7 +82,8 @@ TEST(Example, LoadsAndResavesByteForByte) {
     EXPECT_EQ(Contents(dir.filePath(QString("Again") + suffix + ".dat")), shipped) << suffix;
   }
   // The header is the one the program writes.
-  EXPECT_EQ(Contents(QString(JEX_EXAMPLE_DIR) + "/Wendrel.jex"), "[JEX]\r\nVersion=7.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
+  EXPECT_EQ(Contents(QString(JEX_EXAMPLE_DIR) + "/Wendrel.jex"),
+            "[JEX]\r\nVersion=7.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
 }
 
 TEST(Example, ShowsEveryFeature) {
@@ -159,7 +164,8 @@ TEST(Example, ShowsEveryFeature) {
   EXPECT_TRUE(all.bold);
   EXPECT_TRUE(all.italic);
   for (int s = 0; s < p.SheetCount(); ++s)
-    EXPECT_FALSE(rtf::PlainText(p.Sheet(s)->Description()).trimmed().isEmpty()) << p.Sheet(s)->Caption();
+    EXPECT_FALSE(rtf::PlainText(p.Sheet(s)->Description()).trimmed().isEmpty())
+        << p.Sheet(s)->Caption();
 
   // Attachments of both kinds: a picture and a PDF made by us, and a web address.
   bool picture = false, pdf = false, web = false;
@@ -206,7 +212,8 @@ TEST(Example, SheetsPaintWithTheirPicturesFromAUtf8Folder) {
       }
     ASSERT_GT(right, 0) << sheet->Caption();
     QImage img(right, bottom, QImage::Format_RGB32);
-    img.fill(QColor(sheet->Color() & 0xFF, (sheet->Color() >> 8) & 0xFF, (sheet->Color() >> 16) & 0xFF));
+    img.fill(
+        QColor(sheet->Color() & 0xFF, (sheet->Color() >> 8) & 0xFF, (sheet->Color() >> 16) & 0xFF));
     {
       QPainter painter(&img);
       TVCanvas canvas(&painter);
@@ -227,7 +234,8 @@ TEST(Example, SheetsPaintWithTheirPicturesFromAUtf8Folder) {
         continue;
       const QImage picture(QFileInfo(project).absolutePath() + "/" + Dec(n->PictureFile()));
       ASSERT_FALSE(picture.isNull());
-      const QRgb noteColour = qRgb(n->Color() & 0xFF, (n->Color() >> 8) & 0xFF, (n->Color() >> 16) & 0xFF);
+      const QRgb noteColour =
+          qRgb(n->Color() & 0xFF, (n->Color() >> 8) & 0xFF, (n->Color() >> 16) & 0xFF);
       // The picture is stretched over the box less its one-unit border; compare a column of
       // the painted box with the same column of the picture.
       const int x = n->Width() / 10;
@@ -237,7 +245,8 @@ TEST(Example, SheetsPaintWithTheirPicturesFromAUtf8Folder) {
         const QRgb want = picture.pixel((x - 1) * picture.width() / (n->Width() - 2),
                                         (y - 1) * picture.height() / (n->Height() - 2));
         pictureLike += qAbs(qRed(px) - qRed(want)) + qAbs(qGreen(px) - qGreen(want)) +
-                           qAbs(qBlue(px) - qBlue(want)) < 40;
+                           qAbs(qBlue(px) - qBlue(want)) <
+                       40;
         noteLike += px == noteColour;
       }
       EXPECT_GT(pictureLike, (n->Height() - 50) / 2) << n->Caption();

@@ -47,10 +47,11 @@ TEST(Launcher, ReplacesTheLastProjectAndStartsTheMainProgram) {
   MakeExecutable(dir.filePath("build/shell/jexdesk"));
 
   QStringList started;
-  const QString written = RunLauncher("/home/u/Documents/", dir.filePath("build/launcher"), [&](const QString& p) {
-    started << p;
-    return false; // a failed start changes nothing
-  });
+  const QString written =
+      RunLauncher("/home/u/Documents/", dir.filePath("build/launcher"), [&](const QString& p) {
+        started << p;
+        return false; // a failed start changes nothing
+      });
   EXPECT_EQ(written, "/home/u/Documents/My JEX files/Example project/Wendrel.jex");
   EXPECT_EQ(QSettings("Dorvane", "JEX").value("LastProject").toString(), written);
   // From the build tree: the shell's program.
@@ -58,7 +59,8 @@ TEST(Launcher, ReplacesTheLastProjectAndStartsTheMainProgram) {
 
   // Installed: the program beside the launcher wins.
   MakeExecutable(dir.filePath("build/launcher/jexdesk"));
-  EXPECT_EQ(MainProgramPath(dir.filePath("build/launcher")), dir.filePath("build/launcher/jexdesk"));
+  EXPECT_EQ(MainProgramPath(dir.filePath("build/launcher")),
+            dir.filePath("build/launcher/jexdesk"));
   QSettings("Dorvane", "JEX").clear();
 }
 
@@ -116,7 +118,8 @@ TEST(Launcher, CopiesTheExampleWithItsFilesWhenMissing) {
   for (int i = 0; i < p.AttachmentCount(); ++i)
     if (p.Attachment(i)->LocationKind() == 1) {
       web = true;
-      EXPECT_EQ(p.Attachment(i)->Location().rfind("https://", 0), 0u) << p.Attachment(i)->Location();
+      EXPECT_EQ(p.Attachment(i)->Location().rfind("https://", 0), 0u)
+          << p.Attachment(i)->Location();
     }
   EXPECT_TRUE(web);
   QSettings("Dorvane", "JEX").clear();
@@ -155,7 +158,8 @@ TEST(Launcher, NoShippedExampleLeavesNothingBehind) {
   QTemporaryDir dir;
   const QDir root(dir.path());
   const QString project = root.filePath("docs/My JEX files/Example project/Wendrel.jex");
-  EXPECT_EQ(CopyExampleProject(root.filePath("share/jexarium/example"), project), TExampleCopy::NoSource);
+  EXPECT_EQ(CopyExampleProject(root.filePath("share/jexarium/example"), project),
+            TExampleCopy::NoSource);
   EXPECT_FALSE(QFileInfo::exists(root.filePath("docs")));
   // An interrupted earlier copy (data files but no project file) is completed, not kept.
   const QString example = InstallExample(root);

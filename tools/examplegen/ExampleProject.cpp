@@ -24,7 +24,9 @@
 namespace {
 
 // Model colours are 0x00BBGGRR.
-constexpr TColor Bgr(int r, int g, int b) { return TColor(b) << 16 | TColor(g) << 8 | TColor(r); }
+constexpr TColor Bgr(int r, int g, int b) {
+  return TColor(b) << 16 | TColor(g) << 8 | TColor(r);
+}
 
 const QString kProjectFile = QStringLiteral("Wendrel.jex");
 const QString kMap = QStringLiteral("fells-map.png");
@@ -117,12 +119,21 @@ QImage SummitPicture() {
   p.setBrush(QColor(0xff, 0xf4, 0xd0));
   p.drawEllipse(QPointF(300, 90), 28, 28);
   p.setBrush(QColor(0x6f, 0x7f, 0x9c));
-  p.drawPolygon(QPolygonF({{0, 240}, {0, 150}, {90, 90}, {150, 130}, {250, 70}, {400, 170}, {400, 240}}));
+  p.drawPolygon(
+      QPolygonF({{0, 240}, {0, 150}, {90, 90}, {150, 130}, {250, 70}, {400, 170}, {400, 240}}));
   p.setBrush(QColor(0x3e, 0x4a, 0x5e));
-  p.drawPolygon(QPolygonF({{0, 240}, {0, 200}, {120, 120}, {180, 150}, {210, 112}, {300, 190}, {400, 200}, {400, 240}}));
+  p.drawPolygon(QPolygonF({{0, 240},
+                           {0, 200},
+                           {120, 120},
+                           {180, 150},
+                           {210, 112},
+                           {300, 190},
+                           {400, 200},
+                           {400, 240}}));
   // Snow on the saddle and the flag at its top.
   p.setBrush(Qt::white);
-  p.drawPolygon(QPolygonF({{120, 120}, {104, 131}, {114, 130}, {122, 136}, {130, 128}, {140, 130}}));
+  p.drawPolygon(
+      QPolygonF({{120, 120}, {104, 131}, {114, 130}, {122, 136}, {130, 128}, {140, 130}}));
   p.setPen(QPen(QColor(0x20, 0x20, 0x20), 3));
   p.drawLine(QPointF(210, 112), QPointF(210, 72));
   p.setPen(Qt::NoPen);
@@ -220,8 +231,9 @@ void WriteRouteCard(const QString& path) {
   p.setFont(SansFont(22, true));
   p.drawText(QRectF(0, 0, w, 40), Qt::AlignLeft, QStringLiteral("Route card: the Wendrel Fells"));
   p.setFont(SansFont(12));
-  p.drawText(QRectF(0, 40, w, 24), Qt::AlignLeft,
-             QStringLiteral("Four days, 54 km, 2,350 m of ascent. Leave a copy with someone at home."));
+  p.drawText(
+      QRectF(0, 40, w, 24), Qt::AlignLeft,
+      QStringLiteral("Four days, 54 km, 2,350 m of ascent. Leave a copy with someone at home."));
   PaintMap(p, QRectF(0, 76, w, w * 2 / 3));
   double y = 90 + w * 2 / 3;
   const char* const rows[][4] = {{"Day", "Stage", "km", "ascent"},
@@ -235,13 +247,15 @@ void WriteRouteCard(const QString& path) {
     if (r % 2 == 1)
       p.fillRect(QRectF(0, y, w, 26), QColor(0xee, 0xf3, 0xe6));
     for (int c = 0; c < 4; ++c)
-      p.drawText(QRectF(cols[c] + 4, y, w, 26), Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(rows[r][c]));
+      p.drawText(QRectF(cols[c] + 4, y, w, 26), Qt::AlignVCenter | Qt::AlignLeft,
+                 QString::fromLatin1(rows[r][c]));
     y += 26;
   }
   p.setFont(SansFont(12));
-  p.drawText(QRectF(0, y + 16, w, 60), Qt::TextWordWrap,
-             QStringLiteral("Turn back at the Cold Saddle when the cloud base is below 900 m or the wind "
-                            "is above 50 km/h: the valley path via Tarn Hut is the way out."));
+  p.drawText(
+      QRectF(0, y + 16, w, 60), Qt::TextWordWrap,
+      QStringLiteral("Turn back at the Cold Saddle when the cloud base is below 900 m or the wind "
+                     "is above 50 km/h: the valley path via Tarn Hut is the way out."));
 }
 
 // A note text or sheet description: HTML through the program's own RTF writer.
@@ -252,7 +266,9 @@ std::string Rich(const QString& html) {
   return rtf::WriteString(doc);
 }
 
-std::string Cp(const QString& text) { return rtf::QStringToCp1252(text); }
+std::string Cp(const QString& text) {
+  return rtf::QStringToCp1252(text);
+}
 
 struct Builder {
   TContainer& p;
@@ -295,8 +311,8 @@ struct Builder {
   void Place(TNoteItem* note, TSheetItem* sheet, int x, int y) { p.PlaceNoteAt(note, sheet, x, y); }
 
   // Straight when no handles are given; a curve through them otherwise.
-  void Link(TNoteItem* from, TNoteItem* to, TRelationItem* relation, TSheetItem* sheet, TColor color, int width,
-            const int* handles = nullptr) {
+  void Link(TNoteItem* from, TNoteItem* to, TRelationItem* relation, TSheetItem* sheet,
+            TColor color, int width, const int* handles = nullptr) {
     TLink l;
     l.FromNote = from;
     l.ToNote = to;
@@ -306,19 +322,20 @@ struct Builder {
     l.LineWidth = width;
     l.LineStyle = handles ? 0 : 1;
     if (handles) {
-      l.Ctrl2X = handles[0];  // at the from-note
+      l.Ctrl2X = handles[0]; // at the from-note
       l.Ctrl2Y = handles[1];
-      l.Ctrl1X = handles[2];  // at the to-note
+      l.Ctrl1X = handles[2]; // at the to-note
       l.Ctrl1Y = handles[3];
     }
     p.AddLinkRecord(l);
   }
 
-  void Attach(TNoteItem* note, const QString& caption, const QString& location, int kind, const QString& about) {
+  void Attach(TNoteItem* note, const QString& caption, const QString& location, int kind,
+              const QString& about) {
     TAttachment a;
     a.Note = note;
     a.Caption = Cp(caption);
-    a.Location = location.toStdString();  // file names as the file system spells them
+    a.Location = location.toStdString(); // file names as the file system spells them
     a.LocationKind = TByte(kind);
     a.Description = Cp(about);
     p.AddAttachment(a);
@@ -336,16 +353,19 @@ void BuildProject(TContainer& project) {
   b.consistsOf = project.Relation(1);
   b.assumes = project.Relation(2);
 
-  const TColor black = 0, red = Bgr(0xc8, 0x1e, 0x1e), green = Bgr(0x1e, 0x7a, 0x32), blue = Bgr(0x1d, 0x4e, 0x89),
-               brown = Bgr(0x8a, 0x55, 0x1e), purple = Bgr(0x7a, 0x2e, 0x8c);
+  const TColor black = 0, red = Bgr(0xc8, 0x1e, 0x1e), green = Bgr(0x1e, 0x7a, 0x32),
+               blue = Bgr(0x1d, 0x4e, 0x89), brown = Bgr(0x8a, 0x55, 0x1e),
+               purple = Bgr(0x7a, 0x2e, 0x8c);
 
   TSheetItem* trip = b.Sheet(
       QStringLiteral("Expedition"), Bgr(0xff, 0xfb, 0xf0), 100,
-      QStringLiteral("<p><b>Four days across the Wendrel Fells</b>, 12 to 15 June.</p>"
-                     "<p>This sheet gives the overview. The two dark-shadowed boxes stand for the sheets "
-                     "<i>Route</i> and <i>Kit and food</i>: double-click one to open its sheet.</p>"));
-  TSheetItem* route = b.Sheet(QStringLiteral("Route"), Bgr(0xe2, 0xf2, 0xdc), 100,
-                              QStringLiteral("<p>The four stages, from Harrow Bridge to Wendrel.</p>"));
+      QStringLiteral(
+          "<p><b>Four days across the Wendrel Fells</b>, 12 to 15 June.</p>"
+          "<p>This sheet gives the overview. The two dark-shadowed boxes stand for the sheets "
+          "<i>Route</i> and <i>Kit and food</i>: double-click one to open its sheet.</p>"));
+  TSheetItem* route =
+      b.Sheet(QStringLiteral("Route"), Bgr(0xe2, 0xf2, 0xdc), 100,
+              QStringLiteral("<p>The four stages, from Harrow Bridge to Wendrel.</p>"));
   TSheetItem* kit = b.Sheet(QStringLiteral("Kit and food"), Bgr(0xdc, 0xea, 0xf8), 100,
                             QStringLiteral("<p>What we carry, shared among four rucksacks.</p>"));
   TSheetItem* safety = b.Sheet(QStringLiteral("Safety"), Bgr(0xfb, 0xe8, 0xe6), 100,
@@ -355,9 +375,12 @@ void BuildProject(TContainer& project) {
   TNoteItem* trek = b.Note(
       QStringLiteral("Wendrel Fells trek"), 230, 160, Bgr(0xff, 0xf3, 0x9c),
       QStringLiteral(
-          "<p><b>Wendrel Fells trek</b>: four days, 54 km, two nights in huts and one in the tent.</p>"
-          "<p>The <span style=\"color:#c81e1e\">red dashed line</span> on the map is our route. The "
-          "<i>route card</i> (attached as a PDF) has the distances; the map itself is attached too.</p>"
+          "<p><b>Wendrel Fells trek</b>: four days, 54 km, two nights in huts and one in the "
+          "tent.</p>"
+          "<p>The <span style=\"color:#c81e1e\">red dashed line</span> on the map is our route. "
+          "The "
+          "<i>route card</i> (attached as a PDF) has the distances; the map itself is attached "
+          "too.</p>"
           "<p>Plan online at <a href=\"https://www.openstreetmap.org/\">OpenStreetMap</a>.</p>"));
   trek->SetPictureFile(kMap.toStdString());
   trek->SetLogoFile(kCompass.toStdString());
@@ -368,24 +391,27 @@ void BuildProject(TContainer& project) {
                                           "<li>Birk: stove, food and water</li>"
                                           "<li>Cleo: first aid</li>"
                                           "<li>Dev: tent and the weather forecast</li></ul>"));
-  TNoteItem* dates = b.Note(QStringLiteral("12 to 15 June"), 110, 45, Bgr(0xc8, 0xe0, 0xff),
-                            QStringLiteral("<p>Leave Harrow Bridge on <b>Friday 12 June</b> at 8:00; back in "
-                                           "Wendrel on Monday afternoon for the 16:40 bus.</p>"));
-  TNoteItem* budget = b.Note(
-      QStringLiteral("Budget"), 100, 45, Bgr(0xc6, 0xef, 0xc0),
-      QStringLiteral("<p><b>Budget</b> for four people:</p>"
-                     "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
-                     "<tr><th>What</th><th>Each</th><th>All</th></tr>"
-                     "<tr><td>Bus and train</td><td>38</td><td>152</td></tr>"
-                     "<tr><td>Tarn Hut, one night</td><td>24</td><td>96</td></tr>"
-                     "<tr><td>Birchwater hut</td><td>21</td><td>84</td></tr>"
-                     "<tr><td>Food and fuel</td><td>30</td><td>120</td></tr>"
-                     "<tr><td><b>Total</b></td><td><b>113</b></td><td><b>452</b></td></tr></table>"));
+  TNoteItem* dates =
+      b.Note(QStringLiteral("12 to 15 June"), 110, 45, Bgr(0xc8, 0xe0, 0xff),
+             QStringLiteral("<p>Leave Harrow Bridge on <b>Friday 12 June</b> at 8:00; back in "
+                            "Wendrel on Monday afternoon for the 16:40 bus.</p>"));
+  TNoteItem* budget =
+      b.Note(QStringLiteral("Budget"), 100, 45, Bgr(0xc6, 0xef, 0xc0),
+             QStringLiteral(
+                 "<p><b>Budget</b> for four people:</p>"
+                 "<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+                 "<tr><th>What</th><th>Each</th><th>All</th></tr>"
+                 "<tr><td>Bus and train</td><td>38</td><td>152</td></tr>"
+                 "<tr><td>Tarn Hut, one night</td><td>24</td><td>96</td></tr>"
+                 "<tr><td>Birchwater hut</td><td>21</td><td>84</td></tr>"
+                 "<tr><td>Food and fuel</td><td>30</td><td>120</td></tr>"
+                 "<tr><td><b>Total</b></td><td><b>113</b></td><td><b>452</b></td></tr></table>"));
   TNoteItem* weather = b.Note(
       QStringLiteral("Weather window"), 120, 50, Bgr(0xff, 0xc4, 0xc4),
-      QStringLiteral("<p>We go when the forecast three days ahead shows <b>dry weather on day 2</b>: the "
-                     "Cold Saddle is no place for rain and wind.</p><p>Forecast: "
-                     "<a href=\"https://www.yr.no/\">yr.no</a></p>"));
+      QStringLiteral(
+          "<p>We go when the forecast three days ahead shows <b>dry weather on day 2</b>: the "
+          "Cold Saddle is no place for rain and wind.</p><p>Forecast: "
+          "<a href=\"https://www.yr.no/\">yr.no</a></p>"));
   TNoteItem* aggRoute = b.Aggregation(route);
   TNoteItem* aggKit = b.Aggregation(kit);
 
@@ -398,21 +424,24 @@ void BuildProject(TContainer& project) {
   b.Place(aggKit, trip, 640, 320);
 
   // --- the route
-  TNoteItem* day1 = b.Note(QStringLiteral("Day 1: Harrow Bridge to Tarn Hut"), 130, 55, Bgr(0xff, 0xf0, 0x80));
-  TNoteItem* day2 = b.Note(
-      QStringLiteral("Day 2: over the Cold Saddle"), 170, 110, Bgr(0xff, 0xe0, 0xb0),
-      QStringLiteral("<p>The long day: <b>15 km and 1,020 m up</b>. Start at 6:30.</p>"
-                     "<ol><li>Tarn Hut to the foot of the saddle</li><li>Up the zigzags</li>"
-                     "<li>Lunch at the flag</li><li>Down to Birchwater</li></ol>"));
+  TNoteItem* day1 =
+      b.Note(QStringLiteral("Day 1: Harrow Bridge to Tarn Hut"), 130, 55, Bgr(0xff, 0xf0, 0x80));
+  TNoteItem* day2 =
+      b.Note(QStringLiteral("Day 2: over the Cold Saddle"), 170, 110, Bgr(0xff, 0xe0, 0xb0),
+             QStringLiteral("<p>The long day: <b>15 km and 1,020 m up</b>. Start at 6:30.</p>"
+                            "<ol><li>Tarn Hut to the foot of the saddle</li><li>Up the zigzags</li>"
+                            "<li>Lunch at the flag</li><li>Down to Birchwater</li></ol>"));
   day2->SetPictureFile(kSummit.toStdString());
-  TNoteItem* day3 = b.Note(QStringLiteral("Day 3: down Birchwater Valley"), 130, 55, Bgr(0xd8, 0xf0, 0xa8));
+  TNoteItem* day3 =
+      b.Note(QStringLiteral("Day 3: down Birchwater Valley"), 130, 55, Bgr(0xd8, 0xf0, 0xa8));
   TNoteItem* day4 = b.Note(QStringLiteral("Day 4: on to Wendrel"), 120, 50, Bgr(0xb8, 0xe8, 0xf8));
   TNoteItem* hut = b.Note(QStringLiteral("Tarn Hut (booked)"), 110, 45, Bgr(0xe8, 0xe8, 0xe8),
                           QStringLiteral("<p>Booked for four, <i>confirmation number TH-2231</i>. "
                                          "Blankets there; bring sleeping-bag liners.</p>"));
-  TNoteItem* water = b.Note(QStringLiteral("Water sources"), 120, 64, Bgr(0xbf, 0xe3, 0xff),
-                            QStringLiteral("<ul><li>Tarn Hut: tap</li><li>Cold Saddle: none, carry 2 litres "
-                                           "each</li><li>Birchwater: the stream, filter it</li></ul>"));
+  TNoteItem* water =
+      b.Note(QStringLiteral("Water sources"), 120, 64, Bgr(0xbf, 0xe3, 0xff),
+             QStringLiteral("<ul><li>Tarn Hut: tap</li><li>Cold Saddle: none, carry 2 litres "
+                            "each</li><li>Birchwater: the stream, filter it</li></ul>"));
   water->SetLogoFile(kDrop.toStdString());
   water->SetLogoPos(6);
 
@@ -436,28 +465,30 @@ void BuildProject(TContainer& project) {
   b.Link(day3, water, b.assumes, route, blue, 1);
 
   // --- kit and food
-  TNoteItem* kitList = b.Note(QStringLiteral("Kit list"), 130, 60, Bgr(0xff, 0xfa, 0xc8),
-                              QStringLiteral("<p><b>Each of us carries</b>:</p>"
-                                             "<ul><li>rucksack, 45 litres</li><li>sleeping bag and mat</li>"
-                                             "<li>waterproofs, hat, gloves</li><li>head torch</li></ul>"));
+  TNoteItem* kitList =
+      b.Note(QStringLiteral("Kit list"), 130, 60, Bgr(0xff, 0xfa, 0xc8),
+             QStringLiteral("<p><b>Each of us carries</b>:</p>"
+                            "<ul><li>rucksack, 45 litres</li><li>sleeping bag and mat</li>"
+                            "<li>waterproofs, hat, gloves</li><li>head torch</li></ul>"));
   kitList->SetLogoFile(kTent.toStdString());
   kitList->SetLogoPos(5);
   TNoteItem* tent = b.Note(QStringLiteral("Tent for four"), 110, 45, Bgr(0xc6, 0xef, 0xc0));
   tent->SetLogoFile(kTent.toStdString());
   tent->SetLogoPos(8);
-  TNoteItem* stove = b.Note(QStringLiteral("Stove and fuel"), 110, 50, Bgr(0xff, 0xd8, 0xa8),
-                            QStringLiteral("<p>Gas stove, two 230 g cartridges, lighter <i>and</i> matches.</p>"));
+  TNoteItem* stove =
+      b.Note(QStringLiteral("Stove and fuel"), 110, 50, Bgr(0xff, 0xd8, 0xa8),
+             QStringLiteral("<p>Gas stove, two 230 g cartridges, lighter <i>and</i> matches.</p>"));
   stove->SetLogoFile(kFlame.toStdString());
   stove->SetLogoPos(2);
-  TNoteItem* food = b.Note(
-      QStringLiteral("Food for four days"), 130, 55, Bgr(0xff, 0xe8, 0xe0),
-      QStringLiteral("<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
-                     "<tr><th>Day</th><th>Breakfast</th><th>Dinner</th></tr>"
-                     "<tr><td>1</td><td>at home</td><td>Tarn Hut</td></tr>"
-                     "<tr><td>2</td><td>porridge</td><td>lentil stew</td></tr>"
-                     "<tr><td>3</td><td>porridge</td><td>pasta</td></tr>"
-                     "<tr><td>4</td><td>porridge</td><td>Wendrel inn</td></tr></table>"
-                     "<p>Lunches: oatcakes, cheese, dried fruit.</p>"));
+  TNoteItem* food =
+      b.Note(QStringLiteral("Food for four days"), 130, 55, Bgr(0xff, 0xe8, 0xe0),
+             QStringLiteral("<table border=\"1\" cellpadding=\"3\" cellspacing=\"0\">"
+                            "<tr><th>Day</th><th>Breakfast</th><th>Dinner</th></tr>"
+                            "<tr><td>1</td><td>at home</td><td>Tarn Hut</td></tr>"
+                            "<tr><td>2</td><td>porridge</td><td>lentil stew</td></tr>"
+                            "<tr><td>3</td><td>porridge</td><td>pasta</td></tr>"
+                            "<tr><td>4</td><td>porridge</td><td>Wendrel inn</td></tr></table>"
+                            "<p>Lunches: oatcakes, cheese, dried fruit.</p>"));
   TNoteItem* aid = b.Note(QStringLiteral("First aid kit"), 110, 45, Bgr(0xff, 0xff, 0xff),
                           QStringLiteral("<ul><li>blister plasters</li><li>bandages, tape</li>"
                                          "<li>painkillers</li><li>foil blanket</li></ul>"));
@@ -479,12 +510,14 @@ void BuildProject(TContainer& project) {
   b.Link(food, water, b.assumes, kit, red, 2, bend);
 
   // --- safety
-  TNoteItem* turnBack = b.Note(QStringLiteral("Turn-back rule"), 120, 50, Bgr(0xff, 0xb0, 0xb0),
-                               QStringLiteral("<p>On the Cold Saddle we turn back when <b>any one of us</b> "
-                                              "asks to, no questions asked.</p>"));
-  TNoteItem* rescue = b.Note(QStringLiteral("Mountain rescue: 112"), 120, 45, Bgr(0xff, 0xff, 0x80),
-                             QStringLiteral("<p>Call <b>112</b>. Give the grid reference from the map and "
-                                            "the number of people.</p>"));
+  TNoteItem* turnBack =
+      b.Note(QStringLiteral("Turn-back rule"), 120, 50, Bgr(0xff, 0xb0, 0xb0),
+             QStringLiteral("<p>On the Cold Saddle we turn back when <b>any one of us</b> "
+                            "asks to, no questions asked.</p>"));
+  TNoteItem* rescue =
+      b.Note(QStringLiteral("Mountain rescue: 112"), 120, 45, Bgr(0xff, 0xff, 0x80),
+             QStringLiteral("<p>Call <b>112</b>. Give the grid reference from the map and "
+                            "the number of people.</p>"));
   b.Place(weather, safety, 60, 60);
   b.Place(turnBack, safety, 320, 60);
   b.Place(rescue, safety, 320, 240);
@@ -506,12 +539,14 @@ void BuildProject(TContainer& project) {
   // --- attachments of both kinds
   b.Attach(trek, QStringLiteral("Route card"), kRouteCard, 0,
            QStringLiteral("Distances and ascent of each day, with the map."));
-  b.Attach(trek, QStringLiteral("Map of the fells"), kMap, 0, QStringLiteral("The route on the map."));
-  b.Attach(trek, QStringLiteral("OpenStreetMap"), QStringLiteral("https://www.openstreetmap.org/"), 1,
-           QStringLiteral("Paths and huts online."));
+  b.Attach(trek, QStringLiteral("Map of the fells"), kMap, 0,
+           QStringLiteral("The route on the map."));
+  b.Attach(trek, QStringLiteral("OpenStreetMap"), QStringLiteral("https://www.openstreetmap.org/"),
+           1, QStringLiteral("Paths and huts online."));
   b.Attach(weather, QStringLiteral("Mountain forecast"), QStringLiteral("https://www.yr.no/"), 1,
            QStringLiteral("Check three days ahead and again the evening before."));
-  b.Attach(day2, QStringLiteral("View from the saddle"), kSummit, 0, QStringLiteral("Sunrise over the saddle."));
+  b.Attach(day2, QStringLiteral("View from the saddle"), kSummit, 0,
+           QStringLiteral("Sunrise over the saddle."));
 }
 
 } // namespace
@@ -523,8 +558,8 @@ QStringList WriteExampleProject(const QString& folder) {
   const struct {
     QString name;
     QImage image;
-  } pictures[] = {{kMap, MapPicture()},       {kSummit, SummitPicture()}, {kCompass, CompassLogo()},
-                  {kTent, TentLogo()},        {kFlame, FlameLogo()},      {kDrop, DropLogo()}};
+  } pictures[] = {{kMap, MapPicture()}, {kSummit, SummitPicture()}, {kCompass, CompassLogo()},
+                  {kTent, TentLogo()},  {kFlame, FlameLogo()},      {kDrop, DropLogo()}};
   QStringList written;
   for (const auto& pic : pictures) {
     SaveImage(pic.image, dir.filePath(pic.name));
@@ -544,7 +579,8 @@ QStringList WriteExampleProject(const QString& folder) {
   project.SaveProject(projectFile);
   written << kProjectFile;
   const TDataFileNames data = TContainer::DataFileNames(projectFile);
-  for (const std::string& f : {data.Sheets, data.Notes, data.Relations, data.Positions, data.Attachments, data.Links})
+  for (const std::string& f :
+       {data.Sheets, data.Notes, data.Relations, data.Positions, data.Attachments, data.Links})
     written << QFileInfo(QFile::decodeName(QByteArray::fromStdString(f))).fileName();
   return written;
 }

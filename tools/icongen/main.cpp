@@ -23,7 +23,8 @@ int main(int argc, char** argv) {
       return 2;
     }
     const QString folder = QStringLiteral("%1/%2x%2/apps").arg(args[1]).arg(size);
-    if (!QDir().mkpath(folder) || !AppIconImage(size).save(folder + QStringLiteral("/jexarium.png"))) {
+    if (!QDir().mkpath(folder) ||
+        !AppIconImage(size).save(folder + QStringLiteral("/jexarium.png"))) {
       std::fprintf(stderr, "jexicongen: cannot write in %s\n", qPrintable(folder));
       return 1;
     }
