@@ -415,13 +415,13 @@ void BuildProject(TContainer& project) {
   TNoteItem* aggRoute = b.Aggregation(route);
   TNoteItem* aggKit = b.Aggregation(kit);
 
-  b.Place(trek, trip, 320, 60);
-  b.Place(team, trip, 80, 60);
-  b.Place(dates, trip, 80, 200);
-  b.Place(budget, trip, 80, 330);
-  b.Place(weather, trip, 640, 60);
-  b.Place(aggRoute, trip, 420, 320);
-  b.Place(aggKit, trip, 640, 320);
+  b.Place(trek, trip, 250, 50);
+  b.Place(team, trip, 40, 50);
+  b.Place(dates, trip, 40, 190);
+  b.Place(budget, trip, 40, 320);
+  b.Place(weather, trip, 540, 50);
+  b.Place(aggRoute, trip, 300, 320);
+  b.Place(aggKit, trip, 520, 320);
 
   // --- the route
   TNoteItem* day1 =
@@ -445,13 +445,13 @@ void BuildProject(TContainer& project) {
   water->SetLogoFile(kDrop.toStdString());
   water->SetLogoPos(6);
 
-  b.Place(day1, route, 60, 80);
-  b.Place(day2, route, 290, 40);
-  b.Place(day3, route, 560, 180);
-  b.Place(day4, route, 760, 340);
-  b.Place(hut, route, 70, 280);
-  b.Place(weather, route, 320, 330);
-  b.Place(water, route, 560, 40);
+  b.Place(day1, route, 40, 80);
+  b.Place(day2, route, 230, 40);
+  b.Place(day3, route, 460, 190);
+  b.Place(day4, route, 540, 360);
+  b.Place(hut, route, 50, 280);
+  b.Place(weather, route, 250, 330);
+  b.Place(water, route, 470, 30);
 
   const int sweep1[] = {60, -90, -80, 10};
   const int sweep2[] = {90, 40, -20, -80};
@@ -493,12 +493,12 @@ void BuildProject(TContainer& project) {
                           QStringLiteral("<ul><li>blister plasters</li><li>bandages, tape</li>"
                                          "<li>painkillers</li><li>foil blanket</li></ul>"));
 
-  b.Place(kitList, kit, 300, 40);
-  b.Place(tent, kit, 60, 220);
-  b.Place(stove, kit, 240, 240);
-  b.Place(food, kit, 440, 240);
-  b.Place(aid, kit, 660, 220);
-  b.Place(water, kit, 470, 400);
+  b.Place(kitList, kit, 260, 40);
+  b.Place(tent, kit, 30, 220);
+  b.Place(stove, kit, 190, 240);
+  b.Place(food, kit, 350, 240);
+  b.Place(aid, kit, 530, 220);
+  b.Place(water, kit, 370, 400);
 
   const int fan[] = {-20, 60, 0, -70};
   b.Link(kitList, tent, b.consistsOf, kit, blue, 2);
