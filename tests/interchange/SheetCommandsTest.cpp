@@ -1,0 +1,109 @@
+// jexinfo --sheet, --canvas-export and --canvas-import, called directly with string streams.
+#include "Commands.h"
+#include "Container.h"
+#include "IniFile.h"
+#include "InterchangeFixture.h"
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+#include <sstream>
+
+namespace {
+struct TProjectOnDisk {
+  TProjectOnDisk() {
+    File = Dir.filePath(QStringLiteral("plan.jex")).toStdString();
+    TIniFile header(File);
+    header.WriteString("JEX", "Version", "7.0");
+    header.Save();
+    Fixture.Project.SaveProject(File);
+  }
+  std::string Path(const char* name) const { return Dir.filePath(QLatin1String(name)).toStdString(); }
+  QTemporaryDir Dir;
+  TInterchangeFixture Fixture;
+  std::string File;
+};
+
+int Jexinfo(const std::vector<std::string>& args, std::string& out, std::string& err) {
+  std::ostringstream o, e;
+  const int rc = RunSheetCommand(args, o, e);
+  out = o.str();
+  err = e.str();
+  return rc;
+}
+} // namespace
+
+TEST(SheetCommands, WrongArgumentsShowTheUsage) {
+  TProjectOnDisk p;
+  const std::vector<std::vector<std::string>> cases = {
+      {p.File, "--sheet", "Plan"},
+      {p.File, "--sheet", "Plan", "--image"},
+      {p.File, "--sheet", "Plan", "--image", p.Path("x.png"), "--zoom", "big"},
+      {p.File, "--sheet", "Plan", "--image", p.Path("x.png"), "--extra"},
+      {p.File, "--canvas-export", "Plan"},
+      {p.File, "--canvas-import", p.Path("x.canvas"), "--save"},
+      {"--sheet", "Plan", "--image", p.Path("x.png")},
+  };
+  for (const auto& args : cases) {
+    std::string out, err;
+    EXPECT_EQ(Jexinfo(args, out, err), 2) << args.back();
+    EXPECT_NE(err.find("usage: jexinfo PROJECT.jex --sheet NAME --image"), std::string::npos) << err;
+  }
+}
+
+TEST(SheetCommands, UnknownSheetListsTheSheetsAndWritesNothing) {
+  TProjectOnDisk p;
+  for (const char* command : {"--sheet", "--canvas-export"}) {
+    std::string out, err;
+    const std::string target = p.Path(command[2] == 's' ? "x.png" : "x.canvas");
+    const std::vector<std::string> args = command[2] == 's'
+                                              ? std::vector<std::string>{p.File, command, "Nope", "--image", target}
+                                              : std::vector<std::string>{p.File, command, "Nope", target};
+    EXPECT_EQ(Jexinfo(args, out, err), 1) << command;
+    EXPECT_EQ(err, "jexinfo: there is no sheet \"Nope\". The sheets are:\n  Plan\n  Budget\n") << command;
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(target))) << command;
+  }
+}
+
+TEST(SheetCommands, PicturesAtAZoom) {
+  TProjectOnDisk p;
+  std::string out, err;
+  ASSERT_EQ(Jexinfo({p.File, "--sheet", "Plan", "--image", p.Path("a.png")}, out, err), 0) << err;
+  ASSERT_EQ(Jexinfo({p.File, "--sheet", "Plan", "--image", p.Path("b.png"), "--zoom", "200"}, out, err), 0) << err;
+  const QImage a(QString::fromStdString(p.Path("a.png")));
+  const QImage b(QString::fromStdString(p.Path("b.png")));
+  ASSERT_FALSE(a.isNull());
+  EXPECT_NEAR(b.width(), 2 * a.width(), 2);
+  for (const char* name : {"c.svg", "d.pdf"})
+    EXPECT_EQ(Jexinfo({p.File, "--sheet", "Plan", "--image", p.Path(name)}, out, err), 0) << name << err;
+  EXPECT_EQ(Jexinfo({p.File, "--sheet", "Plan", "--image", p.Path("e.bmp")}, out, err), 1);
+  EXPECT_EQ(err, "jexinfo: Choose a file name ending in .png, .svg or .pdf.\n");
+}
+
+TEST(SheetCommands, CanvasOutAndInSavedUnderANewName) {
+  TProjectOnDisk p;
+  std::string out, err;
+  const std::string canvas = p.Path("Plan.canvas");
+  ASSERT_EQ(Jexinfo({p.File, "--canvas-export", "Plan", canvas}, out, err), 0) << err;
+  const std::string saved = p.Path("more.jex");
+  ASSERT_EQ(Jexinfo({p.File, "--canvas-import", canvas, "--save", saved}, out, err), 0) << err;
+  EXPECT_EQ(out, "sheet Plan (2)\nnotes 3\nlinks 2\nskipped 0\n");
+  TContainer again;
+  again.LoadProject(saved);
+  ASSERT_EQ(again.SheetCount(), 3);
+  EXPECT_EQ(again.Sheet(2)->Caption(), "Plan (2)");
+  EXPECT_EQ(again.Sheet(2)->Links().MemberCount(), 2);
+  // The project itself is left as it was.
+  TContainer original;
+  original.LoadProject(p.File);
+  EXPECT_EQ(original.SheetCount(), 2);
+
+  QFile bad(QString::fromStdString(p.Path("bad.canvas")));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write(R"({"nodes":[{"id":"a","type":"text","x":0,"y":0,"width":-4,"height":5,"text":""}]})");
+  bad.close();
+  EXPECT_EQ(Jexinfo({p.File, "--canvas-import", p.Path("bad.canvas"), "--save", p.Path("bad.jex")}, out, err), 1);
+  EXPECT_EQ(err, "jexinfo: Node 1 (\"a\"): \"width\" is -4, outside 1 to 100000.\n");
+  EXPECT_FALSE(QFile::exists(QString::fromStdString(p.Path("bad.jex"))));
+}
