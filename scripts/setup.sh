@@ -11,7 +11,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   clang libclang-rt-14-dev
-  unrtf xvfb xauth unzip
+  unrtf xvfb xauth unzip poppler-utils
   desktop-file-utils libxml2-utils dpkg-dev
 )
 

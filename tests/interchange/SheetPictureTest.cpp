@@ -3,8 +3,7 @@
 #include "SheetPicture.h"
 
 #include <QImage>
-#include <QPdfDocument>
-#include <QPdfSelection>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QFile>
@@ -178,13 +177,13 @@ TEST(SheetPicture, PdfPagesAndText) {
     options.TileA4 = c.Tile;
     const QString file = dir.filePath(QStringLiteral("plan.pdf"));
     ExportSheetPicture(f.Project, f.Sheet, file, options);
-    QPdfDocument pdf;
-    ASSERT_EQ(pdf.load(file), QPdfDocument::Error::None) << c.Name;
-    EXPECT_EQ(pdf.pageCount(), c.Pages) << c.Name;
-    // The reader may break a line of glyphs anywhere; the letters stay in order.
-    QString text;
-    for (int i = 0; i < pdf.pageCount(); ++i)
-      text += pdf.getAllText(i).text();
+    // Read back by poppler (scripts/setup.sh installs it): one form feed ends each page.
+    QProcess reader;
+    reader.start(QStringLiteral("pdftotext"), {file, QStringLiteral("-")});
+    ASSERT_TRUE(reader.waitForFinished(30000)) << c.Name << ": pdftotext did not run";
+    ASSERT_EQ(reader.exitCode(), 0) << c.Name << reader.readAllStandardError().toStdString();
+    QString text = QString::fromUtf8(reader.readAllStandardOutput());
+    EXPECT_EQ(text.count(QLatin1Char('\f')), c.Pages) << c.Name;
     text.remove(QRegularExpression(QStringLiteral("\\s")));
     for (const char* caption : {"Alpha<3>", "Beta<3>", "Faraway<0>", "leadsto", "dependson"})
       EXPECT_TRUE(text.contains(QLatin1String(caption))) << c.Name << ": " << caption << " in " << text.toStdString();
