@@ -2,6 +2,7 @@
 #include "JEXMain.h"
 
 #include "AboutForm.h"
+#include "Cascade.h"
 #include "Container.h"
 #include "HelpPages.h"
 #include "Items.h"
@@ -341,7 +342,7 @@ void TJEXMain::ImportCanvasClick() {
 
 void TJEXMain::TileClick() { FMdi->tileSubWindows(); }
 
-void TJEXMain::CascadeClick() { FMdi->cascadeSubWindows(); }
+void TJEXMain::CascadeClick() { CascadeWindows(*FMdi); }
 
 void TJEXMain::FitToScreenClick() {
   if (!FNavigator || !FNavigator->Window())

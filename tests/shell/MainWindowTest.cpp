@@ -2,6 +2,7 @@
 #include "Container.h"
 #include "Items.h"
 #include "JEXMain.h"
+#include "Cascade.h"
 #include "ShellTestSupport.h"
 #include "StartForm.h"
 
@@ -285,4 +286,57 @@ TEST_F(MainWindowTest, AutoSaveTimersFollowTheSettings) {
   EXPECT_FALSE(main.trAutoSaveBackup->isActive());
   EXPECT_TRUE(main.trAutoSave->isActive());
   EXPECT_EQ(main.trAutoSave->interval(), 4500000);
+}
+
+TEST(Cascade, TwoThirdsOfTheClientOneTitleBarApartStartingAgainWhenOut) {
+  struct Case {
+    QSize Client;
+    int Count, Step;
+    std::vector<QPoint> Corners;
+    QSize Size;
+  } cases[] = {
+      {{900, 600}, 3, 25, {{0, 0}, {25, 25}, {50, 50}}, {600, 400}},
+      // 200 pixels of room below: nine steps of 25 fit, the tenth window starts again.
+      {{900, 600}, 10, 25, {{0, 0}, {25, 25}, {50, 50}, {75, 75}, {100, 100}, {125, 125}, {150, 150}, {175, 175}, {200, 200}, {0, 0}}, {600, 400}},
+      {{90, 60}, 2, 25, {{0, 0}, {0, 0}}, {60, 40}}, // too small for a step
+      {{0, 0}, 1, 25, {{0, 0}}, {1, 1}},
+      {{900, 600}, 0, 25, {}, {600, 400}},
+  };
+  for (const Case& c : cases) {
+    const std::vector<QRect> rects = CascadeRects(c.Client, c.Count, c.Step);
+    ASSERT_EQ(rects.size(), c.Corners.size());
+    for (std::size_t i = 0; i < rects.size(); ++i) {
+      EXPECT_EQ(rects[i].topLeft(), c.Corners[i]) << c.Client.width() << " #" << i;
+      EXPECT_EQ(rects[i].size(), c.Size) << c.Client.width() << " #" << i;
+    }
+  }
+}
+
+TEST_F(MainWindowTest, CascadeGivesEveryWindowAUsefulSizeAndKeepsTheOneInFront) {
+  TJEXMain main;
+  main.resize(1000, 800);
+  main.show();
+  QList<QMdiSubWindow*> subs;
+  for (int i = 0; i < 3; ++i) {
+    auto* w = new TFakeSheetWindow(main.Project().AddSheet(TSheet()));
+    subs << main.AddMdiChild(w);
+    subs.back()->show();
+  }
+  subs[0]->showMaximized();
+  main.MdiArea()->setActiveSubWindow(subs[1]);
+  main.findChild<QAction*>("MI_WindowCascade")->trigger();
+  const QSize client = main.MdiArea()->viewport()->size();
+  QList<QPoint> corners;
+  for (QMdiSubWindow* sub : subs) {
+    EXPECT_FALSE(sub->isMaximized());
+    EXPECT_EQ(sub->size(), QSize(client.width() * 2 / 3, client.height() * 2 / 3));
+    corners << sub->pos();
+  }
+  std::sort(corners.begin(), corners.end(), [](QPoint a, QPoint b) { return a.x() < b.x(); });
+  const int step = corners[1].x() - corners[0].x();
+  EXPECT_GE(step, 15) << "a title bar apart";
+  EXPECT_EQ(corners[0], QPoint(0, 0));
+  EXPECT_EQ(corners[2], QPoint(2 * step, 2 * step));
+  EXPECT_EQ(main.MdiArea()->activeSubWindow(), subs[1]);
+  EXPECT_EQ(subs[1]->pos(), corners[2]) << "the window in front is the last, on top";
 }
