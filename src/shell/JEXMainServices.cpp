@@ -131,6 +131,8 @@ void TJEXMain::StartUp() {
   FStartForm = new TStartForm(this);
   FStartBar = std::make_unique<TProgressBarLink>(FStartForm->PB_StartUp);
   StartProgressBar = FStartBar.get();
+  if (!FStartFile.isEmpty())
+    FStartForm->ShowOpening(FStartFile);
   FStartForm->show();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 

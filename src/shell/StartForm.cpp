@@ -4,6 +4,9 @@
 
 #include <QFrame>
 #include <QGuiApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QProgressBar>
@@ -39,9 +42,9 @@ TStartForm::TStartForm(QWidget* parent)
   bevel->setFrameStyle(QFrame::HLine | QFrame::Sunken);
   bevel->setGeometry(9, 140, 234, 4);
 
-  auto* opening = new QLabel(QStringLiteral("Opening last project..."), panel);
-  opening->setObjectName(QStringLiteral("StaticText2"));
-  opening->setGeometry(9, 148, 234, 18);
+  StaticText2 = new QLabel(QStringLiteral("Opening last project..."), panel);
+  StaticText2->setObjectName(QStringLiteral("StaticText2"));
+  StaticText2->setGeometry(9, 148, 234, 18);
 
   PB_StartUp = new QProgressBar(panel);
   PB_StartUp->setObjectName(QStringLiteral("PB_StartUp"));
@@ -58,6 +61,14 @@ TStartForm::TStartForm(QWidget* parent)
 
   if (const QScreen* screen = QGuiApplication::primaryScreen())
     move(screen->availableGeometry().center() - rect().center());
+}
+
+void TStartForm::ShowOpening(const QString& fileName) {
+  const QString name = QFileInfo(fileName).fileName();
+  const QFontMetrics metrics(StaticText2->font());
+  const int room = StaticText2->width() - metrics.horizontalAdvance(QStringLiteral("Opening ..."));
+  StaticText2->setText(QStringLiteral("Opening %1...").arg(metrics.elidedText(name, Qt::ElideMiddle, room)));
+  StaticText2->setToolTip(QDir::toNativeSeparators(fileName));
 }
 
 void TStartForm::TR_KillTimerTimer() {

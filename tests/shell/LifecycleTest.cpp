@@ -2,6 +2,7 @@
 #include "Container.h"
 #include "Items.h"
 #include "JEXMain.h"
+#include "StartForm.h"
 #include "ShellTestSupport.h"
 #include "adpMRU.h"
 
@@ -9,7 +10,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QSettings>
+#include <QTest>
 
 namespace {
 class LifecycleTest : public ShellTest {
@@ -432,5 +435,23 @@ TEST_F(LifecycleTest, PathsShowAsTheFileSystemSpellsThem) {
     const QString detail = text.mid(c.sentence.size());
     EXPECT_TRUE(detail.contains(folder + "/Other_Not.dat")) << detail.toStdString();
     EXPECT_FALSE(detail.contains('\n')) << detail.toStdString();
+  }
+}
+
+// The start window names the project it opens when one was given on the command line.
+TEST_F(LifecycleTest, StartWindowNamesTheCommandLineProject) {
+  const QString other = WriteSampleProject(Path("Other.jex"));
+  for (const bool given : {true, false}) {
+    TJEXMain main;
+    if (given)
+      main.SetStartFile(other);
+    QString shown;
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      if (TStartForm* form = main.StartForm())
+        shown = form->StaticText2->text();
+      return !shown.isEmpty() || main.StartUpDone();
+    }, 3000));
+    EXPECT_EQ(shown, given ? QString("Opening Other.jex...") : QString("Opening last project..."));
   }
 }

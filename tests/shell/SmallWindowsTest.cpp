@@ -49,6 +49,29 @@ TEST(StartForm, StaysThreeTicksUnlessClicked) {
   EXPECT_TRUE(clicked.ReadyToClose);
 }
 
+TEST(StartForm, NamesTheProjectGivenOnTheCommandLineShortenedToFit) {
+  struct Case {
+    const char* Path;
+    const char* Shown; // nullptr: shortened in the middle
+  } cases[] = {{"/home/ann/Plan.jex", "Opening Plan.jex..."},
+               {"/tmp/a/Ideas for the garden.jex", "Opening Ideas for the garden.jex..."},
+               {"/tmp/A very long project name that cannot possibly fit on the start window.jex", nullptr}};
+  for (const Case& c : cases) {
+    TStartForm form;
+    form.ShowOpening(c.Path);
+    const QLabel* label = form.StaticText2;
+    if (c.Shown) {
+      EXPECT_EQ(label->text(), c.Shown);
+    } else {
+      EXPECT_TRUE(label->text().startsWith("Opening A very")) << label->text().toStdString();
+      EXPECT_TRUE(label->text().endsWith(".jex...")) << label->text().toStdString();
+      EXPECT_TRUE(label->text().contains(QChar(0x2026))) << label->text().toStdString();
+    }
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->width()) << c.Path;
+    EXPECT_EQ(label->toolTip(), QDir::toNativeSeparators(c.Path));
+  }
+}
+
 TEST(ProgressWindow, SitsByTheOwnersSizeAndGoesAwayAfterAFailure) {
   QWidget owner;
   owner.resize(960, 710);
