@@ -172,6 +172,45 @@ void BM_RubberBand(benchmark::State& state) {
 }
 BENCHMARK(BM_RubberBand)->Arg(100)->Arg(20)->Unit(benchmark::kMicrosecond);
 
+// The whole gesture of selecting every note of the sheet with a rubber band: press on the empty
+// corner, a sweep to the far corner, release (select and repaint). The selection is cleared
+// between iterations, untimed.
+void BM_RubberBandSelectAll(benchmark::State& state) {
+  TWindow w(static_cast<int>(state.range(0)));
+  w.Window->ScrollTo(0, 0);
+  const QSize area = w.Window->PaintAreaSize();
+  const QPoint end(area.width() - 1, area.height() - 1);
+  std::size_t selected = 0;
+  for (auto _ : state) {
+    w.Window->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, 1, 1);
+    w.Window->PB_SheetMouseDown(Qt::LeftButton, Qt::NoModifier, 1, 1);
+    for (int k = 1; k <= 8; ++k)
+      w.Window->PB_SheetMouseMove(Qt::LeftButton, Qt::NoModifier, end.x() * k / 8, end.y() * k / 8);
+    w.Window->PB_SheetMouseUp(Qt::LeftButton, Qt::NoModifier, end.x(), end.y());
+    state.PauseTiming();
+    selected = w.Window->View->Selection().size();
+    w.Window->View->ClearSelection();
+    w.Window->RefreshSheet(false);
+    state.ResumeTiming();
+  }
+  state.counters["selected"] = static_cast<double>(selected);
+}
+BENCHMARK(BM_RubberBandSelectAll)->Arg(20)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// Zooming out from 80 % to 10 % in seven steps, each repainting the window.
+void BM_ZoomOutSevenSteps(benchmark::State& state) {
+  TWindow w(80);
+  for (auto _ : state) {
+    state.PauseTiming();
+    w.Window->SetZoom(80);
+    state.ResumeTiming();
+    for (int k = 0; k < 7; ++k)
+      w.Window->ZoomOut();
+  }
+  state.counters["zoom"] = w.Window->BufferCanvas->Zoom;
+}
+BENCHMARK(BM_ZoomOutSevenSteps)->Unit(benchmark::kMillisecond);
+
 // Dragging a control handle of the focused link: two ghost curves and a stored offset per move.
 void BM_HandleDrag(benchmark::State& state) {
   TWindow w(100);
