@@ -270,12 +270,17 @@ void TSheetPrp::ShowItem(TSheetItem* sheet) {
   // The notes' texts are read below: pending edits in the note editors go into the notes first
   // (and an edit of the description shown until now goes to its own sheet).
   FlushPendingTextEdits();
+  // Focus moving while the window is filled is not the user leaving a field: a store then would
+  // write what the fields still show into the sheet being shown.
+  const bool showing = FShowing;
+  FShowing = true;
   if (sheet != FItem)
     FItem = sheet;
   ED_Caption->show();
   if (FItem && (!Container() || Container()->ContainsSheet(FItem)))
     BuildContents();
   TPropertyFrm::ShowItem();
+  FShowing = showing;
 }
 
 std::uint64_t TSheetPrp::ContentsKey() const {
@@ -437,7 +442,7 @@ void TSheetPrp::DescriptionWriteBack() {
 }
 
 void TSheetPrp::FieldExit() {
-  if (!ItemGone)
+  if (!ItemGone && !FShowing)
     UpdateItem(true);
 }
 

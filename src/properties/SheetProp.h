@@ -100,6 +100,7 @@ private:
   QColor FColor;
   bool FDescriptionEdited = false;
   bool FStoring = false;
+  bool FShowing = false;
   bool FLaidOut = false;
   QBoxLayout* FSizeRow = nullptr;
   int FOneRowWidth = 0;

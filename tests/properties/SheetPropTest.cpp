@@ -500,3 +500,22 @@ TEST(SheetPrp, SheetWindowEditorShowsAndStoresTheSheet) {
   editor->UpdateItem(true);
   EXPECT_EQ(p.S->Width(), 2500);
 }
+
+TEST(SheetPrp, ShowingAnotherSheetWhileASizeFieldHasTheFocusWritesNothing) {
+  TScopedTestPrompter prompter;
+  Project p;
+  TSheetPrp window;
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  window.ShowProjectItem(&p.P, p.S);
+  window.ED_SheetWidth->setFocus();
+  ASSERT_TRUE(window.ED_SheetWidth->hasFocus());
+  window.ED_SheetWidth->setText(QStringLiteral("12"));
+  // Filling moves the focus to the name field: that is not the user leaving the width.
+  window.ShowProjectItem(&p.P, p.Other);
+  EXPECT_TRUE(window.ED_Caption->hasFocus());
+  EXPECT_EQ(p.Other->Width(), 3000) << "the other sheet's width is its own";
+  EXPECT_EQ(window.ED_SheetWidth->text(), QStringLiteral("3000"));
+  EXPECT_TRUE(prompter.Messages.isEmpty());
+}
