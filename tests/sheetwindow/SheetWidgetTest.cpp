@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDragMoveEvent>
+#include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -110,4 +111,37 @@ TEST(SheetWidget, TheWheelScrollsAndCtrlWheelZoomsAroundThePointer) {
   const QPoint after = f.SheetAt(pointer);
   EXPECT_LE(std::abs(after.x() - before.x()), 1) << "the point under the pointer stays";
   EXPECT_LE(std::abs(after.y() - before.y()), 1);
+}
+
+TEST(SheetWidget, MovingFromAnOfferedTargetOntoAnAggregationNoteEndsTheOffer) {
+  TWindowFixture f;
+  TNoteItem* a = f.Note("A", 20, 30);
+  f.Note("B", 250, 150);
+  TNote rec;
+  rec.Caption = "Inner";
+  rec.NoteKind = 0;
+  rec.AggSheet = f.AddSheet("Inner");
+  TNoteItem* g = f.Project.AddNote(rec);
+  f.Place(g, 250, 205); // right below B
+  TDrawSheet& w = f.Open();
+  TWindowFixture::Press(w, 40, 40);
+  TWindowFixture::MoveTo(w, 60, 60);
+  auto drag = std::dynamic_pointer_cast<TDragNotes>(f.LastDrag);
+  ASSERT_TRUE(drag);
+  w.PB_SheetDragOver(drag.get(), 60, 60, TDragState::Enter);
+  w.PB_SheetDragOver(drag.get(), 260, 160, TDragState::Move);
+  ASSERT_TRUE(w.LinkMode) << "B is offered";
+  w.PB_SheetDragOver(drag.get(), 260, 215, TDragState::Move); // straight onto the aggregation note
+  EXPECT_FALSE(w.LinkMode);
+  EXPECT_FALSE(w.LinkHint->isVisible());
+  const int links = f.Project.LinkCount();
+  int dialogs = 0;
+  SetModalRunner([&](QWidget&) {
+    ++dialogs;
+    return int(QDialog::Rejected);
+  });
+  w.PB_SheetDragDrop(drag.get(), 260, 215);
+  EXPECT_EQ(dialogs, 0) << "no link dialog comes up";
+  EXPECT_EQ(f.Project.LinkCount(), links) << "no link to an aggregation note";
+  EXPECT_EQ(f.Project.FindPosition(a, f.Sheet)->X(), 240) << "the drop is a plain move";
 }

@@ -138,10 +138,13 @@ bool TDrawSheet::PB_SheetDragOver(TDragObject* source, int x, int y, TDragState 
         }
         ShowLinkHint(target);
         LinkMode = true;
-      } else if (!aggregation && HintShown) {
-        HideLinkHint();
+      } else {
+        // No link is offered here (an aggregation note among them, too): a drop places.
         LinkMode = false;
-        SelBotShowLast();
+        if (HintShown) {
+          HideLinkHint();
+          SelBotShowLast();
+        }
       }
       break;
     }
