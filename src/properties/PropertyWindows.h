@@ -2,6 +2,7 @@
 // Where the item windows plug in. The navigator embeds one window of each kind and the pool
 // windows open floating ones; each kind's window comes from the factory registered for it, so a
 // kind whose window is not registered is simply not shown.
+#include <QString>
 #include <functional>
 
 class QWidget;
@@ -25,6 +26,10 @@ struct TPropertyServices {
   // The height of a floating window opened from a list: the main window's client height minus
   // the height of its tool bar.
   std::function<int()> FloatingWindowHeight;
+  // The main window's height (a floating note window follows it).
+  std::function<int()> MainWindowHeight;
+  // The name dialog of a new sheet: the name typed, whatever button closed it.
+  std::function<QString()> AskSheetName;
 };
 TPropertyServices& PropertyServices();
 // Runs the hook when set.

@@ -8,6 +8,7 @@
 #include "JexToExcl.h"
 #include "LinkForms.h"
 #include "NavigatorLink.h"
+#include "NoteEditorWindows.h"
 #include "PropertyWindows.h"
 #include "RelationForm.h"
 #include "SheetExport.h"
@@ -108,6 +109,7 @@ void CreateApplicationWindows(TJEXMain& main) {
   InstallSheetWindowServices(main);
   InstallPropertyServices(main);
   RegisterSheetAndAttachWindows();
+  InstallNoteEditorWindows(main);
   CreateNavigator(main);
   CreateNewLinkForm(&main);
   // The zoom list shows the zoom of the sheet the user is looking at.
@@ -121,6 +123,7 @@ void CreateApplicationWindows(TJEXMain& main) {
   TShellWindows windows;
   windows.ShowRelationTypes = [](QWidget* owner, TContainer& project) { ShowRelationTypes(owner, project); };
   windows.NewNoteDragData = [] { return NewNoteDragData(); };
+  windows.CreateNoteEditor = [](QWidget* owner) { return CreateNoteEditorWindow(owner); };
   auto* autoSave = new TfrmAutoSave(main);
   windows.ShowAutoSave = [autoSave](QWidget*) {
     autoSave->show();

@@ -1,5 +1,6 @@
 // The project lifecycle of the main window: start, new, open, save, import, recent projects.
 #include "JEXMain.h"
+#include "RichEditPane.h"
 
 #include "Container.h"
 #include "IniFile.h"
@@ -187,6 +188,8 @@ bool TJEXMain::ConfirmSaveIfModified() {
 void TJEXMain::StorePropertyPages() {
   for (TNavigatorLink* n : Navigators())
     n->StoreProperties();
+  // Text typed in any editor, embedded or floating, reaches its item before anything reads it.
+  FlushPendingTextEdits();
 }
 
 bool TJEXMain::NotesOnNewSheet() {
