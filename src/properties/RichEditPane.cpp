@@ -77,6 +77,24 @@ QString HrefOf(const QString& word) {
   return word.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ? QStringLiteral("http://") + word : word;
 }
 
+// The two bars side by side where they fit, else one above the other.
+class TToolStrip : public QWidget {
+public:
+  using QWidget::QWidget;
+
+protected:
+  void resizeEvent(QResizeEvent* e) override {
+    QWidget::resizeEvent(e);
+    auto* box = static_cast<QBoxLayout*>(layout());
+    int wanted = 0;
+    for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+      wanted += bar->sizeHint().width() + box->spacing();
+    const auto direction = wanted <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (box->direction() != direction)
+      box->setDirection(direction);
+  }
+};
+
 } // namespace
 
 // The editor itself: RTF on the clipboard and in drops, links opened by a click.
@@ -403,9 +421,10 @@ void TRichEditPane::CreateActions() {
 }
 
 void TRichEditPane::CreateBars() {
-  auto* strip = new QWidget(this);
+  auto* strip = new TToolStrip(this);
   strip->setObjectName(QStringLiteral("CoolBar1"));
-  auto* row = new QHBoxLayout(strip);
+  strip->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  auto* row = new QBoxLayout(QBoxLayout::LeftToRight, strip);
   row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(4);
   FFormatting = new QToolBar(tr("Formatting"), strip);
@@ -421,12 +440,12 @@ void TRichEditPane::CreateBars() {
 
   // Short faces on the buttons; the menus carry the full captions.
   auto add = [](QToolBar* bar, QAction* a, const QString& face, const QFont* font = nullptr) {
+    // The buttons show the icon text; the menus keep the full caption.
+    a->setIconText(face);
+    a->setToolTip(QString(a->text()).remove(QLatin1Char('&')));
     bar->addAction(a);
-    auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a));
-    button->setText(face);
-    button->setToolTip(QString(a->text()).remove(QLatin1Char('&')));
     if (font)
-      button->setFont(*font);
+      bar->widgetForAction(a)->setFont(*font);
   };
   QFont b = font(), i = font(), u = font();
   b.setBold(true);
@@ -495,14 +514,26 @@ void TRichEditPane::ShowPopup(const QPoint& pos) {
 void TRichEditPane::LoadRtf(const std::string& rtf) {
   FlushPendingEdit();
   FLoading = true;
-  QTextDocument* doc = FEdit->document();
+  // Read into a document no editor shows yet: laying out once at the end is far cheaper than
+  // following every insertion. The new document starts with an empty undo history.
+  QTextDocument* old = FEdit->document();
+  auto* doc = new QTextDocument(this);
+  doc->setDefaultFont(old->defaultFont());
   doc->setUndoRedoEnabled(false);
-  FEdit->setUpdatesEnabled(false);
   rtf::Read(rtf, *doc);
-  FEdit->moveCursor(QTextCursor::Start);
-  FEdit->setUpdatesEnabled(true);
   doc->setUndoRedoEnabled(true);
   doc->setModified(false);
+  // The editor frees its own first document itself; the ones read here are the pane's.
+  const bool ours = old->parent() == this;
+  FEdit->setDocument(doc);
+  if (ours)
+    delete old;
+  connect(doc, &QTextDocument::contentsChange, this, &TRichEditPane::ContentsChanged);
+  FEdit->moveCursor(QTextCursor::Start);
+  Action(QStringLiteral("rvActionUndo1"))->setEnabled(false);
+  Action(QStringLiteral("rvActionRedo1"))->setEnabled(false);
+  UpdateTableActions();
+  UpdateFormatActions();
   FLoading = false;
   FPending = false;
   FWriteBackTimer->stop();
