@@ -221,6 +221,24 @@ void TNotePrp::ShowItem(TNoteItem* note, TRelationPool* relations, TLinkPool* li
   TPropertyFrm::ShowItem();
 }
 
+void TNotePrp::ClearItem() {
+  // The note is gone: nothing typed may reach it, nothing of it stays on show.
+  Memo->DiscardPendingEdit();
+  FNote = nullptr;
+  FTextNote = nullptr;
+  JumpTarget = nullptr;
+  Memo->LoadRtf(std::string());
+  FShownText.clear();
+  LV_LinksFrom->clear();
+  LV_LinksTo->clear();
+  LV_Contents->clear();
+  lst_presentinsheets->clear();
+  lst_availablesheets->clear();
+  IM_Picture->hide();
+  IM_Logo->hide();
+  TPropertyFrm::ClearItem();
+}
+
 void TNotePrp::SetTextStyle(const QString& fontName, int pointSize) {
   Memo->SetTextStyle(fontName, pointSize);
 }

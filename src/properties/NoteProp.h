@@ -40,6 +40,7 @@ public:
   void* GetItem() const override;
   bool UpdateItem(bool Store) override;
   void ShowProjectItem(TContainer* project, TPoolItem* item) override;
+  void ClearItem() override;
   void ShowItem(TNoteItem* note, TRelationPool* relations, TLinkPool* links);
   TNoteItem* Note() const { return FNote; }
 

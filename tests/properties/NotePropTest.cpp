@@ -195,6 +195,25 @@ TEST(NotePrp, ADeletedNoteGetsNothingAndClosesTheWindow) {
   EXPECT_TRUE(w.W.UpdateItem(true));
   EXPECT_TRUE(w.W.ItemGone);
   EXPECT_FALSE(w.W.isVisible());
+
+  // An embedded page empties itself instead and works again for the next note.
+  QWidget page;
+  auto* embedded = new TNotePrp(&page);
+  page.show();
+  embedded->ShowProjectItem(&f.P, f.B2);
+  embedded->Memo->SetWriteBackDelay(60000);
+  QTest::keyClicks(embedded->Memo->Editor(), QStringLiteral("y"));
+  f.B2->Delete();
+  embedded->UpdateItem(true);
+  EXPECT_TRUE(embedded->ItemGone);
+  EXPECT_TRUE(embedded->isVisible());
+  EXPECT_EQ(embedded->Note(), nullptr);
+  EXPECT_TRUE(embedded->Memo->Editor()->toPlainText().isEmpty());
+  EXPECT_EQ(embedded->LV_LinksTo->topLevelItemCount(), 0);
+  FlushPendingTextEdits();
+  embedded->ShowProjectItem(&f.P, f.A);
+  EXPECT_FALSE(embedded->ItemGone);
+  EXPECT_TRUE(embedded->Memo->Editor()->toPlainText().contains(QStringLiteral("bold")));
 }
 
 TEST(NotePrp, ColourReachesTheNoteOnlyOnAStoreWhilePropertiesIsActive) {

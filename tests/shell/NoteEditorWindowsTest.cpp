@@ -1,0 +1,104 @@
+// The note window joined to the main window: New note, the navigator's note page, the pool
+// windows, the sheet windows' editors, and text typed just before a save.
+#include "AppWindows.h"
+#include "Container.h"
+#include "DrawSheet.h"
+#include "Items.h"
+#include "JEXMain.h"
+#include "NoteProp.h"
+#include "PropertyWindows.h"
+#include "RichEditPane.h"
+#include "Rtf.h"
+#include "ShellTestSupport.h"
+#include "SheetWindowServices.h"
+#include "StartForm.h"
+#include "WindowLinks.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextEdit>
+
+namespace {
+class NoteEditorWindowsTest : public ShellTest {
+protected:
+  static void StartUp(TJEXMain& main) {
+    QSignalSpy finished(&main, &TJEXMain::StartUpFinished);
+    main.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StartForm() != nullptr || main.StartUpDone(); }, 2000));
+    if (TStartForm* form = main.StartForm())
+      form->Clicked();
+    ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
+  }
+};
+} // namespace
+
+TEST_F(NoteEditorWindowsTest, NewNoteOpensAFloatingEditorInTheDefaultFontAndASaveGetsWhatWasJustTyped) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  EXPECT_TRUE(PropertyWindowRegistered(TPropertyKind::Note)) << "navigator page and pool windows";
+  QAction* newNote = main.findChild<QAction*>(QStringLiteral("MI_EditNewNote"));
+  ASSERT_TRUE(newNote);
+  EXPECT_TRUE(newNote->isEnabled());
+
+  main.cmbFont->setCurrentText(QStringLiteral("Liberation Serif"));
+  main.cmbFontSize->setCurrentText(QStringLiteral("11"));
+  main.FontChanged();
+  newNote->trigger();
+  ASSERT_EQ(main.Project().NoteCount(), 1);
+  TNoteItem* note = main.Project().Note(0);
+  ASSERT_TRUE(main.NoteEditor());
+  auto* editor = qobject_cast<TNotePrp*>(main.NoteEditor()->Window());
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_TRUE(editor->isWindow());
+  EXPECT_TRUE(editor->windowFlags() & Qt::WindowStaysOnTopHint);
+  EXPECT_EQ(editor->Note(), note);
+  EXPECT_EQ(editor->PC_Note->currentIndex(), 0);
+  QTextEdit* edit = editor->Memo->Editor();
+  EXPECT_EQ(edit->document()->defaultFont().family(), QStringLiteral("Liberation Serif"));
+  EXPECT_EQ(edit->document()->defaultFont().pointSize(), 11);
+
+  // A second New note replaces the editor; text typed right before a save is in the file.
+  edit->setFocus();
+  QTest::keyClicks(edit, QStringLiteral("typed just now"));
+  main.Project().SetModified(false);
+  newNote->trigger();
+  EXPECT_EQ(rtf::PlainTextCp1252(note->Text()), "typed just now") << "closing the old editor stored it";
+  auto* second = qobject_cast<TNotePrp*>(main.NoteEditor()->Window());
+  ASSERT_TRUE(second);
+  second->Memo->SetWriteBackDelay(60000);
+  QTest::keyClicks(second->Memo->Editor(), QStringLiteral("and more"));
+  TNoteItem* last = main.Project().Note(1);
+  EXPECT_TRUE(last->Modified());
+  EXPECT_TRUE(last->Text().empty() || rtf::PlainTextCp1252(last->Text()).empty()) << "not yet written back";
+  main.StorePropertyPages();  // what every save, backup, search and export runs first
+  EXPECT_EQ(rtf::PlainTextCp1252(last->Text()), "and more");
+}
+
+TEST_F(NoteEditorWindowsTest, EverySheetWindowHasANoteEditorOfItsOwn) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  main.NewSheetClick();
+  main.Project().Sheet(0)->SetCaption("Plan");
+  main.RefreshSheetWindows();
+  main.NewSheetClick();
+  ASSERT_EQ(main.SheetWindows().size(), 2);
+  auto* first = qobject_cast<TDrawSheet*>(main.SheetWindows()[0]->Window());
+  auto* second = qobject_cast<TDrawSheet*>(main.SheetWindows()[1]->Window());
+  ASSERT_TRUE(first && second && first->NoteEditor && second->NoteEditor);
+  EXPECT_NE(first->NoteEditor->Window(), second->NoteEditor->Window());
+  TNoteItem* a = main.Project().AddNote(TNote());
+  TNoteItem* b = main.Project().AddNote(TNote());
+  first->NoteEditor->ShowItem(&main.Project(), a);
+  second->NoteEditor->ShowItem(&main.Project(), b);
+  auto* wa = qobject_cast<TNotePrp*>(first->NoteEditor->Window());
+  auto* wb = qobject_cast<TNotePrp*>(second->NoteEditor->Window());
+  ASSERT_TRUE(wa && wb);
+  EXPECT_EQ(wa->Note(), a);
+  EXPECT_EQ(wb->Note(), b);
+}
