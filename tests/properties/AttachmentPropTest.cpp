@@ -25,6 +25,12 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+// QtPdf's view and page renderer keep a few allocations of their own to the end (a gesture
+// recogniser, the render thread); they are the library's, not this program's.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libQt6Pdf.so\nleak:libQt6PdfWidgets.so\nleak:QScroller::grabGesture\n";
+}
+
 namespace {
 
 struct Project {
