@@ -1,5 +1,6 @@
 #include "Items.h"
 
+#include <atomic>
 #include <utility>
 
 #include "ModelError.h"
@@ -14,11 +15,17 @@ void RenameNodes(const TRelationShip& treeNodes, const std::string& text) {
   for (TPoolItem* member : treeNodes) ui->SetNodeText(static_cast<TTreeNodeItem*>(member)->Node(), text);
 }
 
+std::uint64_t NextTextStamp() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- TNoteItem
 
-TNoteItem::TNoteItem(TPoolItemList* pool, TNote record) : TPoolItem(pool), FData(std::move(record)) {}
+TNoteItem::TNoteItem(TPoolItemList* pool, TNote record)
+    : TPoolItem(pool), FData(std::move(record)), FTextStamp(NextTextStamp()) {}
 
 void TNoteItem::Delete() {
   FAttachments.DeleteMembers();
@@ -42,7 +49,11 @@ void TNoteItem::SetWidth(int value) { FData.Width = value; SetModified(true); }
 void TNoteItem::SetHeight(int value) { FData.Height = value; SetModified(true); }
 void TNoteItem::SetColor(TColor value) { FData.Color = value; SetModified(true); }
 void TNoteItem::SetLogoPos(int value) { FData.LogoPos = value; SetModified(true); }
-void TNoteItem::SetText(const std::string& value) { FData.Text = value; SetModified(true); }
+void TNoteItem::SetText(const std::string& value) {
+  FData.Text = value;
+  FTextStamp = NextTextStamp();
+  SetModified(true);
+}
 
 bool TNoteItem::HasPositionOn(const TSheetItem* sheet) const {
   for (TPoolItem* m : FPositions)
@@ -60,7 +71,8 @@ bool TNoteItem::IsPlacedOn(const TSheetItem* sheet) const {
 
 // ---------------------------------------------------------------- TSheetItem
 
-TSheetItem::TSheetItem(TPoolItemList* pool, TSheet record) : TPoolItem(pool), FData(std::move(record)) {}
+TSheetItem::TSheetItem(TPoolItemList* pool, TSheet record)
+    : TPoolItem(pool), FData(std::move(record)), FDescriptionStamp(NextTextStamp()) {}
 
 void TSheetItem::Delete() {
   FPositions.DeleteMembers();
@@ -88,7 +100,11 @@ void TSheetItem::SetColor(TColor value) { FData.Color = value; SetModified(true)
 void TSheetItem::SetWidth(int value) { FData.Width = value; SetModified(true); }
 void TSheetItem::SetHeight(int value) { FData.Height = value; SetModified(true); }
 void TSheetItem::SetZoom(int value) { FData.Zoom = value; SetModified(true); }
-void TSheetItem::SetDescription(const std::string& value) { FData.Description = value; SetModified(true); }
+void TSheetItem::SetDescription(const std::string& value) {
+  FData.Description = value;
+  FDescriptionStamp = NextTextStamp();
+  SetModified(true);
+}
 
 // ---------------------------------------------------------------- TAttachItem
 

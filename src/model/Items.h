@@ -2,6 +2,7 @@
 // The item classes. Each holds its record (Data()) and its membership lists. An item is built
 // by its pool from a record whose references are set; it joins the lists of the items it refers
 // to, and its Delete cascades through the lists it owns. Every setter marks the item modified.
+#include <cstdint>
 #include <string>
 
 #include "PoolItemList.h"
@@ -30,6 +31,9 @@ public:
   TByte Aux2() const { return FData.Aux2; }
   int Aux3() const { return FData.Aux3; }
   const std::string& Text() const { return FData.Text; }
+  // Changes whenever Text changes and is never shared by two texts of the process, so a cache
+  // of what is derived from the text can tell a stale entry without comparing the text.
+  std::uint64_t TextStamp() const { return FTextStamp; }
   int AggSheetIndex() const { return FData.AggSheetIndex; }
   TSheetItem* AggSheet() const { return FData.AggSheet; }
 
@@ -63,6 +67,7 @@ public:
 
 private:
   TNote FData;
+  std::uint64_t FTextStamp;
   TRelationShip FAttachments{this};
   TRelationShip FPositions{this};
   TRelationShip FLinksOut{this};
@@ -87,6 +92,8 @@ public:
   int Aux1() const { return FData.Aux1; }
   int Aux2() const { return FData.Aux2; }
   const std::string& Description() const { return FData.Description; }
+  // As TNoteItem::TextStamp, for the description.
+  std::uint64_t DescriptionStamp() const { return FDescriptionStamp; }
 
   // Also renames the sheet's tree nodes.
   void SetCaption(const std::string& value);
@@ -105,6 +112,7 @@ public:
 
 private:
   TSheet FData;
+  std::uint64_t FDescriptionStamp;
   TRelationShip FPositions{this};
   TRelationShip FLinks{this};
   TRelationShip FTreeNodes{this};

@@ -178,6 +178,25 @@ void TPoolItemList::AddToSubset(int i) {
   item->FInSubset = true;
 }
 
+void TPoolItemList::MarkSubset(const std::vector<char>& hits) {
+  Compact();
+  if (hits.size() != FAll.size())
+    throw TModelError("MarkSubset: " + std::to_string(hits.size()) + " marks for " + std::to_string(FAll.size()) +
+                      " items");
+  for (std::size_t i = 0; i < FAll.size(); ++i)
+    if (!hits[i]) FAll[i]->FInSubset = false;
+  std::size_t out = 0;
+  for (TPoolItem* item : FSubset)
+    if (item->FInSubset) FSubset[out++] = item;
+  FSubset.resize(out);
+  for (std::size_t i = 0; i < FAll.size(); ++i) {
+    if (hits[i] && !FAll[i]->FInSubset) {
+      FSubset.push_back(FAll[i]);
+      FAll[i]->FInSubset = true;
+    }
+  }
+}
+
 void TPoolItemList::RemoveFromSubset(TPoolItem* item) {
   if (!item || !item->FInSubset || item->FPool != this) return;
   auto it = std::find(FSubset.begin(), FSubset.end(), item);

@@ -107,6 +107,10 @@ public:
   // Appends item i of the full list to the subset unless already there.
   void AddToSubset(int i);
   void RemoveFromSubset(TPoolItem* item);
+  // hits[i] tells whether item i of the full list belongs to the subset. Does what calling
+  // AddToSubset or RemoveFromSubset for every item in order would do (the surviving items keep
+  // their order, new hits follow in pool order), in one pass. hits must have AllCount() entries.
+  void MarkSubset(const std::vector<char>& hits);
 
 protected:
   // The load path: appends without touching the modified flag or the subset.

@@ -1,0 +1,223 @@
+#include "ExportProject.h"
+
+#include "Container.h"
+#include "ContainerSearch.h"
+#include "DataFormat.h"
+#include "Items.h"
+
+#include <charconv>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <unordered_map>
+#include <unordered_set>
+
+TExportMode ExportModeOf(std::string_view mode) { return mode == "ExBig" ? TExportMode::Big : TExportMode::Small; }
+
+std::vector<std::string> TExportFiles::All() const {
+  return {Header, Sheets, SheetMap, Candidates, Notes, NoteMap, Positions, Relations, LinkSheets, LinkSheetsOnce, Links,
+          Attachments};
+}
+
+TExportFiles ExportFileNames(const std::string& base) {
+  TExportFiles f;
+  f.Header = base + ".jex";
+  // The data files get exactly the names the loader derives from the header's name.
+  const TDataFileNames data = TContainer::DataFileNames(f.Header);
+  f.Sheets = data.Sheets;
+  f.SheetMap = base + "_shtX.dat";
+  f.Candidates = base + "_xNot1.dat";
+  f.Notes = data.Notes;
+  f.NoteMap = base + "_notX.dat";
+  f.Positions = data.Positions;
+  f.Relations = data.Relations;
+  f.LinkSheets = base + "_lnk1.dat";
+  f.LinkSheetsOnce = base + "_lnk2.dat";
+  f.Links = data.Links;
+  f.Attachments = data.Attachments;
+  return f;
+}
+
+std::string ExportBase(const std::string& folder, const std::string& fileName) {
+  if (!folder.empty() && folder.back() == '/') return folder + fileName;
+  return folder + "/" + fileName;
+}
+
+TExportTarget CheckExportTarget(const std::string& folder, const std::string& fileName) {
+  if (folder.empty()) return TExportTarget::NoFolder;
+  if (fileName.empty()) return TExportTarget::NoFileName;
+  if (fileName.find('/') != std::string::npos || fileName == "." || fileName == "..")
+    return TExportTarget::BadFileName;
+  struct stat st {};
+  if (::stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return TExportTarget::FolderMissing;
+  if (::access(folder.c_str(), W_OK | X_OK) != 0) return TExportTarget::FolderReadOnly;
+  for (const std::string& file : ExportFileNames(ExportBase(folder, fileName)).All())
+    if (::access(file.c_str(), F_OK) == 0) return TExportTarget::FilesExist;
+  return TExportTarget::Ok;
+}
+
+std::string ExportTargetMessage(TExportTarget target, const std::string& folder, const std::string& fileName) {
+  switch (target) {
+  case TExportTarget::Ok: return {};
+  case TExportTarget::NoFolder: return "Please choose the folder to export to.";
+  case TExportTarget::NoFileName: return "Please enter a file name for the exported project.";
+  case TExportTarget::BadFileName:
+    return "The file name \"" + fileName + "\" cannot be used: enter a name without \"/\".";
+  case TExportTarget::FolderMissing: return "The folder \"" + folder + "\" does not exist.";
+  case TExportTarget::FolderReadOnly: return "The folder \"" + folder + "\" cannot be written to.";
+  case TExportTarget::FilesExist:
+    return "The folder \"" + folder + "\" already holds a project named \"" + fileName +
+           "\".\nDo you want to replace its files?";
+  }
+  return {};
+}
+
+namespace {
+
+void AppendInt(std::string& out, long long v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// "a·b·" CR LF: the map files' line.
+void AppendPair(std::string& out, long long a, long long b) {
+  AppendInt(out, a);
+  out.push_back(jexdata::FieldSep);
+  AppendInt(out, b);
+  out.push_back(jexdata::FieldSep);
+  out += "\r\n";
+}
+
+struct TExportText {
+  std::string Sheets, SheetMap, Candidates, Notes, NoteMap, Positions, Relations, LinkSheets, LinkSheetsOnce, Links,
+      Attachments;
+};
+
+TExportText BuildExport(TContainer& p, TExportMode mode) {
+  const bool big = mode == TExportMode::Big;
+  TExportText t;
+
+  // Sheets in Items order; a sheet's new number is its place among them.
+  std::vector<TSheetItem*> sheets;
+  std::unordered_map<const TSheetItem*, int> sheetNumber;
+  for (int i = 0; i < p.SheetCount(); ++i) {
+    TSheetItem* s = p.Sheet(i);
+    if (sheetNumber.emplace(s, static_cast<int>(sheets.size())).second) sheets.push_back(s);
+  }
+  t.Sheets.append(jexdata::SheetMarker);
+  t.Sheets += "\r\n";
+  if (big) {
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      jexdata::AppendSheetLine(t.Sheets, sheets[i]->Index(), sheets[i]->Data());
+      AppendPair(t.SheetMap, static_cast<long long>(i), sheets[i]->Index());
+    }
+  }
+
+  // Candidate notes: those with a position on an exported sheet (position order), then the
+  // notes of the note pool; the first of each caption is exported.
+  struct TCandidate {
+    TNoteItem* Note;
+    bool Placed;
+  };
+  std::vector<TCandidate> candidates;
+  for (int i = 0; i < p.PositionCount(); ++i) {
+    TPosItem* pos = p.Position(i);
+    if (sheetNumber.count(pos->Sheet())) candidates.push_back({pos->Note(), true});
+  }
+  for (int i = 0; i < p.NoteCount(); ++i) candidates.push_back({p.Note(i), false});
+
+  // placedNumber: notes exported through a placement, the only ones positions and links may
+  // refer to (as the old numbers in the note map tell); noteNumber: every exported note.
+  std::unordered_map<const TNoteItem*, int> placedNumber, noteNumber;
+  std::unordered_set<std::string_view> captions;
+  int next = 0;
+  for (const TCandidate& c : candidates) {
+    const int old = c.Placed ? c.Note->Index() : -1;
+    jexdata::AppendNoteLine(t.Candidates, old, c.Note->Data(), -1);
+    if (!captions.insert(c.Note->Caption()).second) continue;
+    jexdata::AppendNoteLine(t.Notes, next, c.Note->Data(), -1);
+    AppendPair(t.NoteMap, next, old);
+    if (c.Placed) placedNumber.emplace(c.Note, next);
+    noteNumber.emplace(c.Note, next);
+    ++next;
+  }
+
+  if (big) {
+    int k = 0;
+    for (int i = 0; i < p.PositionCount(); ++i) {
+      TPosItem* pos = p.Position(i);
+      auto s = sheetNumber.find(pos->Sheet());
+      if (s == sheetNumber.end()) continue;
+      auto n = placedNumber.find(pos->Note());
+      if (n == placedNumber.end()) continue;
+      jexdata::AppendPositionLine(t.Positions, k++, n->second, s->second, pos->X(), pos->Y());
+    }
+  }
+
+  for (int i = 0; i < p.RelationCount(); ++i) jexdata::AppendRelationLine(t.Relations, i, p.Relation(i)->Data());
+
+  if (big) {
+    // The links of each exported sheet, in pool order.
+    std::vector<std::vector<TLinkItem*>> sheetLinks(sheets.size());
+    for (int i = 0; i < p.LinkCount(); ++i) {
+      TLinkItem* link = p.Link(i);
+      auto s = sheetNumber.find(link->Sheet());
+      if (s != sheetNumber.end()) sheetLinks[static_cast<std::size_t>(s->second)].push_back(link);
+    }
+    int k = 0;
+    for (std::size_t i = 0; i < sheets.size(); ++i) {
+      const std::vector<TLinkItem*>& links = sheetLinks[i];
+      for (std::size_t j = 0; j < links.size(); ++j) AppendPair(t.LinkSheets, sheets[i]->Index(), static_cast<long long>(i));
+      if (links.empty()) continue;
+      AppendPair(t.LinkSheetsOnce, sheets[i]->Index(), static_cast<long long>(i));
+      for (TLinkItem* link : links) {
+        auto from = placedNumber.find(link->FromNote());
+        auto to = placedNumber.find(link->ToNote());
+        if (from == placedNumber.end() || to == placedNumber.end()) continue;
+        // The relation types are written in pool order, so that is the number to refer to.
+        jexdata::AppendLinkLine(t.Links, k++, static_cast<int>(i), from->second, to->second,
+                                p.RelationPool().IndexOf(link->Relation()), link->Data());
+      }
+    }
+  }
+
+  // Attachments go with their note: through the note map, and not at all without it.
+  int k = 0;
+  for (int i = 0; i < p.AttachmentCount(); ++i) {
+    TAttachItem* a = p.Attachment(i);
+    auto n = noteNumber.find(a->Note());
+    if (n == noteNumber.end()) continue;
+    jexdata::AppendAttachmentLine(t.Attachments, k++, n->second, a->Data());
+  }
+  return t;
+}
+
+}  // namespace
+
+void WriteExport(TContainer& project, TExportMode mode, const std::string& base) {
+  const TExportText t = BuildExport(project, mode);
+  const TExportFiles f = ExportFileNames(base);
+  jexdata::WriteFileReplacing(f.Header, "[JEX]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
+  jexdata::WriteFileReplacing(f.Sheets, t.Sheets);
+  jexdata::WriteFileReplacing(f.SheetMap, t.SheetMap);
+  jexdata::WriteFileReplacing(f.Candidates, t.Candidates);
+  jexdata::WriteFileReplacing(f.Notes, t.Notes);
+  jexdata::WriteFileReplacing(f.NoteMap, t.NoteMap);
+  jexdata::WriteFileReplacing(f.Positions, t.Positions);
+  jexdata::WriteFileReplacing(f.Relations, t.Relations);
+  jexdata::WriteFileReplacing(f.LinkSheets, t.LinkSheets);
+  jexdata::WriteFileReplacing(f.LinkSheetsOnce, t.LinkSheetsOnce);
+  jexdata::WriteFileReplacing(f.Links, t.Links);
+  jexdata::WriteFileReplacing(f.Attachments, t.Attachments);
+}
+
+void ExportProject(TContainerSearch& search, std::string_view scope, TExportMode mode, const std::string& base) {
+  TContainer& project = *search.Project();
+  try {
+    search.RunSearch(scope);
+    WriteExport(project, mode, base);
+  } catch (...) {
+    project.ClearSubsetMode();
+    throw;
+  }
+  project.ClearSubsetMode();
+}

@@ -1,0 +1,53 @@
+#pragma once
+// TPlainTextCache: the text a user reads in a note's body or a sheet's description, kept per
+// item so that repeated searches convert each rich text once. Stored texts are RTF documents;
+// searching their markup would find "par" or "fonttbl" in every note and miss letters the RTF
+// holds as escapes. The converter lives in a window-side layer (the engine stays free of the
+// toolkit), so it is handed in as a function. An entry is valid while the item's text stamp is
+// the one it was built from; stamps are never reused, so a freed item's address taken by a new
+// item cannot revive a stale entry.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+
+class TContainer;
+
+class TPlainTextCache {
+public:
+  // Windows-1252 RTF in, Windows-1252 plain text out.
+  using TProvider = std::function<std::string(const std::string& rtf)>;
+
+  // Without a provider the stored text is searched as it is.
+  explicit TPlainTextCache(TProvider provider = {}) : FProvider(std::move(provider)) {}
+
+  // The plain text of the item's text, built when the stamp differs from the cached one.
+  const std::string& Plain(const void* item, std::uint64_t stamp, const std::string& rich);
+  // The same in lower case.
+  const std::string& Lower(const void* item, std::uint64_t stamp, const std::string& rich);
+
+  // Drops the entries of items for which `live` is false (deleted items).
+  void Retain(const std::function<bool(const void*)>& live);
+
+  std::size_t Size() const { return FEntries.size(); }
+  // Conversions done so far (for tests: a second search must not convert again).
+  std::uint64_t Conversions() const { return FConversions; }
+
+  // One cache per project, shared by every search window and export over it. Entries of a
+  // replaced project simply go stale (its items' stamps are never seen again).
+  static std::shared_ptr<TPlainTextCache> ForProject(const TContainer* project, const TProvider& provider);
+
+private:
+  struct TEntry {
+    std::uint64_t Stamp = 0;
+    bool HasLower = false;
+    std::string Plain;
+    std::string Lower;
+  };
+  TEntry& Entry(const void* item, std::uint64_t stamp, const std::string& rich);
+
+  TProvider FProvider;
+  std::unordered_map<const void*, TEntry> FEntries;
+  std::uint64_t FConversions = 0;
+};

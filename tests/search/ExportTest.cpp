@@ -1,0 +1,309 @@
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ContainerSearch.h"
+#include "ExportProject.h"
+#include "ModelError.h"
+#include "SearchFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+class TTempDir {
+public:
+  TTempDir() {
+    const char* base = std::getenv("JEX_TEST_OUTPUT");
+    fs::path root = base ? base : fs::temp_directory_path();
+    fs::create_directories(root);
+    std::string templ = (root / "export-XXXXXX").string();
+    if (!::mkdtemp(templ.data())) throw std::runtime_error("mkdtemp failed");
+    FPath = templ;
+  }
+  ~TTempDir() {
+    std::error_code ec;
+    fs::permissions(FPath, fs::perms::owner_all, ec);
+    fs::remove_all(FPath, ec);
+  }
+  const fs::path& Path() const { return FPath; }
+  std::string operator/(const std::string& name) const { return (FPath / name).string(); }
+
+private:
+  fs::path FPath;
+};
+
+std::string ReadBytes(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The fixture saved and loaded again, so that its items carry the numbers of a load.
+struct TLoadedFixture {
+  TTempDir Dir;
+  TContainer P;
+  TLoadedFixture() {
+    TSearchFixture f;
+    f.P.SaveProject(Dir / "garden.jex");
+    std::ofstream(Dir / "garden.jex") << "[JEX]\r\nVersion=7.0\r\n";
+    P.LoadProject(Dir / "garden.jex");
+  }
+  TNoteItem* Note(const std::string& caption) {
+    for (int i = 0; i < P.NoteCount(); ++i)
+      if (P.Note(i)->Caption() == caption) return P.Note(i);
+    return nullptr;
+  }
+  TSheetItem* Sheet(const std::string& caption) {
+    for (int i = 0; i < P.SheetCount(); ++i)
+      if (P.Sheet(i)->Caption() == caption) return P.Sheet(i);
+    return nullptr;
+  }
+};
+
+void SetGlobal(TContainerSearch& e, const std::vector<std::string>& texts) {
+  using S = TSearchField;
+  for (S f : {S::NoteCaption, S::NoteText, S::PlacementCaption, S::SheetCaption, S::AttachmentCaption,
+              S::AttachmentLocation})
+    for (int k = 1; k <= 4; ++k) {
+      const std::string t = k <= static_cast<int>(texts.size()) ? texts[static_cast<std::size_t>(k - 1)] : "";
+      e.SetTerm(f, k, t);
+      e.SetPresent(f, k, !t.empty());
+    }
+}
+
+// One line per item, the fields a user sees, references by caption: what must survive an export.
+std::vector<std::string> Describe(TContainer& p) {
+  std::vector<std::string> out;
+  for (int i = 0; i < p.SheetCount(); ++i) {
+    const TSheet& s = p.Sheet(i)->Data();
+    out.push_back("sheet " + s.Caption + " " + std::to_string(s.Color) + " " + std::to_string(s.Width) + "x" +
+                  std::to_string(s.Height) + " zoom " + std::to_string(s.Zoom) + " " + s.Description);
+  }
+  for (int i = 0; i < p.NoteCount(); ++i) {
+    const TNote& n = p.Note(i)->Data();
+    out.push_back("note " + n.Caption + " kind " + std::to_string(n.NoteKind) + " " + std::to_string(n.Color) + " " +
+                  std::to_string(n.Width) + "x" + std::to_string(n.Height) + " " + n.Text);
+  }
+  for (int i = 0; i < p.PositionCount(); ++i) {
+    const TPosItem* pos = p.Position(i);
+    out.push_back("position " + pos->Note()->Caption() + " on " + pos->Sheet()->Caption() + " at " +
+                  std::to_string(pos->X()) + "," + std::to_string(pos->Y()));
+  }
+  for (int i = 0; i < p.LinkCount(); ++i) {
+    const TLinkItem* l = p.Link(i);
+    out.push_back("link " + l->FromNote()->Caption() + " " + l->Relation()->Caption() + " " + l->ToNote()->Caption() +
+                  " on " + l->Sheet()->Caption() + " handles " + std::to_string(l->Ctrl1X()) + "," +
+                  std::to_string(l->Ctrl1Y()) + "," + std::to_string(l->Ctrl2X()) + "," + std::to_string(l->Ctrl2Y()));
+  }
+  for (int i = 0; i < p.RelationCount(); ++i) out.push_back("relation " + p.Relation(i)->Caption());
+  for (int i = 0; i < p.AttachmentCount(); ++i) {
+    const TAttachItem* a = p.Attachment(i);
+    out.push_back("attachment " + a->Caption() + " of " + a->Note()->Caption() + " at " + a->Location() + " kind " +
+                  std::to_string(a->LocationKind()));
+  }
+  return out;
+}
+
+std::vector<std::string> Only(const std::vector<std::string>& lines, const std::set<std::string>& keep) {
+  std::vector<std::string> out;
+  for (const std::string& l : lines)
+    for (const std::string& k : keep)
+      if (l.rfind(k, 0) == 0) {
+        out.push_back(l);
+        break;
+      }
+  return out;
+}
+
+TEST(Export, BothModesLoadBackItemByItem) {
+  for (const TExportMode mode : {TExportMode::Big, TExportMode::Small}) {
+    TLoadedFixture f;
+    TContainerSearch e(&f.P);
+    SetGlobal(e, {"garden tree pruning basil"});
+    // What the export must hold, read from the source project through the search's hits:
+    // notes in candidate order (placed on a hit sheet first), the placements and links on hit sheets.
+    const std::vector<std::string> all = Describe(f.P);
+    ExportProject(e, "Global", mode, f.Dir / "out");
+    EXPECT_FALSE(f.P.NotePool().SubsetActive());
+    EXPECT_EQ(f.P.NoteCount(), 4);
+
+    TContainer back;
+    back.LoadProject(f.Dir / "out.jex");
+    const std::vector<std::string> got = Describe(back);
+    auto line = [&](const std::string& prefix) {
+      for (const std::string& l : all)
+        if (l.rfind(prefix, 0) == 0) return l;
+      return std::string("missing " + prefix);
+    };
+    std::vector<std::string> want;
+    if (mode == TExportMode::Big) want.push_back(line("sheet Garden plan"));
+    want.push_back(line("note Apple tree"));
+    want.push_back(line("note Tree house"));
+    want.push_back(line("note Herbs"));
+    if (mode == TExportMode::Big) {
+      want.push_back(line("position Apple tree on Garden plan"));
+      want.push_back(line("position Tree house on Garden plan"));
+      want.push_back(line("link Apple tree"));
+    }
+    want.push_back("relation leads to");
+    want.push_back(line("attachment Pruning guide"));
+    want.push_back(line("attachment Basil recipe"));
+    EXPECT_EQ(got, want) << (mode == TExportMode::Big ? "big" : "small");
+    if (mode == TExportMode::Small) {
+      EXPECT_EQ(ReadBytes(f.Dir / "out_Sht.dat"), "New0123456789\r\n");
+      EXPECT_EQ(ReadBytes(f.Dir / "out_Pos.dat"), "");
+      EXPECT_EQ(ReadBytes(f.Dir / "out_Lnk.dat"), "");
+      EXPECT_EQ(ReadBytes(f.Dir / "out_shtX.dat"), "");
+    }
+  }
+}
+
+TEST(Export, FilesAndAuxiliaryMaps) {
+  TLoadedFixture f;
+  TContainerSearch e(&f.P);
+  SetGlobal(e, {"garden tree pruning basil"});
+  ExportProject(e, "Global", TExportMode::Big, f.Dir / "out");
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(f.Dir.Path()))
+    if (entry.path().filename().string().rfind("out", 0) == 0) names.insert(entry.path().filename().string());
+  EXPECT_EQ(names, (std::set<std::string>{"out.jex", "out_Sht.dat", "out_shtX.dat", "out_xNot1.dat", "out_Not.dat",
+                                          "out_notX.dat", "out_Pos.dat", "out_Rel.dat", "out_lnk1.dat",
+                                          "out_lnk2.dat", "out_Lnk.dat", "out_Att.dat"}));
+  EXPECT_EQ(ReadBytes(f.Dir / "out.jex"), "[JEX]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
+  // Garden plan was sheet 0 of the loaded project; Apple tree note 0, Tree house note 3.
+  EXPECT_EQ(ReadBytes(f.Dir / "out_shtX.dat"), "0\xFF" "0\xFF\r\n");
+  EXPECT_EQ(ReadBytes(f.Dir / "out_notX.dat"), "0\xFF" "0\xFF\r\n1\xFF" "3\xFF\r\n2\xFF-1\xFF\r\n");
+  EXPECT_EQ(ReadBytes(f.Dir / "out_lnk1.dat"), "0\xFF" "0\xFF\r\n");
+  EXPECT_EQ(ReadBytes(f.Dir / "out_lnk2.dat"), "0\xFF" "0\xFF\r\n");
+  const std::string candidates = ReadBytes(f.Dir / "out_xNot1.dat");
+  std::vector<std::string> heads;
+  for (std::size_t at = 0; at < candidates.size();) {
+    const std::size_t end = candidates.find("\r\n", at);
+    const std::string l = candidates.substr(at, end - at);
+    const std::size_t sep1 = l.find('\xFF');
+    heads.push_back(l.substr(0, l.find('\xFF', sep1 + 1)));
+    EXPECT_EQ(l.substr(l.rfind('\xFF')), "\xFF-1");
+    at = end + 2;
+  }
+  EXPECT_EQ(heads, (std::vector<std::string>{"0\xFF" "Apple tree", "3\xFF" "Tree house", "-1\xFF" "Apple tree",
+                                             "-1\xFF" "Herbs", "-1\xFF" "Tree house"}));
+  EXPECT_EQ(ReadBytes(f.Dir / "out_Pos.dat"), "0\xFF" "0\xFF" "0\xFF" "100\xFF" "100\r\n1\xFF" "1\xFF" "0\xFF" "300\xFF" "100\r\n");
+}
+
+TEST(Export, AttachmentsFollowTheirNoteThroughTheMap) {
+  TLoadedFixture f;
+  TContainerSearch e(&f.P);
+  // Notes only: every note placed on some sheet is exported with the hit; Herbs is on no sheet.
+  e.SetTerm(TSearchField::NoteCaption, 1, "Rose");
+  e.SetPresent(TSearchField::NoteCaption, 1, true);
+  ExportProject(e, "Notes", TExportMode::Small, f.Dir / "out");
+  TContainer back;
+  back.LoadProject(f.Dir / "out.jex");
+  EXPECT_EQ(Only(Describe(back), {"note", "attachment"}),
+            (std::vector<std::string>{Only(Describe(f.P), {"note Apple tree"})[0],
+                                      Only(Describe(f.P), {"note Rose bed"})[0],
+                                      Only(Describe(f.P), {"note Tree house"})[0],
+                                      "attachment Pruning guide of Apple tree at /docs/Pruning.pdf kind 0"}));
+}
+
+TEST(Export, OneNotePerCaptionAndTheLoserLeavesNoPlacementOrLink) {
+  TLoadedFixture f;
+  TNote twin;
+  twin.Caption = "Apple tree";
+  TNoteItem* second = f.P.AddNote(twin);
+  f.P.PlaceNoteAt(second, f.Sheet("Garden plan"), 700, 700);
+  f.P.AddLink(second, f.Note("Tree house"), f.P.Relation(0), f.Sheet("Garden plan"));
+  TContainerSearch e(&f.P);
+  SetGlobal(e, {"garden"});
+  ExportProject(e, "Global", TExportMode::Big, f.Dir / "out");
+  TContainer back;
+  back.LoadProject(f.Dir / "out.jex");
+  EXPECT_EQ(Only(Describe(back), {"note", "position", "link"}).size(), 5u);  // 2 notes, 2 positions, 1 link
+  EXPECT_EQ(back.NoteCount(), 2);
+  EXPECT_EQ(back.Note(0)->Data().Text, f.Note("Apple tree")->Text());
+  for (int i = 0; i < back.PositionCount(); ++i) EXPECT_NE(back.Position(i)->X(), 700);
+  ASSERT_EQ(back.LinkCount(), 1);
+  EXPECT_EQ(back.Link(0)->FromNote(), back.Note(0));
+}
+
+TEST(Export, ItemsCreatedSinceTheLoadAreMatchedByIdentity) {
+  TLoadedFixture f;
+  TSheet s;
+  s.Caption = "Shed";
+  TSheetItem* shed = f.P.AddSheet(s);
+  TNote n;
+  n.Caption = "Rake";
+  TNoteItem* rake = f.P.AddNote(n);
+  TRelation r;
+  r.Caption = "needs";
+  TRelationItem* needs = f.P.AddRelation(r);
+  f.P.PlaceNoteAt(rake, shed, 10, 20);
+  f.P.PlaceNoteAt(f.Note("Apple tree"), shed, 200, 20);
+  f.P.AddLink(rake, f.Note("Apple tree"), needs, shed);
+  TAttachment a;
+  a.Note = rake;
+  a.Caption = "Rake manual";
+  f.P.AddAttachment(a);
+  // A relation type deleted since the load shifts the numbers of the ones after it.
+  f.P.Relation(0)->Delete();
+
+  TContainerSearch e(&f.P);
+  SetGlobal(e, {"shed rake"});
+  ExportProject(e, "Global", TExportMode::Big, f.Dir / "out");
+  TContainer back;
+  back.LoadProject(f.Dir / "out.jex");
+  EXPECT_EQ(Describe(back),
+            (std::vector<std::string>{Only(Describe(f.P), {"sheet Shed"})[0], Only(Describe(f.P), {"note Rake"})[0],
+                                      Only(Describe(f.P), {"note Apple tree"})[0], "position Rake on Shed at 10,20",
+                                      "position Apple tree on Shed at 200,20",
+                                      Only(Describe(f.P), {"link Rake"})[0], "relation needs",
+                                      "attachment Rake manual of Rake at  kind 0"}));
+}
+
+TEST(Export, TargetChecks) {
+  TTempDir dir;
+  fs::create_directory(dir.Path() / "full");
+  std::ofstream(dir / "full/old_Not.dat") << "x";
+  fs::create_directory(dir.Path() / "locked");
+  fs::permissions(dir.Path() / "locked", fs::perms::owner_read | fs::perms::owner_exec);
+  const bool root = ::geteuid() == 0;  // root writes anywhere
+  struct {
+    std::string Folder, Name;
+    TExportTarget Want;
+  } rows[] = {
+      {"", "out", TExportTarget::NoFolder},
+      {dir.Path().string(), "", TExportTarget::NoFileName},
+      {dir.Path().string(), "a/b", TExportTarget::BadFileName},
+      {dir.Path().string(), "..", TExportTarget::BadFileName},
+      {dir / "nowhere", "out", TExportTarget::FolderMissing},
+      {dir / "full/old_Not.dat", "out", TExportTarget::FolderMissing},
+      {dir / "locked", "out", root ? TExportTarget::Ok : TExportTarget::FolderReadOnly},
+      {dir / "full", "old", TExportTarget::FilesExist},
+      {dir / "full", "other", TExportTarget::Ok},
+      {dir.Path().string() + "/", "out", TExportTarget::Ok},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(CheckExportTarget(r.Folder, r.Name), r.Want) << r.Folder << " | " << r.Name;
+    EXPECT_EQ(ExportTargetMessage(r.Want, r.Folder, r.Name).empty(), r.Want == TExportTarget::Ok);
+  }
+  EXPECT_EQ(ExportBase(dir.Path().string() + "/", "x"), dir / "x");
+}
+
+TEST(Export, AFileErrorIsReportedAndTheSubsetsGoOff) {
+  TLoadedFixture f;
+  TContainerSearch e(&f.P);
+  SetGlobal(e, {"tree"});
+  EXPECT_THROW(ExportProject(e, "Global", TExportMode::Big, f.Dir / "missing/out"), TModelError);
+  EXPECT_FALSE(f.P.NotePool().SubsetActive());
+  EXPECT_FALSE(f.P.SheetPool().SubsetActive());
+  EXPECT_EQ(f.P.NoteCount(), 4);
+}
+
+}  // namespace
