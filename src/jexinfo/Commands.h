@@ -6,6 +6,7 @@
 // Each returns the process exit code.
 int RunProjectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunSpreadsheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int RunRtfCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 #ifdef JEX_SHEET_COMMANDS
 // --sheet, --canvas-export, --canvas-import (built with the window layers' drawing code).

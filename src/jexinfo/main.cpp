@@ -12,5 +12,7 @@ int main(int argc, char** argv) {
   if (args.size() > 1 && (args[1] == "--sheet" || args[1] == "--canvas-export" || args[1] == "--canvas-import"))
     return RunSheetCommand(args, std::cout, std::cerr);
 #endif
+  for (const std::string& a : args)
+    if (a == "--search" || a == "--export" || a == "--case") return RunSearchCommand(args, std::cout, std::cerr);
   return RunProjectCommand(args, std::cout, std::cerr);
 }

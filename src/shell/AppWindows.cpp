@@ -11,6 +11,7 @@
 #include "NoteEditorWindows.h"
 #include "PropertyWindows.h"
 #include "RelationForm.h"
+#include "SearchForm.h"
 #include "SheetExport.h"
 #include "SheetWindowServices.h"
 #include "WindowLinks.h"
@@ -43,6 +44,16 @@ public:
   void ZoomOut() override { TDrawSheet::ZoomOut(); }
   void SetZoom(int percent) override { TDrawSheet::SetZoom(percent); }
   void Print(QPrinter& printer) override { PrintSheet(printer); }
+};
+
+// A search window as the main window drives it.
+class TShellSearch final : public TfrmSearch, public TSearchWindowLink {
+public:
+  using TfrmSearch::TfrmSearch;
+  QWidget* Window() override { return this; }
+  void AttachProject(TContainer* project) override { TfrmSearch::AttachProject(project); }
+  void SelectScope(int scope) override { TfrmSearch::SelectScope(scope); }
+  void FocusFirstCriterion() override { TfrmSearch::FocusFirstCriterion(); }
 };
 
 int ToolBarHeight(const TJEXMain& main) {
@@ -120,7 +131,11 @@ void CreateApplicationWindows(TJEXMain& main) {
       ClearZoomList(*main.CB_Zoom); // no sheet in front (a null one also comes with a dialog)
   });
 
+  SearchServices().StorePropertyPages = [&main] { main.StorePropertyPages(); };
+  SearchServices().OpenSheet = [&main](TSheetItem* sheet) { ShowSheet(main, sheet); };
+
   TShellWindows windows;
+  windows.CreateSearchWindow = [](QWidget* owner) -> TSearchWindowLink* { return new TShellSearch(owner); };
   windows.ShowRelationTypes = [](QWidget* owner, TContainer& project) { ShowRelationTypes(owner, project); };
   windows.NewNoteDragData = [] { return NewNoteDragData(); };
   windows.CreateNoteEditor = [](QWidget* owner) { return CreateNoteEditorWindow(owner); };

@@ -1,0 +1,74 @@
+#include "ColorPanel.h"
+
+#include "Prompter.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace {
+
+// The cross-hatch cover; lets clicks through to the panel below.
+class TCrossShape : public QWidget {
+public:
+  explicit TCrossShape(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_TransparentForMouseEvents); }
+
+protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter p(this);
+    p.fillRect(rect(), QBrush(palette().color(QPalette::WindowText), Qt::DiagCrossPattern));
+    p.setPen(palette().color(QPalette::WindowText));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
+  }
+};
+
+}  // namespace
+
+TColorPanel::TColorPanel(const QString& name, const QString& shapeName, QWidget* parent)
+    : QWidget(parent), FShape(new TCrossShape(this)) {
+  setObjectName(name);
+  FShape->setObjectName(shapeName);
+  setMinimumSize(40, 22);
+  setToolTip(QStringLiteral("select color"));
+  setCursor(Qt::PointingHandCursor);
+}
+
+void TColorPanel::SetColor(TColor color) {
+  FColor = color;
+  update();
+}
+
+void TColorPanel::SetSearched(bool on) {
+  setEnabled(on);
+  FShape->setVisible(!on);
+}
+
+QColor TColorPanel::ToQColor(TColor c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+TColor TColorPanel::FromQColor(const QColor& c) {
+  return static_cast<TColor>(c.red()) | static_cast<TColor>(c.green()) << 8 | static_cast<TColor>(c.blue()) << 16;
+}
+
+void TColorPanel::paintEvent(QPaintEvent*) {
+  QPainter p(this);
+  const QColor fill = FColor == WindowBackground ? palette().color(QPalette::Window) : ToQColor(FColor);
+  p.fillRect(rect(), fill);
+  p.setPen(palette().color(QPalette::Mid));
+  p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+void TColorPanel::resizeEvent(QResizeEvent*) { FShape->setGeometry(rect()); }
+
+void TColorPanel::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && OpenOnClick && rect().contains(e->position().toPoint())) Choose();
+}
+
+void TColorPanel::mouseDoubleClickEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && !OpenOnClick) Choose();
+}
+
+void TColorPanel::Choose() {
+  QColor c = FColor == WindowBackground ? palette().color(QPalette::Window) : ToQColor(FColor);
+  if (!Prompter().Colour(c)) return;
+  SetColor(FromQColor(c));
+  emit ColorChosen();
+}

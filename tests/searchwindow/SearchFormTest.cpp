@@ -1,0 +1,398 @@
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTreeWidget>
+
+#include <gtest/gtest.h>
+
+#include "ColorPanel.h"
+#include "DragObjects.h"
+#include "ExportData.h"
+#include "PropertyForm.h"
+#include "PropertyWindows.h"
+#include "SearchFixture.h"
+#include "SearchForm.h"
+#include "Settings.h"
+#include "TestPrompter.h"
+
+namespace {
+
+class TFakeItemPrp : public TPropertyFrm {
+public:
+  using TPropertyFrm::TPropertyFrm;
+  TPoolItem* Item = nullptr;
+  void* GetItem() const override { return Item; }
+  void ShowProjectItem(TContainer* project, TPoolItem* item) override {
+    SetContainer(project);
+    Item = item;
+  }
+};
+
+// Registers fake item windows for the test's lifetime and records the windows made.
+struct TFakeWindows {
+  std::vector<std::pair<TPropertyKind, TFakeItemPrp*>> Made;
+  explicit TFakeWindows(std::initializer_list<TPropertyKind> kinds) {
+    for (TPropertyKind k : kinds)
+      RegisterPropertyWindow(k, [this, k](QWidget* parent) {
+        auto* w = new TFakeItemPrp(parent);
+        Made.emplace_back(k, w);
+        return w;
+      });
+  }
+  ~TFakeWindows() {
+    for (TPropertyKind k : {TPropertyKind::Note, TPropertyKind::Sheet, TPropertyKind::Attach})
+      RegisterPropertyWindow(k, nullptr);
+  }
+};
+
+struct TWindowFixture : TSearchFixture {
+  TNoteItem* Agg;
+  TfrmSearch* W;
+  int Stores = 0;
+  std::vector<TSheetItem*> Opened;
+  TWindowFixture() {
+    TNote n;
+    n.Caption = "Kitchen";
+    n.NoteKind = 0;
+    n.AggSheet = Kitchen;
+    Agg = P.AddNote(n);
+    SearchServices().StorePropertyPages = [this] { ++Stores; };
+    SearchServices().OpenSheet = [this](TSheetItem* s) { Opened.push_back(s); };
+    W = new TfrmSearch;
+    W->AttachProject(&P);
+    W->show();
+  }
+  ~TWindowFixture() {
+    delete W;
+    SearchServices() = {};
+  }
+  void Type(QWidget* target, const QString& text) {
+    if (auto* combo = qobject_cast<QComboBox*>(target)) target = combo->lineEdit();
+    static_cast<QLineEdit*>(target)->clear();
+    QTest::keyClicks(target, text);
+  }
+  void Find() { QTest::mouseClick(W->btn_search, Qt::LeftButton); }
+  // The tree as "caption" lines, children indented by two blanks.
+  QStringList Tree() const {
+    QStringList out;
+    std::function<void(QTreeWidgetItem*, int)> walk = [&](QTreeWidgetItem* item, int depth) {
+      out << QString(depth * 2, ' ') + item->text(0);
+      for (int i = 0; i < item->childCount(); ++i) walk(item->child(i), depth + 1);
+    };
+    for (int i = 0; i < W->trvSearchResults->topLevelItemCount(); ++i) walk(W->trvSearchResults->topLevelItem(i), 0);
+    return out;
+  }
+  QTreeWidgetItem* Node(const QString& path) const {
+    QTreeWidgetItem* item = W->trvSearchResults->topLevelItem(0);
+    for (const QString& part : path.split('/')) {
+      QTreeWidgetItem* next = nullptr;
+      for (int i = 0; item && i < item->childCount(); ++i)
+        if (item->child(i)->text(0) == part) next = item->child(i);
+      item = next;
+    }
+    return item;
+  }
+  void DoubleClick(QTreeWidgetItem* node) {
+    W->trvSearchResults->setCurrentItem(node);
+    const QPoint at = W->trvSearchResults->visualItemRect(node).center();
+    QTest::mouseDClick(W->trvSearchResults->viewport(), Qt::LeftButton, {}, at);
+  }
+};
+
+TEST(SearchForm, GlobalFindShowsHitsAndLeavesThePoolsWhole) {
+  TWindowFixture f;
+  EXPECT_FALSE(f.W->trvSearchResults->isVisible());
+  f.Type(f.W->cbGlobalText1, QStringLiteral("  garden "));
+  f.Type(f.W->cbGlobalText2, QStringLiteral("plan"));
+  QTest::keyClick(f.W->cbGlobalText2->lineEdit(), Qt::Key_Return);  // Enter presses "&Find now"
+  EXPECT_TRUE(f.W->trvSearchResults->isVisible());
+  EXPECT_EQ(f.Stores, 1) << "pending property edits are stored before searching";
+  EXPECT_EQ(f.W->cbGlobalText1->currentText(), QStringLiteral("garden")) << "trimmed in place";
+  // Both texts in the sheet's caption: the sheet and the notes placed on it are hits.
+  EXPECT_EQ(f.Tree(), (QStringList{"Noname.jex", "  Sheets", "    Garden plan", "      Apple tree", "      Tree house",
+                                   "  Notes", "    Apple tree", "      Pruning guide", "    Tree house",
+                                   "  Attachments"}));
+  EXPECT_FALSE(f.P.NotePool().SubsetActive());
+  EXPECT_EQ(f.P.NoteCount(), 5);
+  // Every press adds the text to the list, also an empty one and a repeat.
+  f.Find();
+  EXPECT_EQ(f.W->cbGlobalText1->count(), 2);
+  EXPECT_EQ(f.W->cbGlobalText3->count(), 2);
+  EXPECT_EQ(f.W->cbGlobalText3->itemText(0), QString());
+  if (qEnvironmentVariableIsSet("JEX_SCREENSHOTS")) {
+    f.W->resize(240, 560);
+    const QString dir = QString::fromLocal8Bit(qgetenv("JEX_SCREENSHOTS"));
+    f.W->grab().save(dir + "/search-global.png");
+    f.W->SearchKind->setCurrentIndex(1);
+    f.W->chk_noteonsheetcolor->setChecked(true);
+    f.W->edt_notememo->setText(QStringLiteral("sun basil"));
+    f.Find();
+    f.W->grab().save(dir + "/search-notes.png");
+  }
+}
+
+TEST(SearchForm, PagesSearchTheirOwnScopeOnly) {
+  TWindowFixture f;
+  f.W->SelectScope(1);
+  EXPECT_EQ(f.W->windowTitle(), QStringLiteral("Search")) << "selecting a scope runs no page change";
+  f.Type(f.W->edt_notecaption, QStringLiteral("KITCHEN"));
+  f.Find();
+  EXPECT_EQ(f.Tree(), (QStringList{"Noname.jex", "  Notes", "    Kitchen"}));
+  EXPECT_EQ(f.P.SheetCount(), 2);
+  EXPECT_EQ(f.P.AttachmentCount(), 2);
+
+  // A case flag of the Notes page does not reach the Attachments search.
+  f.W->chk_notecaptioncasesensitive->setChecked(true);
+  f.W->SelectScope(3);
+  f.Type(f.W->edt_attachmentcaption, QStringLiteral("basil"));
+  f.Find();
+  EXPECT_EQ(f.Tree(), (QStringList{"Noname.jex", "  Attachments", "    Basil recipe", "      Herbs"}));
+
+  f.W->SelectScope(2);
+  f.Type(f.W->edt_sheetcaption, QStringLiteral("lilies"));
+  f.W->chk_Description->setChecked(false);
+  f.Find();
+  EXPECT_EQ(f.Tree(), (QStringList{"Noname.jex", "  Sheets"}));
+  f.W->chk_Description->setChecked(true);
+  f.Find();
+  EXPECT_EQ(f.Tree(), (QStringList{"Noname.jex", "  Sheets", "    Garden plan", "      Apple tree", "      Tree house"}));
+}
+
+TEST(SearchForm, PageChangeClearsCriteriaAndKeepsLists) {
+  TWindowFixture f;
+  f.Type(f.W->cbGlobalText1, QStringLiteral("rose"));
+  f.W->chk_globaltextcasesensitive->setChecked(true);
+  f.Find();
+  f.W->SearchKind->setCurrentIndex(1);
+  EXPECT_EQ(f.W->windowTitle(), QStringLiteral("Search Notes"));
+  EXPECT_FALSE(f.W->trvSearchResults->isVisible());
+  EXPECT_EQ(f.W->cbGlobalText1->currentText(), QString());
+  EXPECT_EQ(f.W->cbGlobalText1->count(), 1);
+  EXPECT_FALSE(f.W->chk_globaltextcasesensitive->isChecked());
+  EXPECT_TRUE(f.W->chk_Description->isChecked());
+  EXPECT_FALSE(f.W->Engine()->Present(TSearchField::NoteCaption, 1));
+  EXPECT_EQ(f.P.NotePool().Subset().size(), 5u);
+}
+
+TEST(SearchForm, ColourPanelsAndTheirHatch) {
+  TWindowFixture f;
+  TScopedTestPrompter prompter;
+  f.W->SelectScope(1);
+  TColorPanel* panel = f.W->pnl_notecolor;
+  EXPECT_FALSE(panel->isEnabled());
+  EXPECT_TRUE(panel->Shape()->isVisible());
+  // Checked before any "New search": the window background, which no note has.
+  QTest::mouseClick(f.W->chk_notecolor, Qt::LeftButton);
+  EXPECT_TRUE(panel->isEnabled());
+  EXPECT_FALSE(panel->Shape()->isVisible());
+  f.Find();
+  EXPECT_EQ(f.Tree(), (QStringList{"Noname.jex", "  Notes"}));
+  // After "New search" the panels are white and the box is clear again.
+  QTest::mouseClick(f.W->btn_clear, Qt::LeftButton);
+  EXPECT_FALSE(f.W->chk_notecolor->isChecked());
+  EXPECT_TRUE(panel->Shape()->isVisible());
+  QTest::mouseClick(f.W->chk_notecolor, Qt::LeftButton);
+  f.Find();
+  EXPECT_EQ(f.Tree(), (QStringList{"Noname.jex", "  Notes", "    Herbs", "      Basil recipe"}));
+  // Clicking the panel chooses the colour.
+  prompter.ColourAnswers.push_back(QColor(255, 0, 0));
+  QTest::mouseClick(panel, Qt::LeftButton);
+  EXPECT_EQ(panel->Color(), 0x000000FFu);
+  f.Find();
+  EXPECT_EQ(f.Tree(), (QStringList{"Noname.jex", "  Notes", "    Rose bed"}));
+  // The sheet panel opens on a double click only.
+  f.W->SelectScope(2);
+  QTest::mouseClick(f.W->chk_sheetcolor, Qt::LeftButton);
+  prompter.ColourAnswers.push_back(QColor(0, 0, 255));
+  QTest::mouseClick(f.W->pnl_sheetcolor, Qt::LeftButton);
+  EXPECT_EQ(f.W->pnl_sheetcolor->Color(), 0x00FFFFFFu);
+  QTest::mouseDClick(f.W->pnl_sheetcolor, Qt::LeftButton);
+  EXPECT_EQ(f.W->pnl_sheetcolor->Color(), 0x00FF0000u);
+  f.Find();
+  EXPECT_EQ(f.Tree().mid(0, 3), (QStringList{"Noname.jex", "  Sheets", "    Garden plan"}));
+}
+
+TEST(SearchForm, OpeningHits) {
+  TWindowFixture f;
+  TFakeWindows windows{TPropertyKind::Note, TPropertyKind::Sheet};  // no attachment window yet
+  f.Find();  // nothing filled in: the tree shows the empty branches
+  f.W->SelectScope(2);
+  f.Find();
+  f.DoubleClick(f.Node("Sheets/Kitchen"));
+  EXPECT_EQ(f.Opened, std::vector<TSheetItem*>{f.Kitchen});
+
+  f.W->SelectScope(1);
+  f.Find();
+  f.DoubleClick(f.Node("Notes/Kitchen"));
+  ASSERT_EQ(windows.Made.size(), 1u);
+  EXPECT_EQ(windows.Made[0].first, TPropertyKind::Sheet) << "an aggregation note opens its sheet";
+  EXPECT_EQ(windows.Made[0].second->Item, f.Kitchen);
+  EXPECT_EQ(f.W->RememberedSheetWindow(), windows.Made[0].second);
+  EXPECT_TRUE(windows.Made[0].second->windowFlags() & Qt::WindowStaysOnTopHint);
+
+  f.DoubleClick(f.Node("Notes/Rose bed"));
+  ASSERT_EQ(windows.Made.size(), 2u);
+  TFakeItemPrp* noteWindow = windows.Made[1].second;
+  EXPECT_EQ(noteWindow->Item, f.Rose);
+  EXPECT_EQ(f.W->RememberedNoteWindow(), noteWindow);
+  // A click on another note shows it in the remembered note window.
+  QTreeWidgetItem* apple = f.Node("Notes/Apple tree");
+  f.W->trvSearchResults->setCurrentItem(apple);
+  QTest::mouseClick(f.W->trvSearchResults->viewport(), Qt::LeftButton, {},
+                    f.W->trvSearchResults->visualItemRect(apple).center());
+  EXPECT_EQ(noteWindow->Item, f.Apple);
+  EXPECT_EQ(windows.Made.size(), 2u);
+
+  // "&Open...": enabled on items only; a sheet opens a floating sheet window on the left.
+  f.W->trvSearchResults->setCurrentItem(f.Node("Notes"));
+  EXPECT_FALSE(f.W->MI_Open->isEnabled());
+  f.W->SelectScope(0);
+  f.Type(f.W->cbGlobalText1, QStringLiteral("garden pruning"));
+  f.Find();
+  f.W->trvSearchResults->setCurrentItem(f.Node("Sheets/Garden plan"));
+  EXPECT_TRUE(f.W->MI_Open->isEnabled());
+  f.W->MI_Open->trigger();
+  ASSERT_EQ(windows.Made.size(), 3u);
+  EXPECT_EQ(windows.Made[2].second->Item, f.Garden);
+  EXPECT_EQ(windows.Made[2].second->geometry().topLeft(), QPoint(0, 71));
+  EXPECT_EQ(windows.Made[2].second->width(), 250);
+  // No attachment window is registered: nothing opens.
+  f.W->trvSearchResults->setCurrentItem(f.Node("Attachments/Pruning guide"));
+  f.W->MI_Open->trigger();
+  EXPECT_EQ(windows.Made.size(), 3u);
+  // A hit deleted since the search is not opened.
+  QTreeWidgetItem* herbsNode = f.Node("Notes/Apple tree");
+  f.Apple->Delete();
+  f.W->trvSearchResults->setCurrentItem(herbsNode);
+  f.W->MI_Open->trigger();
+  EXPECT_EQ(windows.Made.size(), 3u);
+}
+
+TEST(SearchForm, DraggingHits) {
+  TWindowFixture f;
+  f.Type(f.W->cbGlobalText1, QStringLiteral("pruning garden"));
+  f.Find();
+  auto note = f.W->StartDrag(f.Node("Notes/Apple tree"));
+  auto* notes = dynamic_cast<TDragNotes*>(note.get());
+  ASSERT_TRUE(notes);
+  ASSERT_EQ(notes->Count(), 1);
+  EXPECT_EQ(notes->Item(0), f.Apple);
+  auto att = f.W->StartDrag(f.Node("Attachments/Pruning guide"));
+  auto* attachments = dynamic_cast<TDragAttach*>(att.get());
+  ASSERT_TRUE(attachments);
+  EXPECT_EQ(attachments->Item(0), f.Guide);
+  EXPECT_EQ(f.W->StartDrag(f.Node("Sheets/Garden plan")), nullptr);
+  EXPECT_EQ(f.W->StartDrag(f.Node("Notes")), nullptr);
+  EXPECT_FALSE(f.W->trvSearchResults->acceptDrops());
+}
+
+TEST(SearchForm, ClosingStoresThePlacementAndSeveralWindowsKeepTheirOwnResults) {
+  TWindowFixture f;
+  auto* other = new TfrmSearch;
+  other->AttachProject(&f.P);
+  other->show();
+  f.Type(f.W->cbGlobalText1, QStringLiteral("rose"));
+  f.Find();
+  f.Type(other->cbGlobalText1, QStringLiteral("herbs"));
+  QTest::mouseClick(other->btn_search, Qt::LeftButton);
+  EXPECT_EQ(f.Tree(), (QStringList{"Noname.jex", "  Sheets", "  Notes", "    Rose bed", "  Attachments"}));
+  EXPECT_EQ(other->trvSearchResults->topLevelItem(0)->child(1)->child(0)->text(0), QStringLiteral("Herbs"));
+  other->setGeometry(30, 40, 210, 500);
+  const QPoint at = other->pos();
+  const QSize size = other->size();
+  QPointer<TfrmSearch> gone = other;
+  other->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(gone.isNull()) << "a closed search window is destroyed, not hidden";
+  TSettings s;
+  EXPECT_EQ(s.ReadInteger(QStringLiteral("SearchTop")), at.y());
+  EXPECT_EQ(s.ReadInteger(QStringLiteral("SearchLeft")), at.x());
+  EXPECT_EQ(s.ReadInteger(QStringLiteral("SearchHeight")), size.height());
+  EXPECT_EQ(s.ReadInteger(QStringLiteral("SearchWidth")), size.width());
+}
+
+std::string Bytes(const QString& path) {
+  std::ifstream in(path.toStdString(), std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST(ExportDialog, ChecksTheTargetAsksBeforeReplacingAndExportsItsWindowsResults) {
+  TWindowFixture f;
+  TScopedTestPrompter prompter;
+  QTemporaryDir dir;
+  auto* other = new TfrmSearch;  // created last: the dialog still exports the window that opened it
+  other->AttachProject(&f.P);
+  f.Type(f.W->cbGlobalText1, QStringLiteral("rose"));
+  f.Find();
+  QTest::mouseClick(f.W->btnExport, Qt::LeftButton);
+  TExpDataFrm& dialog = TExpDataFrm::Instance(nullptr);
+  EXPECT_TRUE(dialog.isVisible());
+  EXPECT_EQ(dialog.Target(), f.W);
+  EXPECT_EQ(dialog.Mode(), QStringLiteral("ExSmall"));
+
+  struct {
+    QString Folder, Name;
+    QString Message;
+  } refused[] = {
+      {QString(), QStringLiteral("out"), QStringLiteral("Please choose the folder to export to.")},
+      {dir.path(), QString(), QStringLiteral("Please enter a file name for the exported project.")},
+      {dir.path() + "/none", QStringLiteral("out"), QStringLiteral("does not exist")},
+  };
+  for (const auto& r : refused) {
+    prompter.Messages.clear();
+    dialog.mExDir->setText(r.Folder);
+    dialog.edtExFn->setText(r.Name);
+    EXPECT_FALSE(dialog.btnImExClick());
+    ASSERT_EQ(prompter.Messages.size(), 1);
+    EXPECT_TRUE(prompter.Messages[0].Text.contains(r.Message)) << prompter.Messages[0].Text.toStdString();
+    EXPECT_EQ(prompter.Messages[0].MessageKind, TPrompter::Kind::Error);
+  }
+  EXPECT_TRUE(QDir(dir.path()).isEmpty()) << "nothing was written";
+
+  // Folder from the folder dialog; the export runs the window's search again.
+  prompter.FileAnswers.push_back(dir.path());
+  QTest::mouseClick(dialog.btnExDir, Qt::LeftButton);
+  EXPECT_EQ(dialog.mExDir->text(), QDir::toNativeSeparators(dir.path()));
+  dialog.edtExFn->setText(QStringLiteral("roses"));
+  prompter.Messages.clear();
+  dialog.btnImEx->setFocus();
+  QTest::mouseClick(dialog.btnImEx, Qt::LeftButton);
+  EXPECT_TRUE(prompter.Messages.isEmpty());
+  EXPECT_EQ(dialog.btnImEx->text(), QStringLiteral("Data exported!"));
+  const QString notes = dir.path() + "/roses_Not.dat";
+  EXPECT_EQ(Bytes(notes).substr(0, 10), "0\xFFRose bed");
+  EXPECT_FALSE(f.P.NotePool().SubsetActive());
+  dialog.edtExFn->setFocus();
+  EXPECT_EQ(dialog.btnImEx->text(), QStringLiteral("&Export data !"));
+
+  // The same name again: the question comes first; No leaves the files as they are.
+  std::ofstream(notes.toStdString(), std::ios::binary) << "mine";
+  prompter.Answers.push_back(TPrompter::No);
+  EXPECT_FALSE(dialog.btnImExClick());
+  ASSERT_EQ(prompter.Messages.size(), 1);
+  EXPECT_EQ(prompter.Messages[0].MessageKind, TPrompter::Kind::Confirmation);
+  EXPECT_EQ(Bytes(notes), "mine");
+  prompter.Answers.push_back(TPrompter::Yes);
+  EXPECT_TRUE(dialog.btnImExClick());
+  EXPECT_EQ(Bytes(notes).substr(0, 10), "0\xFFRose bed");
+
+  // Once its window is gone the dialog writes nothing.
+  dialog.edtExFn->setText(QStringLiteral("later"));
+  delete f.W;
+  f.W = other;
+  EXPECT_FALSE(dialog.btnImExClick());
+  EXPECT_FALSE(QFile::exists(dir.path() + "/later.jex"));
+  dialog.close();
+}
+
+}  // namespace
