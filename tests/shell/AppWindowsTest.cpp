@@ -8,6 +8,7 @@
 #include "Navigator.h"
 #include "PoolProp.h"
 #include "PropertyWindows.h"
+#include "SearchForm.h"
 #include "WindowLinks.h"
 
 #include <QFileInfo>
@@ -19,7 +20,10 @@
 #include <QSignalSpy>
 #include <QPointer>
 #include <QTest>
+#include <QTabWidget>
 #include <QTreeWidget>
+#include <QLineEdit>
+#include <QPushButton>
 
 namespace {
 class AppWindowsTest : public ShellTest {
@@ -190,4 +194,53 @@ TEST_F(AppWindowsTest, OverlapCommandKeepsOneWindowWhichFileNewCloses) {
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_TRUE(first.isNull()) << "the window of the old project is gone";
   EXPECT_EQ(main.Navigator()->OverlapWindow(), nullptr);
+}
+
+TEST_F(AppWindowsTest, SearchCommandsOpenSearchWindowsThatOpenSheets) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  TSheet sheet;
+  sheet.Caption = "Plans";
+  TSheetItem* plans = main.Project().AddSheet(sheet);
+  struct {
+    const char* Action;
+    int Page;
+    const char* Focus;
+  } rows[] = {{"MI_SearchGlobal", 0, "cbGlobalText1"}, {"MI_SearchNotes", 1, "edt_notecaption"},
+              {"MI_SearchSheets", 2, "edt_sheetcaption"}, {"MI_SearchAttachments", 3, "edt_attachmentcaption"},
+              {"TB_Search", 1, nullptr}};
+  QList<TfrmSearch*> windows;
+  for (const auto& r : rows) {
+    QAction* action = main.Action(QString::fromLatin1(r.Action));
+    ASSERT_TRUE(action && action->isEnabled()) << r.Action;
+    action->trigger();
+    QList<TfrmSearch*> now = main.findChildren<TfrmSearch*>();
+    ASSERT_EQ(now.size(), windows.size() + 1) << r.Action << ": each command opens another window";
+    TfrmSearch* made = nullptr;
+    for (TfrmSearch* w : now)
+      if (!windows.contains(w)) made = w;
+    windows << made;
+    EXPECT_TRUE(made->isVisible());
+    EXPECT_TRUE(made->windowFlags() & Qt::WindowStaysOnTopHint);
+    EXPECT_EQ(made->Project(), &main.Project());
+    EXPECT_EQ(made->SearchKind->currentIndex(), r.Page) << r.Action;
+    if (r.Focus) {
+      ASSERT_TRUE(made->focusWidget()) << r.Action;
+      const QWidget* focus = made->focusWidget();
+      EXPECT_TRUE(focus->objectName() == r.Focus || focus->parentWidget()->objectName() == r.Focus) << r.Action;
+    }
+  }
+  // A sheet hit opens in a sheet window of the main window.
+  TfrmSearch* sheets = windows[2];
+  sheets->edt_sheetcaption->setText(QStringLiteral("plans"));
+  sheets->btn_search->click();
+  QTreeWidgetItem* root = sheets->trvSearchResults->topLevelItem(0);
+  ASSERT_TRUE(root && root->childCount() == 1 && root->child(0)->childCount() == 1);
+  sheets->trvSearchResults->setCurrentItem(root->child(0)->child(0));
+  sheets->TreeDoubleClicked();
+  ASSERT_EQ(main.SheetWindows().size(), 1);
+  EXPECT_EQ(main.SheetWindows().first()->Sheet(), plans);
+  sheets->TreeDoubleClicked();
+  EXPECT_EQ(main.SheetWindows().size(), 1) << "an open sheet is not opened twice";
 }
