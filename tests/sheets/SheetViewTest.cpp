@@ -78,17 +78,20 @@ TEST(SheetView, LinksAreHitAnywhereOnTheirDrawnStroke) {
     // The straight stretch between the boxes, away from the end mark.
     const QRect stretch(static_cast<int>(100 * scale), 0, static_cast<int>(350 * scale), c.Zoom * 5);
     const QImage img = PaintView(view, s);
+    // Painting is done and its canvas gone: hit tests run on a live canvas of the same zoom.
+    TPaintSurface hs(c.Zoom * 7, c.Zoom * 5, c.Zoom);
+    TSheetView hitView(&f.Project, f.Sheet, hs.Canvas.get());
     int stroke = 0;
     for (int y = stretch.top(); y <= stretch.bottom(); ++y)
       for (int x = stretch.left(); x <= stretch.right(); ++x)
         if (img.pixel(x, y) == Red) {
           ++stroke;
-          ASSERT_EQ(view.LinkAt(x, y), link) << "width " << c.Width << " zoom " << c.Zoom << " at " << x << "," << y;
+          ASSERT_EQ(hitView.LinkAt(x, y), link) << "width " << c.Width << " zoom " << c.Zoom << " at " << x << "," << y;
         }
     EXPECT_GE(stroke, 350 * scale * std::max(1, static_cast<int>(c.Width * scale)) * 0.9) << "width " << c.Width;
     const int cx = static_cast<int>(300 * scale), cy = static_cast<int>(210 * scale);
-    EXPECT_EQ(view.LinkAt(cx, cy + c.MissAt), nullptr) << "width " << c.Width << " zoom " << c.Zoom;
-    EXPECT_EQ(view.LinkAt(cx, cy - c.MissAt - 1), nullptr) << "width " << c.Width << " zoom " << c.Zoom;
+    EXPECT_EQ(hitView.LinkAt(cx, cy + c.MissAt), nullptr) << "width " << c.Width << " zoom " << c.Zoom;
+    EXPECT_EQ(hitView.LinkAt(cx, cy - c.MissAt - 1), nullptr) << "width " << c.Width << " zoom " << c.Zoom;
   }
 }
 
