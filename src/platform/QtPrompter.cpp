@@ -81,6 +81,13 @@ QString TQtPrompter::QtFilter(const QString& filter) {
     QString name = parts[i];
     QString patterns = parts[i + 1];
     patterns.replace(';', ' ');
+    // "*.*" hides every name without a dot here; "*" is what it means.
+    QStringList globs = patterns.split(' ', Qt::SkipEmptyParts);
+    for (QString& g : globs)
+      if (g == QStringLiteral("*.*"))
+        g = QStringLiteral("*");
+    patterns = globs.join(' ');
+    name.replace(QStringLiteral("(*.*)"), QStringLiteral("(*)"));
     out << (name.contains('(') ? name : name + " (" + patterns + ")");
   }
   return out.join(";;");
@@ -100,13 +107,29 @@ QString TQtPrompter::OpenFile(const FileRequest& r) {
 }
 
 QString TQtPrompter::SaveFile(const FileRequest& r) {
-  QString start = r.InitialDir;
-  if (!r.FileName.isEmpty()) start = QDir(start).filePath(r.FileName);
-  QFileDialog::Options opts;
-  if (!r.OverwritePrompt) opts |= QFileDialog::DontConfirmOverwrite;
-  QString f = QFileDialog::getSaveFileName(Parent(), r.Title.isEmpty() ? QStringLiteral("Save As") : r.Title,
-                                           start, QtFilter(r.Filter), nullptr, opts);
-  return WithDefaultExt(f, r.DefaultExt);
+  const QString title = r.Title.isEmpty() ? QStringLiteral("Save As") : r.Title;
+  QFileDialog dialog(Parent(), title, r.InitialDir, QtFilter(r.Filter));
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  // The dialog adds the extension to a typed name before anything looks for the file.
+  dialog.setDefaultSuffix(r.DefaultExt);
+  if (!r.FileName.isEmpty())
+    dialog.selectFile(r.FileName);
+  // The replace question is asked here, on the final name, so that it comes whichever dialog
+  // (ours or the desktop's) took the name and whether or not the extension was typed.
+  dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
+  for (;;) {
+    if (dialog.exec() != QDialog::Accepted)
+      return {};
+    const QString f = WithDefaultExt(dialog.selectedFiles().value(0), r.DefaultExt);
+    if (f.isEmpty())
+      return {};
+    if (!r.OverwritePrompt || !QFileInfo::exists(f))
+      return f;
+    if (Message(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(f).fileName()),
+                Kind::Warning, Yes | No, title) == Yes)
+      return f;
+  }
 }
 
 QString TQtPrompter::Folder(const QString& title, const QString& initialDir) {
