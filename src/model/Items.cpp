@@ -94,6 +94,15 @@ void TSheetItem::SetCaption(const std::string& value) {
   FData.Caption = value;
   SetModified(true);
   RenameNodes(FTreeNodes, value);
+  // The notes standing for this sheet on other sheets carry its name, on screen and on disk.
+  if (auto* pool = dynamic_cast<TSheetPool*>(Pool()); pool && pool->NotePool()) {
+    const TNotePool& notes = *pool->NotePool();
+    for (int i = 0, n = notes.AllCount(); i < n; ++i) {
+      auto* note = static_cast<TNoteItem*>(notes.AllItems(i));
+      if (note->IsAggregation() && note->AggSheet() == this && note->Caption() != value)
+        note->SetCaption(value);
+    }
+  }
 }
 
 void TSheetItem::SetColor(TColor value) { FData.Color = value; SetModified(true); }

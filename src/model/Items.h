@@ -95,7 +95,7 @@ public:
   // As TNoteItem::TextStamp, for the description.
   std::uint64_t DescriptionStamp() const { return FDescriptionStamp; }
 
-  // Also renames the sheet's tree nodes.
+  // Also renames the sheet's tree nodes and the aggregation notes standing for the sheet.
   void SetCaption(const std::string& value);
   void SetColor(TColor value);
   void SetWidth(int value);

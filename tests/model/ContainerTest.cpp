@@ -1,4 +1,5 @@
 // The project container: file names, load/save order and safety, and the editing operations.
+#include <algorithm>
 #include <filesystem>
 
 #include <gtest/gtest.h>
@@ -252,6 +253,50 @@ TEST(ChangeTest, SyncAggregationNotesFollowsTheirSheets) {
   EXPECT_EQ(s.A->Caption(), "A");
   EXPECT_EQ(s.P.NoteCount(), 4);
   EXPECT_EQ(ui.Texts.back(), (std::pair<TTreeNodeHandle, std::string>{&info, "Renamed"}));
+}
+
+TEST(ChangeTest, RenamingASheetRenamesTheNotesStandingForIt) {
+  TRecordingUi ui;
+  TScopedModelUi scoped(&ui);
+  TTempDir dir;
+  {
+    TSmallProject s;
+    TNote agg = TSmallProject::Note("S1");
+    agg.NoteKind = 0;
+    agg.AggSheet = s.S1;
+    s.P.PlaceNote(s.P.AddNote(agg), s.S0);
+    // A plain note of the same name is not the sheet's.
+    s.P.PlaceNote(s.P.AddNote(TSmallProject::Note("S1")), s.S0);
+    s.P.SaveProject(dir / "P.jex");
+  }
+  // Loaded from disk, as a user meets it, then renamed as the navigator or a property window does.
+  TContainer p;
+  p.LoadProject(dir / "P.jex");
+  ASSERT_EQ(p.NoteCount(), 5);
+  TNoteItem* agg = p.Note(3);
+  TNoteItem* plain = p.Note(4);
+  ASSERT_TRUE(agg->IsAggregation());
+  ASSERT_EQ(agg->AggSheet(), p.Sheet(1));
+  TTreeNodeInfo info;
+  info.Item = agg;
+  info.Node = &info;
+  p.NoteTreePool().AddTreeNode(info);
+  p.SetModified(false);
+
+  p.Sheet(1)->SetCaption("Kitchen");
+  EXPECT_EQ(agg->Caption(), "Kitchen");
+  EXPECT_EQ(plain->Caption(), "S1");
+  EXPECT_EQ(p.Sheet(0)->Caption(), "S0");
+  EXPECT_TRUE(ui.Texts.end() != std::find(ui.Texts.begin(), ui.Texts.end(),
+                                          std::pair<TTreeNodeHandle, std::string>{&info, "Kitchen"}))
+      << "the tree still shows the old name";
+  p.SaveProject(dir / "P.jex");
+  const std::string notes = ReadBytes(dir / "P_Not.dat");
+  EXPECT_NE(notes.find("Kitchen"), std::string::npos);
+  TContainer again;
+  again.LoadProject(dir / "P.jex");
+  EXPECT_EQ(again.Note(3)->Caption(), "Kitchen");
+  EXPECT_EQ(again.Note(4)->Caption(), "S1");
 }
 
 TEST(QueryTest, AggregatedLinksReachTheNotesAroundTheAggregationNote) {
