@@ -5,6 +5,7 @@
 #include "HelpPages.h"
 #include "ImageList.h"
 #include "QtTreeControl.h"
+#include "ProjectLock.h"
 #include "Prompter.h"
 #include "ShellText.h"
 #include "ToolIcons.h"
@@ -67,6 +68,22 @@ protected:
 private:
   TJEXMain* Main;
   QPoint PressPos;
+};
+
+// The navigator lives as long as the program: its close box only hides it.
+class THideOnClose : public QObject {
+public:
+  using QObject::QObject;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() != QEvent::Close)
+      return false;
+    event->ignore();
+    if (auto* w = qobject_cast<QWidget*>(watched))
+      w->hide();
+    return true;
+  }
 };
 } // namespace
 
@@ -283,8 +300,11 @@ void TJEXMain::FillWindowMenu() {
     a->setCheckable(true);
     a->setChecked(w == FMdi->activeSubWindow());
     connect(a, &QAction::triggered, this, [this, w = QPointer<QMdiSubWindow>(w)] {
-      if (w)
-        FMdi->setActiveSubWindow(w);
+      if (!w)
+        return;
+      // A hidden window (the navigator after its close box) comes back.
+      w->show();
+      FMdi->setActiveSubWindow(w);
     });
     ++n;
   }
@@ -336,7 +356,9 @@ void TJEXMain::CreateToolBar() {
   cmbFont->setEditable(true);
   cmbFont->setMaxVisibleItems(20);
   cmbFont->addItems(QFontDatabase::families());
-  cmbFont->setEditText(QStringLiteral("MS Sans Serif"));
+  // The desktop's own font until the user chooses one.
+  const QFont desktopFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  cmbFont->setEditText(desktopFont.family());
   cmbFont->setMinimumContentsLength(14);
   cmbFont->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
   cmbFont->setToolTip(QStringLiteral("Default new Note font"));
@@ -347,7 +369,7 @@ void TJEXMain::CreateToolBar() {
   cmbFontSize->setEditable(true);
   for (int s = 6; s <= 12; ++s)
     cmbFontSize->addItem(QString::number(s));
-  cmbFontSize->setEditText(QStringLiteral("8"));
+  cmbFontSize->setEditText(QString::number(desktopFont.pointSize() > 0 ? desktopFont.pointSize() : 10));
   cmbFontSize->setMinimumContentsLength(3);
   cmbFontSize->setToolTip(QStringLiteral("Default new Note font size"));
   cmbFontSize->setStatusTip(cmbFontSize->toolTip());
@@ -390,7 +412,7 @@ void TJEXMain::UpdateCommandStates() {
   enable({"MI_FileExportSheet"}, FWindows.ExportSheet && ActiveSheetWindow());
   enable({"MI_FileExportCanvas"}, bool(FWindows.ExportCanvas));
   enable({"MI_FileImportCanvas"}, bool(FWindows.ImportCanvas));
-  enable({"TB_NewSheet", "MI_EditNewSheet", "Overlap1", "TB_FitToScreen", "MI_WindowFit"}, FNavigator != nullptr);
+  enable({"TB_NewSheet", "MI_EditNewSheet", "Overlap1", "TB_FitToScreen", "MI_WindowFit"}, Navigator() != nullptr);
 }
 
 void TJEXMain::SetShellWindows(const TShellWindows& windows) {
@@ -399,8 +421,33 @@ void TJEXMain::SetShellWindows(const TShellWindows& windows) {
 }
 
 void TJEXMain::SetNavigator(TNavigatorLink* navigator) {
+  if (FNavigatorWindow)
+    disconnect(FNavigatorWindow, nullptr, this, nullptr);
   FNavigator = navigator;
+  FNavigatorWindow = navigator ? navigator->Window() : nullptr;
+  if (FNavigatorWindow) {
+    if (auto* sub = qobject_cast<QMdiSubWindow*>(FNavigatorWindow->parentWidget())) {
+      sub->setAttribute(Qt::WA_DeleteOnClose, false);
+      sub->installEventFilter(new THideOnClose(sub));
+    }
+    // Should it go after all, the commands that use it go with it.
+    connect(FNavigatorWindow, &QObject::destroyed, this, [this] { UpdateCommandStates(); });
+  }
   UpdateCommandStates();
+}
+
+void TJEXMain::ShowNavigator() {
+  if (!FNavigatorWindow)
+    return;
+  QWidget* nav = FNavigatorWindow;
+  if (auto* sub = qobject_cast<QMdiSubWindow*>(nav->parentWidget())) {
+    if (!sub->isVisible()) {
+      sub->show();
+      FMdi->setActiveSubWindow(sub);
+    }
+  } else if (!nav->isVisible()) {
+    nav->show();
+  }
 }
 
 QMdiSubWindow* TJEXMain::AddMdiChild(QWidget* window) {

@@ -26,6 +26,7 @@ class TContainer;
 class TPoolItem;
 class TSheetItem;
 class TadpMRU;
+class TProjectLock;
 class Tfrm_about;
 class TNavigatorLink;
 class TSheetWindowLink;
@@ -81,7 +82,13 @@ public:
   // False after a write error (shown; the project stays modified).
   bool WriteProject(const QString& fileName);
   bool AskSaveFileName();
+  // Asks about unsaved changes; Yes saves, asking for a name when the project has none yet.
   bool ConfirmSaveIfModified();
+  // Makes ready to open `fileName`: the lock beside it, or the one already held for it. False
+  // when another running copy has it open and the user chose not to open it as well.
+  bool ClaimProject(const QString& fileName, std::unique_ptr<TProjectLock>& claim);
+  // The lock of the open project, or nullptr when it holds none.
+  const TProjectLock* ProjectLock() const { return FLock.get(); }
   void CreateDefaultRelations();
   void CollectPictures(const QString& folder);
   void StorePropertyPages();
@@ -123,14 +130,20 @@ public:
   bool IsSheetShown(const TSheetItem* sheet) const;
   void RefreshNavigators(TPoolItem* item) override;
   void SyncAggregationNotes();
+  // Set only by a font chosen in the tool bar or the note editor.
   QString DefaultNoteFontName;
   int DefaultNoteFontSize = 0;
+  // The font a new note gets: the chosen one, else the stored one, else the desktop's own.
+  void DefaultNoteFont(QString& name, int& size) const;
 
   // --- hosting other windows
   QMdiArea* MdiArea() const { return FMdi; }
   QMdiSubWindow* AddMdiChild(QWidget* window);
   void SetNavigator(TNavigatorLink* navigator);
-  TNavigatorLink* Navigator() const { return FNavigator; }
+  // nullptr once the navigator's window is gone.
+  TNavigatorLink* Navigator() const { return FNavigatorWindow ? FNavigator : nullptr; }
+  // Brings a navigator closed with its close box back on screen.
+  void ShowNavigator();
   void SetShellWindows(const TShellWindows& windows);
   const TShellWindows& ShellWindows() const { return FWindows; }
   // The note editor created at program start (its placement is kept in "NoteTop"...).
@@ -213,20 +226,23 @@ private:
 
   std::unique_ptr<TContainer> FProject;
   QMdiArea* FMdi = nullptr;
+  // The navigator is used only while its window exists (FNavigatorWindow guards it).
   TNavigatorLink* FNavigator = nullptr;
+  QPointer<QWidget> FNavigatorWindow;
+  std::unique_ptr<TProjectLock> FLock;
   TShellWindows FWindows;
   QPointer<QWidget> FNoteEditor;
   QPointer<QWidget> FStartupNoteEditor;
   QList<QPointer<QWidget>> FSearchWindows;
   QPointer<TStartForm> FStartForm;
   std::unique_ptr<TProgressBar> FStartBar;
-  Tfrm_about* FAbout = nullptr;
+  QPointer<Tfrm_about> FAbout;
   QString FStartFile;
   QString FLastOpenDialogFile; // the open dialog keeps its folder and name between uses
   bool FFirstShown = false;
   bool FStartUpDone = false;
   bool FCloseConfirmed = false;
-  QWidget* FToolBarMain = nullptr;
+  QPointer<QWidget> FToolBarMain;
   QMenu* FWindowMenu = nullptr;
   QHash<QString, QAction*> FActions;
 

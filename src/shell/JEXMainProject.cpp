@@ -6,6 +6,7 @@
 #include "IniFile.h"
 #include "Items.h"
 #include "ModelError.h"
+#include "ProjectLock.h"
 #include "Prompter.h"
 #include "SaveLoadForm.h"
 #include "Settings.h"
@@ -23,6 +24,7 @@
 namespace {
 const QString NonameJex = QStringLiteral("Noname.jex");
 const QString JexFilter = QStringLiteral("JEX Projects (*.jex)|*.jex");
+const QString JexSaveFilter = QStringLiteral("JEX Projects (*.jex)|*.jex|All files (*)|*");
 
 QString NamePart(const QString& fileName) {
   return QFileInfo(QString(fileName).replace('\\', '/')).fileName();
@@ -66,12 +68,20 @@ void TJEXMain::CreateDefaultRelations() {
     r.Caption = caption;
     FProject->AddRelation(r);
   }
+  // Only new projects get them: one that holds nothing else has nothing to save.
+  if (FProject->NoteCount() == 0 && FProject->SheetCount() == 0 && FProject->RelationCount() == 3)
+    FProject->SetModified(false);
 }
 
 void TJEXMain::OpenLastProject() {
   const QString last = FStartFile.isEmpty() ? ReadLastProject() : FStartFile;
-  if (!last.isEmpty() && QFileInfo(last).isFile()) {
-    OpenProject(last);
+  std::unique_ptr<TProjectLock> claim;
+  if (!last.isEmpty() && QFileInfo(last).isFile() && ClaimProject(last, claim)) {
+    const bool ok = OpenProject(last);
+    FLock = ok ? std::move(claim) : nullptr;
+    // A project named on the command line counts as opened by the user.
+    if (ok && !FStartFile.isEmpty())
+      adpMRU1->AddFile(last);
   } else {
     FProject->SetFileName(PathToModel(QDir::current().filePath(NonameJex)));
     CreateDefaultRelations();
@@ -120,6 +130,11 @@ bool TJEXMain::WriteProject(const QString& fileName) {
       WriteLastProject();
       SetProjectCaption(fileName);
       ok = true;
+      // Saved under a new name: the lock moves with the project.
+      if (!FLock || !FLock->IsFor(fileName)) {
+        auto lock = std::make_unique<TProjectLock>(fileName);
+        FLock = lock->TryLock() == TProjectLock::TResult::Locked ? std::move(lock) : nullptr;
+      }
     } catch (const std::exception& e) {
       Prompter().Message(QStringLiteral("An error occurred while trying to save the current project!\n"
                                         "DetailInfo: ") +
@@ -135,7 +150,7 @@ bool TJEXMain::AskSaveFileName() {
   TPrompter::FileRequest r;
   r.InitialDir = FolderPart(current);
   r.FileName = NamePart(current);
-  r.Filter = QStringLiteral("JEX Projects (*.jex)|*.jex|All Files (*.*)|*.*");
+  r.Filter = JexSaveFilter;
   r.DefaultExt = QStringLiteral("jex");
   r.OverwritePrompt = true;
   r.CreatePrompt = true;
@@ -176,6 +191,12 @@ bool TJEXMain::ConfirmSaveIfModified() {
   switch (Prompter().Message(name + QStringLiteral(" is modified. Save before closing?"), TPrompter::Kind::Confirmation,
                              TPrompter::Yes | TPrompter::No | TPrompter::Cancel)) {
   case TPrompter::Yes:
+    // A project never saved gets a name first; cancelling that cancels the close as well.
+    if (NamePart(name) == NonameJex) {
+      if (!AskSaveFileName())
+        return false;
+      return WriteProject(PathFromModel(FProject->FileName()));
+    }
     // A failed save must not let the caller throw the changes away.
     return WriteProject(name);
   case TPrompter::No:
@@ -183,6 +204,30 @@ bool TJEXMain::ConfirmSaveIfModified() {
   default:
     return false;
   }
+}
+
+bool TJEXMain::ClaimProject(const QString& fileName, std::unique_ptr<TProjectLock>& claim) {
+  if (FLock && FLock->IsFor(fileName)) {
+    // Opening the open project again: it keeps its lock.
+    claim = std::move(FLock);
+    return true;
+  }
+  auto lock = std::make_unique<TProjectLock>(fileName);
+  if (lock->TryLock() == TProjectLock::TResult::HeldElsewhere) {
+    const auto answer = Prompter().Message(
+        NamePart(fileName) +
+            QStringLiteral(" is already open in another running copy of JEX.\n"
+                           "If both copies save it, one overwrites the changes of the other.\n\n"
+                           "Open it anyway?"),
+        TPrompter::Kind::Warning, TPrompter::Yes | TPrompter::Cancel);
+    if (answer != TPrompter::Yes)
+      return false;
+    // The other copy keeps its lock.
+    claim.reset();
+    return true;
+  }
+  claim = std::move(lock);
+  return true;
 }
 
 void TJEXMain::StorePropertyPages() {
@@ -223,8 +268,8 @@ void TJEXMain::ReplaceProject() {
     if (w)
       w->close();
   FSearchWindows.clear();
-  if (FNavigator)
-    if (QWidget* overlap = FNavigator->OverlapWindow())
+  if (TNavigatorLink* nav = Navigator())
+    if (QWidget* overlap = nav->OverlapWindow())
       overlap->close();
   for (TSheetWindowLink* s : SheetWindows())
     if (QWidget* w = s->Window()) {
@@ -235,16 +280,16 @@ void TJEXMain::ReplaceProject() {
     }
   for (TNavigatorLink* n : Navigators())
     n->AttachProject(nullptr);
-  if (FNavigator && !Navigators().contains(FNavigator))
-    FNavigator->AttachProject(nullptr);
+  if (TNavigatorLink* nav = Navigator(); nav && !Navigators().contains(nav))
+    nav->AttachProject(nullptr);
   FProject = std::make_unique<TContainer>();
   emit ProjectReplaced(FProject.get());
 }
 
 void TJEXMain::AttachProjectToNavigators() {
   QList<TNavigatorLink*> all = Navigators();
-  if (FNavigator && !all.contains(FNavigator))
-    all.prepend(FNavigator);
+  if (TNavigatorLink* nav = Navigator(); nav && !all.contains(nav))
+    all.prepend(nav);
   for (TNavigatorLink* n : all)
     n->AttachProject(FProject.get());
 }
@@ -264,6 +309,7 @@ void TJEXMain::FileNewClick() {
   if (!ConfirmSaveIfModified())
     return;
   ReplaceProject();
+  FLock.reset();
   SetProjectCaption(PathFromModel(FProject->FileName()));
   AttachProjectToNavigators();
   RefreshSheetWindows();
@@ -291,10 +337,14 @@ void TJEXMain::FileOpenClick() {
   QString file;
   if (ConfirmSaveIfModified()) {
     OpenDialogRequest(false, file);
-    if (!file.isEmpty()) {
+    std::unique_ptr<TProjectLock> claim;
+    if (!file.isEmpty() && ClaimProject(file, claim)) {
       ReplaceProject();
-      OpenProject(file);
-      adpMRU1->AddFile(file);
+      const bool ok = OpenProject(file);
+      FLock = ok ? std::move(claim) : nullptr;
+      // Only a project that opened goes on the list.
+      if (ok)
+        adpMRU1->AddFile(file);
     }
   }
   AttachProjectToNavigators();
@@ -329,6 +379,8 @@ void TJEXMain::ImportClick() {
     if (!file.isEmpty()) {
       try {
         FProject->ImportProject(PathToModel(file), ImportOffsets);
+        // The imported notes are not saved anywhere in this project yet.
+        FProject->SetModified(true);
       } catch (const std::exception& e) {
         Prompter().Message(QStringLiteral("An error occurred while importing ") + file + QStringLiteral("\n") +
                                ErrorText(e.what()),
@@ -341,12 +393,24 @@ void TJEXMain::ImportClick() {
 }
 
 void TJEXMain::adpMRU1Click(const QString& fileName) {
+  // A project that is gone is found out before anything is closed.
+  if (!QFileInfo(fileName).isFile()) {
+    Prompter().Message(QStringLiteral("The project %1 cannot be found: it has been moved, renamed or deleted.\n"
+                                      "It is taken off the list of recent projects.")
+                           .arg(QDir::toNativeSeparators(fileName)),
+                       TPrompter::Kind::Warning, TPrompter::Ok);
+    adpMRU1->RemoveFile(fileName);
+    return;
+  }
   // Unsaved changes are asked about here too; Cancel keeps the open project.
   if (!ConfirmSaveIfModified())
     return;
+  std::unique_ptr<TProjectLock> claim;
+  if (!ClaimProject(fileName, claim))
+    return;
   try {
     ReplaceProject();
-    OpenProject(fileName);
+    FLock = OpenProject(fileName) ? std::move(claim) : nullptr;
     AttachProjectToNavigators();
     RefreshSheetWindows();
   } catch (...) {
@@ -359,6 +423,7 @@ void TJEXMain::closeEvent(QCloseEvent* event) {
   if (FCloseConfirmed || ConfirmSaveIfModified()) {
     FCloseConfirmed = true;
     CloseNoteEditor();
+    FLock.reset();
     event->accept();
   } else {
     event->ignore();

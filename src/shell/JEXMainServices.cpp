@@ -14,6 +14,7 @@
 
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QFontDatabase>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
@@ -184,12 +185,15 @@ void TJEXMain::RestoreWindowSettings() {
 void TJEXMain::StoreWindowSettings() {
   TSettings s;
   WriteGeometry(s, MainNames, this);
-  s.WriteString(QStringLiteral("FontNaam"), DefaultNoteFontName);
-  s.WriteInteger(QStringLiteral("FontMaat"), DefaultNoteFontSize);
+  // Only a font the user chose is remembered; an untouched session keeps what is stored.
+  if (!DefaultNoteFontName.trimmed().isEmpty() && DefaultNoteFontSize > 0) {
+    s.WriteString(QStringLiteral("FontNaam"), DefaultNoteFontName);
+    s.WriteInteger(QStringLiteral("FontMaat"), DefaultNoteFontSize);
+  }
   if (s.ValueExists(QString::fromLatin1(NoteNames.Top)) && FStartupNoteEditor)
     WriteGeometry(s, NoteNames, FStartupNoteEditor);
-  if (s.ValueExists(QString::fromLatin1(OvlNames.Top)) && FNavigator)
-    if (QWidget* overlap = FNavigator->OverlapWindow())
+  if (s.ValueExists(QString::fromLatin1(OvlNames.Top)) && Navigator())
+    if (QWidget* overlap = Navigator()->OverlapWindow())
       WriteGeometry(s, OvlNames, overlap);
   s.Flush();
 }
@@ -205,6 +209,24 @@ void TJEXMain::changeEvent(QEvent* event) {
 void TJEXMain::ExitClick() {
   StoreWindowSettings();
   close();
+}
+
+void TJEXMain::DefaultNoteFont(QString& name, int& size) const {
+  name = DefaultNoteFontName.trimmed();
+  size = DefaultNoteFontSize;
+  if (name.isEmpty()) {
+    TSettings s;
+    name = s.ReadString(QStringLiteral("FontNaam")).trimmed();
+    size = s.ReadInteger(QStringLiteral("FontMaat")).value_or(0);
+  }
+  // Nothing chosen or stored (or stored empty by an older version): the desktop's own font.
+  const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  if (name.isEmpty()) {
+    name = desktop.family();
+    size = desktop.pointSize();
+  }
+  if (size <= 0)
+    size = desktop.pointSize() > 0 ? desktop.pointSize() : 10;
 }
 
 void TJEXMain::FontChanged() {
@@ -225,10 +247,10 @@ void TJEXMain::NewNoteClick() {
   if (!editor)
     return;
   TSettings s;
-  if (!DefaultNoteFontName.isEmpty())
-    editor->SetTextStyle(DefaultNoteFontName, DefaultNoteFontSize);
-  else
-    editor->SetTextStyle(s.ReadString(QStringLiteral("FontNaam")), s.ReadInteger(QStringLiteral("FontMaat")).value_or(0));
+  QString fontName;
+  int fontSize = 0;
+  DefaultNoteFont(fontName, fontSize);
+  editor->SetTextStyle(fontName, fontSize);
   QWidget* w = editor->Window();
   if (s.ValueExists(QString::fromLatin1(NoteNames.Top)))
     if (const auto r = ReadGeometry(s, NoteNames))
@@ -242,8 +264,11 @@ void TJEXMain::NewNoteClick() {
 }
 
 void TJEXMain::NewSheetClick() {
-  if (FNavigator)
-    FNavigator->NewSheet();
+  TNavigatorLink* nav = Navigator();
+  if (!nav)
+    return;
+  ShowNavigator();
+  nav->NewSheet();
 }
 
 void TJEXMain::ZoomInClick() {
@@ -302,12 +327,15 @@ void TJEXMain::SearchClick(int scope, bool focusFirst) {
 }
 
 void TJEXMain::OverlapClick() {
-  if (!FNavigator)
+  TNavigatorLink* nav = Navigator();
+  if (!nav)
     return;
-  FNavigator->RecreateOverLp();
-  if (QWidget* overlap = FNavigator->OverlapWindow())
+  // The overlap window compares with the sheet selected in the navigator: show it.
+  ShowNavigator();
+  nav->RecreateOverLp();
+  if (QWidget* overlap = nav->OverlapWindow())
     overlap->show();
-  FNavigator->OvlapLoop();
+  nav->OvlapLoop();
 }
 
 void TJEXMain::RelationsClick() {
@@ -347,20 +375,22 @@ void TJEXMain::TileClick() { FMdi->tileSubWindows(); }
 void TJEXMain::CascadeClick() { CascadeWindows(*FMdi); }
 
 void TJEXMain::FitToScreenClick() {
-  if (!FNavigator || !FNavigator->Window())
+  TNavigatorLink* navigator = Navigator();
+  if (!navigator)
     return;
-  QWidget* nav = FNavigator->Window();
+  ShowNavigator();
+  QWidget* nav = navigator->Window();
   QWidget* navFrame = qobject_cast<QMdiSubWindow*>(nav->parentWidget()) ? nav->parentWidget() : nav;
   navFrame->showNormal();
   navFrame->move(0, 0);
-  if (!FNavigator->PropertiesShown())
-    FNavigator->ToggleProperties();
+  if (!navigator->PropertiesShown())
+    navigator->ToggleProperties();
   const int client = FMdi->viewport()->width();
   const int clientHeight = FMdi->viewport()->height();
   navFrame->resize(client - 181, clientHeight - 4);
-  FNavigator->SetLeftPanelClientWidth(240);
-  if (FNavigator->PropertiesShown())
-    FNavigator->ToggleProperties();
+  navigator->SetLeftPanelClientWidth(240);
+  if (navigator->PropertiesShown())
+    navigator->ToggleProperties();
   for (QMdiSubWindow* sub : FMdi->subWindowList()) {
     if (sub == navFrame)
       continue;
@@ -371,4 +401,8 @@ void TJEXMain::FitToScreenClick() {
 
 void TJEXMain::HelpClick() { OpenHelpContents(); }
 
-void TJEXMain::AboutClick() { FAbout->exec(); }
+void TJEXMain::AboutClick() {
+  if (!FAbout)
+    FAbout = new Tfrm_about(this);
+  FAbout->exec();
+}

@@ -32,12 +32,17 @@ void TadpMRU::AddFile(const QString& path) {
   if (path.isEmpty())
     return;
   for (qsizetype i = FEntries.size() - 1; i >= 0; --i)
-    if (FEntries.at(i).compare(path, Qt::CaseInsensitive) == 0)
+    if (FEntries.at(i) == path)
       FEntries.removeAt(i);
   FEntries.prepend(path);
   while (quint32(FEntries.size()) > FMaxItems)
     FEntries.removeAt(FMaxItems);
   BuildMenu();
+}
+
+void TadpMRU::RemoveFile(const QString& path) {
+  if (FEntries.removeAll(path) > 0)
+    BuildMenu();
 }
 
 void TadpMRU::LoadItems() {

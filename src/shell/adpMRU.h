@@ -1,5 +1,5 @@
 #pragma once
-// The recent-projects list: newest first, compared without regard to letter case, kept in the
+// The recent-projects list: newest first, paths compared exactly as the file system does, kept in the
 // settings store as "MRU1", "MRU2", ... and shown as entries of a parent menu.
 #include <QAction>
 #include <QMenu>
@@ -29,6 +29,8 @@ public:
   ~TadpMRU() override;
 
   void AddFile(const QString& path);
+  // Takes an entry off the list (a project that is gone).
+  void RemoveFile(const QString& path);
   void LoadItems();
   void SaveItems();
   void BuildMenu();

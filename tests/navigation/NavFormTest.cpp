@@ -258,7 +258,8 @@ TEST_F(NavFormTest, AlphabeticalSortOrdersOneLevelIgnoringCase) {
   (void)c;
   Nav->SortAlphabetically(3);
   EXPECT_EQ(Kids(Nav->Builder().SheetsNode), (Captions{"Alpha", "alpha 2", "beta"}));
-  EXPECT_EQ(Kids(NodeOf(F.Alpha)), (Captions{"A", "B", "Beta"})) << "notes below a sheet stay";
+  // The aggregation note follows its sheet's new name; the notes below a sheet keep their order.
+  EXPECT_EQ(Kids(NodeOf(F.Alpha)), (Captions{"A", "B", "Alpha"})) << "notes below a sheet stay";
   EXPECT_EQ(Nav->CurrentNode(), Nav->Builder().SheetsNode);
   EXPECT_TRUE(Tree().IsExpanded(Nav->Builder().SheetsNode));
 }

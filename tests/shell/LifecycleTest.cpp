@@ -40,7 +40,8 @@ TEST_F(LifecycleTest, FirstStartMakesANewProjectWithTheThreeRelationTypes) {
   TJEXMain main;
   main.OpenLastProject();
   EXPECT_EQ(RelationCaptions(main.Project()), QStringList({"leads to", "consists of", "assumes"}));
-  EXPECT_TRUE(main.Project().IsModified());
+  // Nothing was edited yet: nothing to save.
+  EXPECT_FALSE(main.Project().IsModified());
   EXPECT_EQ(FileName(main), QDir::current().filePath("Noname.jex"));
   EXPECT_EQ(main.windowTitle(), "JEX - Noname.jex");
   EXPECT_TRUE(Prompts.Messages.isEmpty());
@@ -92,7 +93,7 @@ TEST_F(LifecycleTest, OnlyTheExactNameNonameAsksForAFileName) {
   const auto& r = Prompts.FileRequests[0];
   EXPECT_EQ(r.InitialDir, Path("sub") + "/");
   EXPECT_EQ(r.FileName, "Noname.jex");
-  EXPECT_EQ(r.Filter, "JEX Projects (*.jex)|*.jex|All Files (*.*)|*.*");
+  EXPECT_EQ(r.Filter, "JEX Projects (*.jex)|*.jex|All files (*)|*");
   EXPECT_EQ(r.DefaultExt, "jex");
   EXPECT_TRUE(r.OverwritePrompt && r.CreatePrompt && r.PathMustExist);
 }
@@ -113,6 +114,7 @@ TEST_F(LifecycleTest, CancelInTheModifiedQuestionStopsEveryCommand) {
   for (const Case& c : cases) {
     TJEXMain main;
     main.OpenLastProject();
+    Touch(main);
     TContainer* before = &main.Project();
     const int notes = main.Project().NoteCount();
     Prompts.Messages.clear();
@@ -174,6 +176,7 @@ TEST_F(LifecycleTest, RecentProjectAsksAboutChangesThenOpensWithoutMovingTheList
   main.OpenLastProject();
   main.adpMRU1->AddFile(a);
   main.adpMRU1->AddFile(b);
+  Touch(main);
   const QString question = FileName(main) + ModifiedQuestion;
   Prompts.Answers = {TPrompter::No};
   main.adpMRU1Click(a);
@@ -281,6 +284,7 @@ TEST_F(LifecycleTest, SaveErrorShowsTheFixedTextAndKeepsTheChanges) {
   WriteFile(Path("blocker"), "a file where a folder should be");
   TJEXMain main;
   main.OpenLastProject();
+  Touch(main);
   const QString target = Path("blocker/sub/Plan.jex");
   EXPECT_FALSE(main.WriteProject(target));
   ASSERT_FALSE(Prompts.Messages.isEmpty());
@@ -353,7 +357,8 @@ TEST_F(LifecycleTest, ImportAppendsAndLeavesTheNameAlone) {
   EXPECT_EQ(main.ImportOffsets.Relations, 3);
   EXPECT_EQ(main.Project().RelationCount(), 6);
   EXPECT_EQ(main.Project().SheetCount(), 2);
-  EXPECT_FALSE(main.Project().IsModified());
+  // The imported notes are in no file of this project yet.
+  EXPECT_TRUE(main.Project().IsModified());
   EXPECT_EQ(FileName(main), "Mine.jex");
 
   // A second import keeps the dialog's folder and name from the first one.
@@ -368,6 +373,7 @@ TEST_F(LifecycleTest, ImportAppendsAndLeavesTheNameAlone) {
 TEST_F(LifecycleTest, ClosingAsksOnceAndPicturesAreCollected) {
   TJEXMain main;
   main.OpenLastProject();
+  Touch(main);
   Prompts.Answers = {TPrompter::No};
   EXPECT_TRUE(Close(main));
   EXPECT_TRUE(Close(main)); // the second close after the message loop

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -125,6 +126,70 @@ TEST_F(MainWindowTest, ExitWritesPlacementAndDefaultNoteFont) {
   EXPECT_FALSE(s.contains("OvlTop"));
 }
 
+namespace {
+class TFontRecordingEditor : public QWidget, public TNoteEditorLink {
+public:
+  QWidget* Window() override { return this; }
+  void AttachProject(TContainer*) override {}
+  void ShowItem(TNoteItem*) override {}
+  void StoreItem() override {}
+  void SetTextStyle(const QString& name, int size) override {
+    Name = name;
+    Size = size;
+  }
+  void ShowFirstPage() override {}
+  QString Name;
+  int Size = -1;
+};
+} // namespace
+
+TEST_F(MainWindowTest, OnlyAChosenFontIsStoredAndNewNotesOtherwiseGetTheDesktopFont) {
+  const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  struct Case {
+    const char* Name;
+    std::optional<std::pair<QString, int>> Stored; // before the session
+    std::optional<std::pair<QString, int>> Chosen; // in the tool bar
+    std::optional<std::pair<QString, int>> After;  // stored after Exit; nullopt: nothing
+    std::pair<QString, int> NewNote;               // the font a new note gets
+  } cases[] = {
+      {"untouched first run", std::nullopt, std::nullopt, std::nullopt, {desktop.family(), desktop.pointSize()}},
+      {"untouched, a font stored", std::pair<QString, int>{"Liberation Serif", 11}, std::nullopt,
+       std::pair<QString, int>{"Liberation Serif", 11}, {"Liberation Serif", 11}},
+      {"empty values stored earlier", std::pair<QString, int>{"", 0}, std::nullopt, std::pair<QString, int>{"", 0},
+       {desktop.family(), desktop.pointSize()}},
+      {"chosen", std::pair<QString, int>{"Liberation Serif", 11}, std::pair<QString, int>{"Liberation Mono", 12},
+       std::pair<QString, int>{"Liberation Mono", 12}, {"Liberation Mono", 12}},
+  };
+  for (const Case& c : cases) {
+    Store().clear();
+    if (c.Stored) {
+      Store().setValue("FontNaam", c.Stored->first);
+      Store().setValue("FontMaat", c.Stored->second);
+    }
+    TJEXMain main;
+    TFontRecordingEditor* editor = nullptr;
+    TShellWindows windows;
+    windows.CreateNoteEditor = [&](QWidget*) { return editor = new TFontRecordingEditor; };
+    main.SetShellWindows(windows);
+    if (c.Chosen) {
+      main.cmbFont->setEditText(c.Chosen->first);
+      main.cmbFontSize->setEditText(QString::number(c.Chosen->second));
+      main.FontChanged();
+    }
+    main.NewNoteClick();
+    ASSERT_NE(editor, nullptr) << c.Name;
+    EXPECT_EQ(std::make_pair(editor->Name, editor->Size), c.NewNote) << c.Name;
+    main.ExitClick();
+    QSettings s = Store();
+    EXPECT_EQ(s.contains("FontNaam"), c.After.has_value()) << c.Name;
+    EXPECT_EQ(s.contains("FontMaat"), c.After.has_value()) << c.Name;
+    if (c.After) {
+      EXPECT_EQ(s.value("FontNaam").toString(), c.After->first) << c.Name;
+      EXPECT_EQ(s.value("FontMaat").toInt(), c.After->second) << c.Name;
+    }
+  }
+}
+
 TEST_F(MainWindowTest, MenuAndToolBarAsTheUserKnowsThem) {
   TJEXMain main;
   QStringList menus;
@@ -173,8 +238,10 @@ TEST_F(MainWindowTest, MenuAndToolBarAsTheUserKnowsThem) {
   for (int i = 0; i < main.CB_Zoom->count(); ++i)
     zoom << main.CB_Zoom->itemText(i);
   EXPECT_EQ(zoom, QStringList({"200%", "100%", "80%", "60%", "40%", "20%"}));
-  EXPECT_EQ(main.cmbFont->currentText(), "MS Sans Serif");
-  EXPECT_EQ(main.cmbFontSize->currentText(), "8");
+  // The desktop's own font is the default one.
+  const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+  EXPECT_EQ(main.cmbFont->currentText(), desktop.family());
+  EXPECT_EQ(main.cmbFontSize->currentText(), QString::number(desktop.pointSize()));
   EXPECT_EQ(main.cmbFont->maxVisibleItems(), 20);
   // Windows that do not exist yet leave their commands disabled rather than pretending.
   EXPECT_FALSE(main.findChild<QAction*>("MI_EditNewNote")->isEnabled());

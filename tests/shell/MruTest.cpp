@@ -34,15 +34,20 @@ TEST_F(MruTest, NewestFirstWithoutDuplicatesAndAtMostFour) {
   mru.SetParentMenuItem(&menu);
   for (const char* f : {"/p/a.jex", "/p/b.jex", "/p/c.jex", "/p/d.jex"})
     mru.AddFile(f);
-  // The same path in another letter case moves to the top with the new spelling.
+  // The same path again moves to the top.
+  mru.AddFile("/p/b.jex");
+  EXPECT_EQ(mru.Entries(), QStringList({"/p/b.jex", "/p/d.jex", "/p/c.jex", "/p/a.jex"}));
+  // Another letter case is another file here.
   mru.AddFile("/P/B.jex");
-  EXPECT_EQ(mru.Entries(), QStringList({"/P/B.jex", "/p/d.jex", "/p/c.jex", "/p/a.jex"}));
-  mru.AddFile("/p/e.jex");
-  EXPECT_EQ(mru.Entries(), QStringList({"/p/e.jex", "/P/B.jex", "/p/d.jex", "/p/c.jex"}));
+  EXPECT_EQ(mru.Entries(), QStringList({"/P/B.jex", "/p/b.jex", "/p/d.jex", "/p/c.jex"}));
   mru.AddFile("");
   EXPECT_EQ(mru.Entries().size(), 4);
   // The entries follow the menu's own items, which stay.
-  EXPECT_EQ(Captions(menu), QStringList({"Other item", "/p/e.jex", "/P/B.jex", "/p/d.jex", "/p/c.jex"}));
+  EXPECT_EQ(Captions(menu), QStringList({"Other item", "/P/B.jex", "/p/b.jex", "/p/d.jex", "/p/c.jex"}));
+  // A project that is gone leaves the list and the menu.
+  mru.RemoveFile("/p/d.jex");
+  EXPECT_EQ(mru.Entries(), QStringList({"/P/B.jex", "/p/b.jex", "/p/c.jex"}));
+  EXPECT_EQ(Captions(menu), QStringList({"Other item", "/P/B.jex", "/p/b.jex", "/p/c.jex"}));
   EXPECT_EQ(menu.actions().first(), other);
 }
 

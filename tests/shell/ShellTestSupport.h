@@ -14,6 +14,9 @@
 
 class TContainer;
 
+// Failures show texts as text.
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
 class ShellTest : public ::testing::Test {
 protected:
   void SetUp() override;

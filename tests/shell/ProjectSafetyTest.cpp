@@ -1,0 +1,273 @@
+// Opening, replacing and closing projects without losing work: a project never saved gets a
+// name before it is written, a recent project that is gone closes nothing, and two running
+// copies do not open the same project unawares.
+#include "Container.h"
+#include "Items.h"
+#include "JEXMain.h"
+#include "ProjectLock.h"
+#include "ShellTestSupport.h"
+#include "adpMRU.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QSettings>
+#include <QSysInfo>
+
+namespace {
+const QString ModifiedQuestion = QStringLiteral(" is modified. Save before closing?");
+
+class ProjectSafetyTest : public ShellTest {
+protected:
+  static QString FileName(const TJEXMain& m) { return QString::fromStdString(m.Project().FileName()); }
+  static void Touch(TJEXMain& m) { m.Project().AddNote(TNote()); }
+  static bool Close(TJEXMain& m) {
+    QCloseEvent e;
+    QCoreApplication::sendEvent(&m, &e);
+    return e.isAccepted();
+  }
+  static bool LockExists(const QString& project) { return QFile::exists(TProjectLock::LockFileName(project)); }
+};
+} // namespace
+
+TEST_F(ProjectSafetyTest, ANewProjectHasNothingToSave) {
+  TJEXMain main;
+  main.OpenLastProject();
+  EXPECT_FALSE(main.Project().IsModified());
+  EXPECT_TRUE(Close(main));
+  Prompts.Answers = {TPrompter::Yes};
+  main.FileNewClick();
+  EXPECT_EQ(main.Project().RelationCount(), 3);
+  EXPECT_FALSE(main.Project().IsModified());
+  // New, then Open at once: no question about the empty project.
+  const QString plan = WriteSampleProject(Path("Plan.jex"));
+  Prompts.Messages.clear();
+  Prompts.FileAnswers = {plan};
+  main.FileOpenClick();
+  EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.MessageTexts().join('|').toStdString();
+  EXPECT_EQ(FileName(main), plan);
+}
+
+TEST_F(ProjectSafetyTest, YesOnANeverSavedProjectAsksForAName) {
+  const QString plan = WriteSampleProject(Path("Plan.jex"));
+  // An earlier project called Noname in the current folder must survive.
+  WriteFile(Path("Noname.jex"), "earlier");
+  struct Case {
+    const char* Command;
+    std::function<bool(TJEXMain&)> Run; // true when the command went on
+    std::deque<TPrompter::Button> Answers;
+  } cases[] = {
+      {"Close", [](TJEXMain& m) { return Close(m); }, {TPrompter::Yes}},
+      {"New",
+       [](TJEXMain& m) {
+         TContainer* before = &m.Project();
+         m.FileNewClick();
+         return &m.Project() != before;
+       },
+       {TPrompter::Yes, TPrompter::Yes}},
+      {"Open",
+       [](TJEXMain& m) {
+         m.FileOpenClick();
+         return m.Project().NoteCount() == 3;
+       },
+       {TPrompter::Yes}},
+      {"Recent",
+       [&](TJEXMain& m) {
+         m.adpMRU1Click(plan);
+         return m.Project().NoteCount() == 3;
+       },
+       {TPrompter::Yes}},
+  };
+  for (const bool named : {false, true}) {
+    for (const Case& c : cases) {
+      const QString target = Path(QString("%1-%2.jex").arg(c.Command).arg(named));
+      QSettings("Dorvane", "JEX").remove("LastProject"); // each case starts as a first run
+      TJEXMain main;
+      main.OpenLastProject();
+      Touch(main);
+      Prompts.Messages.clear();
+      Prompts.FileRequests.clear();
+      Prompts.Answers = c.Answers;
+      // The save dialog comes first; Open's own dialog picks the project after it.
+      Prompts.FileAnswers = {named ? target : QString(), plan};
+      const bool wentOn = c.Run(main);
+      const QString where = QString("%1, %2").arg(c.Command, named ? "named" : "cancelled");
+      ASSERT_FALSE(Prompts.FileRequests.isEmpty()) << where.toStdString() << ": no save dialog";
+      EXPECT_TRUE(Prompts.FileRequests[0].OverwritePrompt) << where.toStdString();
+      EXPECT_EQ(Prompts.FileRequests[0].DefaultExt, "jex") << where.toStdString();
+      EXPECT_EQ(wentOn, named) << where.toStdString();
+      EXPECT_EQ(QFile::exists(target), named) << where.toStdString();
+      EXPECT_EQ(ReadFile(Path("Noname.jex")), "earlier") << where.toStdString();
+      if (!named) {
+        EXPECT_TRUE(main.Project().IsModified()) << where.toStdString();
+        EXPECT_EQ(main.Project().NoteCount(), 1) << where.toStdString();
+      }
+    }
+  }
+}
+
+TEST_F(ProjectSafetyTest, ARecentProjectThatIsGoneClosesNothing) {
+  const QString plan = WriteSampleProject(Path("Plan.jex"));
+  const QString gone = Path("Gone.jex");
+  TJEXMain main;
+  main.OpenProject(plan);
+  Touch(main);
+  main.adpMRU1->AddFile(gone);
+  main.adpMRU1->AddFile(plan);
+  TContainer* before = &main.Project();
+  main.adpMRU1Click(gone);
+  ASSERT_EQ(Prompts.Messages.size(), 1);
+  EXPECT_TRUE(Prompts.Messages[0].Text.contains(QDir::toNativeSeparators(gone))) << Prompts.Messages[0].Text.toStdString();
+  EXPECT_FALSE(Prompts.Messages[0].Text.contains(".dat")) << "the message speaks of a data file";
+  EXPECT_EQ(&main.Project(), before);
+  EXPECT_EQ(main.Project().NoteCount(), 4);
+  EXPECT_TRUE(main.Project().IsModified());
+  EXPECT_EQ(FileName(main), plan);
+  EXPECT_EQ(main.adpMRU1->Entries(), QStringList{plan});
+}
+
+TEST_F(ProjectSafetyTest, OnlyProjectsThatOpenedAreListed) {
+  const QString plan = WriteSampleProject(Path("Plan.jex"));
+  const QString broken = WriteSampleProject(Path("Broken.jex"));
+  WriteFile(Path("Broken_Not.dat"), "garbage\xFF\xFFnot a number\r\n");
+  {
+    TJEXMain main;
+    main.OpenLastProject();
+    Prompts.FileAnswers = {broken};
+    main.FileOpenClick();
+    EXPECT_EQ(FileName(main), "Noname.jex");
+    EXPECT_TRUE(main.adpMRU1->Entries().isEmpty());
+  }
+  struct Case {
+    const char* How;
+    bool CommandLine;
+    QString File;
+    QStringList Listed;
+  } cases[] = {
+      {"command line", true, plan, {plan}},
+      {"command line, broken", true, broken, {}},
+      {"last project", false, plan, {}},
+  };
+  for (const Case& c : cases) {
+    QSettings("Dorvane", "JEX").clear();
+    TJEXMain main;
+    if (c.CommandLine)
+      main.SetStartFile(c.File);
+    else
+      QSettings("Dorvane", "JEX").setValue("LastProject", c.File);
+    main.OpenLastProject();
+    EXPECT_EQ(main.adpMRU1->Entries(), c.Listed) << c.How;
+  }
+}
+
+TEST_F(ProjectSafetyTest, AProjectOpenInAnotherCopyOpensOnlyWhenTheUserSaysSo) {
+  const QString plan = WriteSampleProject(Path("Plan.jex"));
+  const QString question = QStringLiteral("Plan.jex is already open in another running copy of JEX.\n"
+                                          "If both copies save it, one overwrites the changes of the other.\n\n"
+                                          "Open it anyway?");
+  struct Case {
+    const char* Entry;
+    std::function<void(TJEXMain&)> Run;
+    TPrompter::Button Answer;
+  } cases[] = {
+      {"Open", [](TJEXMain& m) { m.FileOpenClick(); }, TPrompter::Cancel},
+      {"Open", [](TJEXMain& m) { m.FileOpenClick(); }, TPrompter::Yes},
+      {"Recent", [&](TJEXMain& m) { m.adpMRU1Click(plan); }, TPrompter::Cancel},
+      {"Recent", [&](TJEXMain& m) { m.adpMRU1Click(plan); }, TPrompter::Yes},
+      {"Start", [&](TJEXMain& m) { m.SetStartFile(plan); m.OpenLastProject(); }, TPrompter::Cancel},
+      {"Start", [&](TJEXMain& m) { m.SetStartFile(plan); m.OpenLastProject(); }, TPrompter::Yes},
+  };
+  // The other copy's lock.
+  QLockFile other(TProjectLock::LockFileName(plan));
+  ASSERT_TRUE(other.tryLock(0));
+  for (const Case& c : cases) {
+    const bool yes = c.Answer == TPrompter::Yes;
+    const bool start = QString(c.Entry) == "Start";
+    TJEXMain main;
+    if (!start) {
+      // A project of the user's own is open already.
+      TNote mine;
+      mine.Caption = "mine";
+      main.Project().AddNote(mine);
+      main.Project().SetModified(false);
+    }
+    TContainer* before = &main.Project();
+    Prompts.Messages.clear();
+    Prompts.Answers = {c.Answer};
+    Prompts.FileAnswers = {plan};
+    c.Run(main);
+    ASSERT_EQ(Prompts.Messages.size(), 1) << c.Entry;
+    EXPECT_EQ(Prompts.Messages[0].Text, question) << c.Entry;
+    EXPECT_EQ(Prompts.Messages[0].MessageButtons, TPrompter::Yes | TPrompter::Cancel) << c.Entry;
+    if (yes) {
+      EXPECT_EQ(FileName(main), plan) << c.Entry;
+      EXPECT_EQ(main.Project().NoteCount(), 3) << c.Entry;
+    } else if (start) {
+      // Nothing opened: a fresh project.
+      EXPECT_EQ(main.Project().NoteCount(), 0) << c.Entry;
+      EXPECT_EQ(main.Project().RelationCount(), 3) << c.Entry;
+      EXPECT_EQ(QFileInfo(FileName(main)).fileName(), "Noname.jex");
+    } else {
+      EXPECT_EQ(&main.Project(), before) << c.Entry << ": the open project was closed";
+      EXPECT_EQ(main.Project().NoteCount(), 1) << c.Entry;
+    }
+    // The other copy's lock is never taken or removed.
+    EXPECT_EQ(main.ProjectLock(), nullptr) << c.Entry;
+  }
+  EXPECT_TRUE(other.isLocked());
+  EXPECT_TRUE(LockExists(plan));
+}
+
+TEST_F(ProjectSafetyTest, TheLockFollowsTheOpenProjectAndAnAbandonedOneIsTakenOver) {
+  const QString a = WriteSampleProject(Path("A.jex"));
+  const QString b = WriteSampleProject(Path("B.jex"));
+  // A lock left by a copy that has ended (its process is gone).
+  {
+    QFile f(TProjectLock::LockFileName(a));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("999999999\njexdesk\n" + QSysInfo::machineHostName().toUtf8() + "\n");
+  }
+  {
+    TJEXMain main;
+    Prompts.FileAnswers = {a};
+    main.FileOpenClick();
+    EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.MessageTexts().join('|').toStdString();
+    ASSERT_NE(main.ProjectLock(), nullptr);
+    EXPECT_TRUE(main.ProjectLock()->IsFor(a));
+    // Opening it again is no second copy.
+    main.adpMRU1Click(a);
+    EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.MessageTexts().join('|').toStdString();
+    EXPECT_TRUE(LockExists(a));
+
+    main.adpMRU1Click(b);
+    EXPECT_FALSE(LockExists(a));
+    EXPECT_TRUE(LockExists(b));
+
+    // Saved under another name, the project takes its lock along.
+    const QString c = Path("C.jex");
+    Prompts.FileAnswers = {c};
+    main.FileSaveAsClick();
+    EXPECT_EQ(FileName(main), c);
+    EXPECT_FALSE(LockExists(b));
+    EXPECT_TRUE(LockExists(c));
+
+    Prompts.Answers = {TPrompter::Yes};
+    main.FileNewClick();
+    EXPECT_FALSE(LockExists(c));
+    EXPECT_EQ(main.ProjectLock(), nullptr);
+
+    main.adpMRU1Click(a);
+    EXPECT_TRUE(LockExists(a));
+    EXPECT_TRUE(Close(main));
+    EXPECT_FALSE(LockExists(a)) << "closing the window releases the project";
+  }
+  {
+    TJEXMain main;
+    main.adpMRU1Click(b);
+    EXPECT_TRUE(LockExists(b));
+  }
+  EXPECT_FALSE(LockExists(b)) << "the program's end releases the project";
+}
