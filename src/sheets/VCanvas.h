@@ -18,6 +18,10 @@ class QImage;
 class QString;
 
 enum class TPenMode { Copy, Xor };
+// How a sheet looks: Classic gives the exact aliased pixels of the original drawing; Smooth is
+// antialiased, with halos behind labels, arrowheads and an outlined selection. Geometry, hit
+// tests, printing and stored data are the same in both.
+enum class TDrawStyle { Classic, Smooth };
 enum class TPenStyle { Solid, Dot };
 enum class TBrushStyle { Solid, Clear, BDiagonal };
 
@@ -72,6 +76,7 @@ public:
   int Zoom = 100;
   int ZoomStep = 10;
   double ScaleFactor = 1.0;
+  TDrawStyle Style = TDrawStyle::Classic;
   QPainter* Canvas; // not owned
   std::unique_ptr<TVPen> Pen;
 
