@@ -1,6 +1,7 @@
 #include "SheetView.h"
 
 #include <QFile>
+#include <QtGlobal>
 
 #include "Container.h"
 #include "DrawBots.h"
@@ -457,11 +458,12 @@ void TSheetView::Paint() {
   }
   std::sort(links.begin(), links.end(),
             [](const TOrderedLink& a, const TOrderedLink& b) { return a.Order < b.Order; });
-  for (const TOrderedLink& o : links) {
-    LinkBot->SetFullMode();
-    LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
-    LinkBot->Draw();
-  }
+  for (const TOrderedLink& o : links)
+    DrawGuarded([&] {
+      LinkBot->SetFullMode();
+      LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
+      LinkBot->Draw();
+    });
 
   if (ShowAllRelations) {
     AggBot->SetFullMode();
@@ -476,11 +478,14 @@ void TSheetView::Paint() {
       TNoteItem* note = static_cast<TPosItem*>(item)->Note();
       if (!note->IsAggregation() || !placed.count(note))
         continue;
-      for (TLinkItem* link : Container->AggregatedLinks(note, Sheet, placed)) {
-        AggBot->SetAggregate(note, link, Sheet);
-        if (linkShows(*AggBot))
-          AggBot->Draw();
-      }
+      DrawGuarded([&] {
+        for (TLinkItem* link : Container->AggregatedLinks(note, Sheet, placed))
+          DrawGuarded([&] {
+            AggBot->SetAggregate(note, link, Sheet);
+            if (linkShows(*AggBot))
+              AggBot->Draw();
+          });
+      });
     }
   }
 
@@ -493,14 +498,24 @@ void TSheetView::Paint() {
                             ? selected.count(p) > 0
                             : std::find(FSelection.begin(), FSelection.end(), p) != FSelection.end();
     NoteBot->Note = p->Note();
-    if (NoteBot->MayShowIn(area))
-      NoteBot->Draw();
+    DrawGuarded([&] {
+      if (NoteBot->MayShowIn(area))
+        NoteBot->Draw();
+    });
   }
 
-  if (focusedMet) {
-    LinkBot->SetFullMode();
-    LinkBot->SetLink(focused, Sheet);
-    LinkBot->Selected = true;
-    LinkBot->Draw();
-  }
+  if (focusedMet)
+    DrawGuarded([&] {
+      LinkBot->SetFullMode();
+      LinkBot->SetLink(focused, Sheet);
+      LinkBot->Selected = true;
+      LinkBot->Draw();
+    });
+}
+
+void TSheetView::ReportDrawFailure(const char* what) {
+  ++FDrawFailures;
+  if (FDrawFailures == 1)
+    qWarning("Sheet \"%s\": an element could not be drawn and was left out (%s)",
+             Sheet ? Sheet->Caption().c_str() : "", what);
 }

@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <exception>
 #include <memory>
 #include <unordered_map>
 #include <unordered_set>
@@ -74,7 +75,22 @@ public:
   void FocusLink(TLinkItem* link);
   void ClearFocusedLink() { FFocusedLink = nullptr; }
 
+  // Elements that failed to draw since the view was made; the first one is logged.
+  int DrawFailures() const { return FDrawFailures; }
+
 private:
+  // One broken element must not cost the rest of the picture: it is left out and the first
+  // failure logged, so that a half-drawn sheet never goes unnoticed.
+  template <class F> void DrawGuarded(F&& draw) {
+    try {
+      draw();
+    } catch (const std::exception& e) {
+      ReportDrawFailure(e.what());
+    }
+  }
+  void ReportDrawFailure(const char* what);
+  int FDrawFailures = 0;
+
   // Positions on the sheet in position-pool order.
   const std::vector<TPosItem*>& SheetPositions();
   // Links drawable on the sheet (both notes placed) with their place in link-pool order and

@@ -41,6 +41,27 @@ TEST(SheetView, LaterBoxesCoverEarlierOnesButTheEarliestIsHit) {
   EXPECT_EQ(img.pixel(30, 60), Red);
 }
 
+// A note whose own position list lost its place on the sheet cannot be drawn; the notes and
+// links after it still are, and the failure is counted (and logged once).
+TEST(SheetView, AnElementThatCannotBeDrawnIsLeftOutAndTheRestDrawn) {
+  TSheetFixture f;
+  TNoteItem* a = f.Note("A", 10, 10, 60, 40, 0x00FF00);
+  TNoteItem* broken = f.Note("X", 100, 10, 60, 40, 0x00FF00);
+  TNoteItem* c = f.Note("C", 200, 10, 60, 40, 0x0000FF);
+  f.Link(a, c, 0, 0xFF0000);
+  TPoolItem* place = broken->Positions().Member(0);
+  broken->Positions().RemoveMember(place);
+  TPaintSurface s(300, 200);
+  TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+  QImage img;
+  ASSERT_NO_THROW(img = PaintView(view, s));
+  EXPECT_EQ(view.DrawFailures(), 1);
+  EXPECT_EQ(img.pixel(230, 30), Red); // C, drawn after the broken note
+  EXPECT_NE(img.pixel(130, 30), qRgb(0, 255, 0));
+  EXPECT_TRUE(ColumnHas(img, 80, 0, 199, Blue)); // the link's line
+  broken->Positions().AddMember(place);
+}
+
 TEST(SheetView, HiddenNotesAndTheirLinksAreNeitherDrawnNorHit) {
   TSheetFixture f;
   TNoteItem* a = f.Note("A", 10, 10, 60, 40, 0x0000FF);

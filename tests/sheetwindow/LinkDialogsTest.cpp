@@ -47,7 +47,7 @@ QStringList Rows(const QTreeWidget* list) {
 }
 } // namespace
 
-TEST(NewLinkForm, OffersTheTypesSortedAndRefusesOnlyAnExactDuplicate) {
+TEST(NewLinkForm, OffersTheTypesSortedAndRefusesATypeTheTwoNotesHaveOnTheSheet) {
   TLinkProject f;
   f.Link(f.A, f.B, 1, f.Zeta);
   struct Case {
@@ -59,7 +59,8 @@ TEST(NewLinkForm, OffersTheTypesSortedAndRefusesOnlyAnExactDuplicate) {
   } cases[] = {
       {f.A, f.B, f.Sheet, "Zeta", false}, // the same link exists
       {f.A, f.B, f.Sheet, "Alpha", true},
-      {f.B, f.A, f.Sheet, "Zeta", true},  // the other direction
+      {f.B, f.A, f.Sheet, "Zeta", false}, // the other direction reads as the same link
+      {f.B, f.A, f.Sheet, "Alpha", true},
       {f.A, f.B, f.Other, "Zeta", true},  // another sheet
   };
   for (const Case& c : cases) {
@@ -146,6 +147,42 @@ TEST(EditLinkForm, LoadsTheLinkAndKeepingItsTypeIsNeverADuplicate) {
   form.BTN_OkClick();
   EXPECT_NE(form.result(), QDialog::Accepted);
   EXPECT_EQ(f.Prompts.MessageTexts(), QStringList{"Notes already have this type of relation..."});
+}
+
+TEST(EditLinkForm, RefusesATypeTheNotesHaveTheOtherWayRound) {
+  TLinkProject f;
+  TLinkItem* link = f.Link(f.A, f.B, 1, f.Zeta);
+  f.Link(f.B, f.A, 1, f.Alpha);
+  f.Link(f.B, f.A, 1, f.Zeta); // an older project may hold both directions of one type
+  TEditLinkForm form;
+  EXPECT_EQ(form.windowTitle(), "Edit Relation");
+  struct Case {
+    const char* Type;
+    bool Accepted;
+  } cases[] = {{"Alpha", false}, {"Zeta", true}};
+  for (const Case& c : cases) {
+    f.Prompts.Messages.clear();
+    form.Prepare(&f.Project, link);
+    form.CB_LinkType->setCurrentText(c.Type);
+    form.setResult(0);
+    form.BTN_OkClick();
+    EXPECT_EQ(form.result() == QDialog::Accepted, c.Accepted) << c.Type;
+    EXPECT_EQ(f.Prompts.Messages.isEmpty(), c.Accepted) << c.Type;
+  }
+}
+
+TEST(EditLinkForm, KeepsTheLinksOwnTypeWhenAnEarlierTypeHasItsName) {
+  TLinkProject f;
+  TRelationItem* first = f.AddRelation("Same");
+  TRelationItem* second = f.AddRelation("Same");
+  f.Link(f.A, f.B, 1, first);
+  TLinkItem* link = f.Link(f.A, f.B, 1, second);
+  TEditLinkForm form;
+  form.Prepare(&f.Project, link);
+  form.BTN_OkClick();
+  EXPECT_EQ(form.result(), QDialog::Accepted);
+  EXPECT_TRUE(f.Prompts.Messages.isEmpty());
+  EXPECT_EQ(form.ChosenRelation, second);
 }
 
 TEST(EditLinkForm, ARelationOutsideTheProjectIsAnError) {

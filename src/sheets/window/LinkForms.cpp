@@ -142,12 +142,18 @@ void TNewLinkForm::BTN_OkClick() {
   TRelationItem* r = SelectedRelation();
   if (!r)
     return; // an empty list: nothing can be chosen
-  if (Container->LinkExists(FromNote, ToNote, Sheet, r)) {
-    Prompter().Message(QStringLiteral("Notes already have this type of relation..."),
-                       TPrompter::Kind::Information, TPrompter::Ok);
+  if (RefuseDuplicate(r))
     return;
-  }
   Choose(r);
+}
+
+bool TNewLinkForm::RefuseDuplicate(const TRelationItem* relation) const {
+  if (!Container->LinkExists(FromNote, ToNote, Sheet, relation) &&
+      !Container->LinkExists(ToNote, FromNote, Sheet, relation))
+    return false;
+  Prompter().Message(QStringLiteral("Notes already have this type of relation..."),
+                     TPrompter::Kind::Information, TPrompter::Ok);
+  return true;
 }
 
 void TNewLinkForm::PN_LinkColorDblClick() {
@@ -160,6 +166,7 @@ void TNewLinkForm::PN_LinkColorDblClick() {
 
 TEditLinkForm::TEditLinkForm(QWidget* parent) : TNewLinkForm(parent) {
   setObjectName(QStringLiteral("EditLinkForm"));
+  setWindowTitle(QStringLiteral("Edit Relation"));
 }
 
 void TEditLinkForm::Prepare(TContainer* container, TLinkItem* link) {
@@ -187,12 +194,13 @@ void TEditLinkForm::BTN_OkClick() {
   TRelationItem* r = SelectedRelation();
   if (!r)
     return;
+  // The entry of the link's own type names it even when an earlier type has the same caption:
+  // OK must not move the link to that other type.
+  if (OriginalRelation && CB_LinkType->currentText() == FromCp1252(OriginalRelation->Caption()))
+    r = OriginalRelation;
   // Keeping the type is never a duplicate.
-  if (r != OriginalRelation && Container->LinkExists(FromNote, ToNote, Sheet, r)) {
-    Prompter().Message(QStringLiteral("Notes already have this type of relation..."),
-                       TPrompter::Kind::Information, TPrompter::Ok);
+  if (r != OriginalRelation && RefuseDuplicate(r))
     return;
-  }
   Choose(r);
 }
 

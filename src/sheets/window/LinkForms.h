@@ -73,6 +73,9 @@ public:
 protected:
   // Stores the results and closes with OK.
   void Choose(TRelationItem* relation);
+  // Whether the two notes already have a link of this type on the sheet, in either direction:
+  // two links of one type between the same notes read as one on the sheet. Shows the message.
+  bool RefuseDuplicate(const TRelationItem* relation) const;
 };
 
 class TEditLinkForm : public TNewLinkForm {
