@@ -65,6 +65,11 @@ void ApplyGeometry(QWidget* w, const QRect& r) {
 
 void TJEXMain::RefreshSheetWindows() {
   for (TSheetWindowLink* s : SheetWindows()) {
+    // A window is shown before it is given its sheet; a repaint of the others on the way (a
+    // property page storing as the focus moves to it) must not take it for one whose sheet
+    // is gone.
+    if (!s->Sheet())
+      continue;
     if (SheetExists(s->Sheet())) {
       s->Redraw();
     } else if (QWidget* w = s->Window()) {

@@ -244,3 +244,38 @@ TEST_F(AppWindowsTest, SearchCommandsOpenSearchWindowsThatOpenSheets) {
   sheets->TreeDoubleClicked();
   EXPECT_EQ(main.SheetWindows().size(), 1) << "an open sheet is not opened twice";
 }
+
+// Typing a name in a property page and then opening a sheet: the page stores its name when the
+// new window takes the focus, which repaints the sheet windows, the new one among them before it
+// has its sheet. It must survive that.
+TEST_F(AppWindowsTest, TheNavigatorOpensASheetWhileAPageNameHasTheFocus) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  TSheet record;
+  record.Caption = "Route";
+  TSheetItem* sheet = main.Project().AddSheet(record);
+  main.RefreshNavigators(nullptr);
+  auto* nav = dynamic_cast<TNavForm*>(main.Navigator()->Window());
+  ASSERT_TRUE(nav);
+  const QList<QTreeWidgetItem*> nodes =
+      nav->TV_Container->findItems("Route", Qt::MatchExactly | Qt::MatchRecursive);
+  ASSERT_EQ(nodes.size(), 1);
+  nav->TV_Container->setCurrentItem(nodes.first());
+  nav->ItemChanged(nullptr, false);
+  QLineEdit* name = nullptr;
+  for (QLineEdit* e : nav->findChildren<QLineEdit*>(QStringLiteral("ED_Caption")))
+    if (e->isVisible())
+      name = e;
+  ASSERT_NE(name, nullptr);
+  QApplication::setActiveWindow(&main);
+  name->setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return name->hasFocus(); }, 1000));
+
+  nav->MI_Open->trigger();
+  QTest::qWait(50);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  ASSERT_EQ(main.SheetWindows().size(), 1);
+  EXPECT_EQ(main.SheetWindows().first()->Sheet(), sheet);
+  EXPECT_TRUE(main.SheetWindows().first()->Window()->isVisible());
+}
