@@ -37,6 +37,11 @@ protected:
       form->Clicked();
     ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
   }
+  static TSheetItem* AddSheet(TJEXMain& main, const char* caption) {
+    TSheet sheet;
+    sheet.Caption = caption;
+    return main.Project().AddSheet(sheet);
+  }
 };
 } // namespace
 
@@ -200,9 +205,7 @@ TEST_F(AppWindowsTest, SearchCommandsOpenSearchWindowsThatOpenSheets) {
   TJEXMain main;
   CreateApplicationWindows(main);
   StartUp(main);
-  TSheet sheet;
-  sheet.Caption = "Plans";
-  TSheetItem* plans = main.Project().AddSheet(sheet);
+  TSheetItem* plans = AddSheet(main, "Plans");
   struct {
     const char* Action;
     int Page;
@@ -252,9 +255,7 @@ TEST_F(AppWindowsTest, TheNavigatorOpensASheetWhileAPageNameHasTheFocus) {
   TJEXMain main;
   CreateApplicationWindows(main);
   StartUp(main);
-  TSheet record;
-  record.Caption = "Route";
-  TSheetItem* sheet = main.Project().AddSheet(record);
+  TSheetItem* sheet = AddSheet(main, "Route");
   main.RefreshNavigators(nullptr);
   auto* nav = dynamic_cast<TNavForm*>(main.Navigator()->Window());
   ASSERT_TRUE(nav);
