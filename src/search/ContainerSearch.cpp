@@ -2,17 +2,18 @@
 
 #include "Container.h"
 #include "Cp1252Lower.h"
+#include "FindWord.h"
 #include "Items.h"
 
-#include <cstring>
 #include <unordered_set>
 
 namespace {
 
-bool Contains(std::string_view text, std::string_view word) {
-  if (word.size() > text.size()) return false;
-  return ::memmem(text.data(), text.size(), word.data(), word.size()) != nullptr;
-}
+using search::Contains;
+
+// The cache's lanes: the pools searches walk in order.
+constexpr int NoteLane = 0;
+constexpr int SheetLane = 1;
 
 // The words of a term: cut at every single space, empty words dropped (they never match).
 std::vector<std::string> Words(std::string_view term) {
@@ -197,8 +198,8 @@ void TContainerSearch::SearchNotes() {
     }
     for (std::size_t k = 0; hit && k < 4; ++k) {
       if (!textPresence[k] || text.Terms[k].Empty) continue;
-      const std::string& value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text())
-                                                    : FTexts->Lower(note, note->TextStamp(), note->Text());
+      const std::string& value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
+                                                    : FTexts->Lower(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)});
       hit = FieldTest(text.Terms[k], value);
     }
     hits[static_cast<std::size_t>(i)] = hit;
@@ -224,8 +225,8 @@ void TContainerSearch::SearchSheets() {
       hit = FieldTest(caption.Terms[0], cased.Of(sheet->Caption(), caption.CaseSensitive));
       if (!hit && FIncludeDescription) {
         const std::string& d = caption.CaseSensitive
-                                   ? FTexts->Plain(sheet, sheet->DescriptionStamp(), sheet->Description())
-                                   : FTexts->Lower(sheet, sheet->DescriptionStamp(), sheet->Description());
+                                   ? FTexts->Plain(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)})
+                                   : FTexts->Lower(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)});
         hit = FieldTest(caption.Terms[0], d);
       }
     }
@@ -267,9 +268,22 @@ void TContainerSearch::SearchGlobal() {
     const TPreparedGroup placement = Prepare(TSearchField::PlacementCaption);
     const TColorCriterion& noteColor = FColors[static_cast<std::size_t>(Idx(TSearchColor::Note))];
     const TColorCriterion& placeColor = FColors[static_cast<std::size_t>(Idx(TSearchColor::Placement))];
-    const bool usePlacement = placeColor.Check || placement.AnyPresent;
+    // Whether a note whose sheets give these bits is a hit through its placements.
+    const auto placementHit = [&](unsigned char b) {
+      return (placeColor.Check && (b & (1u << 4))) ||
+             (placement.AnyPresent && PlacementTest(placement, 0, b) && PlacementTest(placement, 1, b) &&
+              PlacementTest(placement, 2, b) && PlacementTest(placement, 3, b));
+    };
+    bool usePlacement = placeColor.Check || placement.AnyPresent;
     std::vector<unsigned char> sheetBits;
-    if (usePlacement) sheetBits = SheetPlacementBits(*FProject, placement, placeColor.Check, placeColor.Color);
+    if (usePlacement) {
+      sheetBits = SheetPlacementBits(*FProject, placement, placeColor.Check, placeColor.Color);
+      // A note's bits are some sheets' bits OR-ed and the test only gains from more bits: when
+      // all sheets together fail it, no note passes, and the notes' positions need no visit.
+      unsigned char all = 0;
+      for (unsigned char b : sheetBits) all |= b;
+      usePlacement = placementHit(all);
+    }
 
     TNotePool& notes = FProject->NotePool();
     const int n = notes.AllCount();
@@ -279,16 +293,10 @@ void TContainerSearch::SearchGlobal() {
       TNoteItem* note = static_cast<TNoteItem*>(notes.AllItems(i));
       bool hit = noteColor.Check && note->Color() == noteColor.Color;
       if (!hit && caption.AnyPresent) hit = AllFieldTests(caption, cased.Of(note->Caption(), caption.CaseSensitive));
-      if (!hit && usePlacement) {
-        const unsigned char b = NotePlacementBits(note, FProject->SheetPool(), sheetBits);
-        hit = placeColor.Check && (b & (1u << 4));
-        if (!hit && placement.AnyPresent)
-          hit = PlacementTest(placement, 0, b) && PlacementTest(placement, 1, b) && PlacementTest(placement, 2, b) &&
-                PlacementTest(placement, 3, b);
-      }
+      if (!hit && usePlacement) hit = placementHit(NotePlacementBits(note, FProject->SheetPool(), sheetBits));
       if (!hit && text.AnyPresent) {
-        const std::string& value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text())
-                                                      : FTexts->Lower(note, note->TextStamp(), note->Text());
+        const std::string& value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
+                                                      : FTexts->Lower(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)});
         hit = AllFieldTests(text, value);
       }
       hits[static_cast<std::size_t>(i)] = hit;
@@ -311,8 +319,8 @@ void TContainerSearch::SearchGlobal() {
         hit = AllFieldTests(caption, cased.Of(sheet->Caption(), caption.CaseSensitive));
         if (!hit) {
           const std::string& d = caption.CaseSensitive
-                                     ? FTexts->Plain(sheet, sheet->DescriptionStamp(), sheet->Description())
-                                     : FTexts->Lower(sheet, sheet->DescriptionStamp(), sheet->Description());
+                                     ? FTexts->Plain(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)})
+                                     : FTexts->Lower(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)});
           hit = AllFieldTests(caption, d);
         }
       }

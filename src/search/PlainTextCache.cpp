@@ -5,7 +5,22 @@
 #include <map>
 
 TPlainTextCache::TEntry& TPlainTextCache::Entry(const void* item, std::uint64_t stamp, const std::string& rich) {
+  return Refresh(FEntries[item], stamp, rich);
+}
+
+TPlainTextCache::TEntry& TPlainTextCache::Entry(const void* item, std::uint64_t stamp, const std::string& rich,
+                                                TPlace place) {
+  if (place.Lane < 0 || place.Lane >= LaneCount) return Entry(item, stamp, rich);
+  auto& places = FPlaces[static_cast<std::size_t>(place.Lane)];
+  if (place.Pos < places.size() && places[place.Pos].first == item)
+    return Refresh(*places[place.Pos].second, stamp, rich);
   TEntry& e = FEntries[item];
+  if (place.Pos >= places.size()) places.resize(place.Pos + 1, {nullptr, nullptr});
+  places[place.Pos] = {item, &e};
+  return Refresh(e, stamp, rich);
+}
+
+TPlainTextCache::TEntry& TPlainTextCache::Refresh(TEntry& e, std::uint64_t stamp, const std::string& rich) {
   if (e.Stamp != stamp || stamp == 0) {
     e.Stamp = stamp;
     e.Plain = FProvider ? FProvider(rich) : rich;
@@ -22,7 +37,20 @@ const std::string& TPlainTextCache::Plain(const void* item, std::uint64_t stamp,
 }
 
 const std::string& TPlainTextCache::Lower(const void* item, std::uint64_t stamp, const std::string& rich) {
-  TEntry& e = Entry(item, stamp, rich);
+  return LowerOf(Entry(item, stamp, rich));
+}
+
+const std::string& TPlainTextCache::Plain(const void* item, std::uint64_t stamp, const std::string& rich,
+                                          TPlace place) {
+  return Entry(item, stamp, rich, place).Plain;
+}
+
+const std::string& TPlainTextCache::Lower(const void* item, std::uint64_t stamp, const std::string& rich,
+                                          TPlace place) {
+  return LowerOf(Entry(item, stamp, rich, place));
+}
+
+const std::string& TPlainTextCache::LowerOf(TEntry& e) {
   if (!e.HasLower) {
     cp1252::LowerInto(e.Plain, e.Lower);
     e.HasLower = true;
@@ -32,6 +60,7 @@ const std::string& TPlainTextCache::Lower(const void* item, std::uint64_t stamp,
 
 void TPlainTextCache::Retain(const std::function<bool(const void*)>& live) {
   std::erase_if(FEntries, [&live](const auto& kv) { return !live(kv.first); });
+  for (auto& places : FPlaces) places.clear();
 }
 
 std::shared_ptr<TPlainTextCache> TPlainTextCache::ForProject(const TContainer* project, const TProvider& provider) {

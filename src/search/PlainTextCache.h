@@ -6,11 +6,13 @@
 // toolkit), so it is handed in as a function. An entry is valid while the item's text stamp is
 // the one it was built from; stamps are never reused, so a freed item's address taken by a new
 // item cannot revive a stale entry.
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 class TContainer;
 
@@ -26,6 +28,18 @@ public:
   const std::string& Plain(const void* item, std::uint64_t stamp, const std::string& rich);
   // The same in lower case.
   const std::string& Lower(const void* item, std::uint64_t stamp, const std::string& rich);
+
+  // Where a search meets the item: which pool (Lane, below LaneCount) and the item's position in
+  // it. Searches walk the same pools in the same order every time, so the entry met at a
+  // position the last time is tried before any hash lookup; that lookup per item was a large
+  // part of a search that matches nothing.
+  static constexpr int LaneCount = 2;
+  struct TPlace {
+    int Lane = 0;
+    std::size_t Pos = 0;
+  };
+  const std::string& Plain(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
+  const std::string& Lower(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
 
   // Drops the entries of items for which `live` is false (deleted items).
   void Retain(const std::function<bool(const void*)>& live);
@@ -46,8 +60,14 @@ private:
     std::string Lower;
   };
   TEntry& Entry(const void* item, std::uint64_t stamp, const std::string& rich);
+  TEntry& Entry(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
+  const std::string& LowerOf(TEntry& e);
+  TEntry& Refresh(TEntry& e, std::uint64_t stamp, const std::string& rich);
 
   TProvider FProvider;
+  // Node-based: entry addresses stay valid while other entries come and go; FPlaces relies on it
+  // and is emptied whenever entries are erased.
   std::unordered_map<const void*, TEntry> FEntries;
+  std::array<std::vector<std::pair<const void*, TEntry*>>, LaneCount> FPlaces;
   std::uint64_t FConversions = 0;
 };

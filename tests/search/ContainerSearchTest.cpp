@@ -6,6 +6,7 @@
 
 #include "ContainerSearch.h"
 #include "Cp1252Lower.h"
+#include "FindWord.h"
 #include "Rtf.h"
 #include "SearchFixture.h"
 
@@ -251,6 +252,27 @@ TEST(ContainerSearch, MatchTerm) {
     EXPECT_EQ(TContainerSearch::MatchTerm(r.Term, r.Text, r.Case), r.Hit) << r.Term << " in " << r.Text;
 }
 
+// The word finder compares many starts at once and finishes the text's tail another way: a word
+// must be found, and a near miss refused, wherever it sits relative to those blocks.
+TEST(FindWord, AgreesWithAPlainScanAtEveryPlace) {
+  const std::string words[] = {"z", "zq", "zeb", "zebra", "zebra crossing ahead"};
+  for (const std::string& word : words)
+    for (std::size_t length = 0; length <= 70; ++length)
+      for (std::size_t at = 0; at + word.size() <= length; ++at) {
+        std::string text(length, '.');
+        text.replace(at, word.size(), word);
+        EXPECT_TRUE(search::Contains(text, word)) << word << " at " << at << " of " << length;
+        // First and last bytes in place, a middle byte (or the last) wrong.
+        std::string miss = text;
+        miss[at + word.size() - 1] = '#';
+        if (word.size() >= 3) miss[at + word.size() - 1] = word.back(), miss[at + 1] = '#';
+        EXPECT_FALSE(search::Contains(miss, word)) << word << " spoilt at " << at << " of " << length;
+      }
+  EXPECT_TRUE(search::Contains("", ""));
+  EXPECT_FALSE(search::Contains("zebr", "zebra"));
+  EXPECT_TRUE(search::Contains(std::string(40, 'a') + "\xE9t\xE9", "\xE9t\xE9"));
+}
+
 TEST(PlainTextCache, ConvertsOnceAndAgainAfterAnEdit) {
   TSearchFixture f;
   auto texts = RtfTexts();
@@ -270,6 +292,27 @@ TEST(PlainTextCache, ConvertsOnceAndAgainAfterAnEdit) {
   e.RunSearch("Global");
   EXPECT_EQ(Captions(f.P.NotePool()), std::vector<std::string>{"Rose bed"});
   EXPECT_EQ(texts->Size(), 6u);
+}
+
+// Searches remember which text each pool position held; after notes are deleted and added the
+// positions hold other notes, and each must still be searched by its own text.
+TEST(PlainTextCache, NotesMovedInTheirPoolKeepTheirOwnTexts) {
+  TSearchFixture f;
+  TContainerSearch e(&f.P, RtfTexts());
+  SetGlobal(e, {"basil"});
+  e.RunSearch("Global");
+  EXPECT_EQ(Captions(f.P.NotePool()), std::vector<std::string>{"Herbs"});
+  f.P.ClearSubsetMode();
+  f.Apple->Delete();
+  f.Rose->Delete();
+  f.AddNote("Pesto", 0, Rtf("Pine nuts"));
+  f.AddNote("Window box", 0, Rtf("Basil on the sill"));
+  e.RunSearch("Global");
+  EXPECT_EQ(Captions(f.P.NotePool()), (std::vector<std::string>{"Herbs", "Window box"}));
+  f.P.ClearSubsetMode();
+  SetGlobal(e, {"pine roses"});
+  e.RunSearch("Global");
+  EXPECT_EQ(Captions(f.P.NotePool()), std::vector<std::string>{"Pesto"});
 }
 
 TEST(PlainTextCache, ANewItemAtAFreedAddressIsConvertedAfresh) {
