@@ -12,6 +12,10 @@
 
 #include "ModelError.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace jexdata {
 
 std::string_view NextField(std::string_view& line) {
@@ -64,10 +68,33 @@ namespace {
 
 // A multi-line text: its line breaks are kept (as 0xFE); separator bytes of its own would split
 // the record, so they become blanks.
+// Where the next CR, LF, 0xFE or 0xFF is, or npos. find_first_of looks each byte up in the set
+// with a call of its own, which made it most of the cost of writing note texts.
+std::size_t FindSpecial(std::string_view text) {
+  const char* s = text.data();
+  const std::size_t n = text.size();
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i cr = _mm_set1_epi8('\r'), lf = _mm_set1_epi8('\n');
+  const __m128i fe = _mm_set1_epi8(static_cast<char>(0xFE)), ff = _mm_set1_epi8(static_cast<char>(0xFF));
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
+                                     _mm_or_si128(_mm_cmpeq_epi8(v, fe), _mm_cmpeq_epi8(v, ff)));
+    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  }
+#endif
+  for (; i < n; ++i) {
+    const char c = s[i];
+    if (c == '\r' || c == '\n' || c == LineBreak || c == FieldSep) return i;
+  }
+  return std::string_view::npos;
+}
+
 void AppendText(std::string& out, std::string_view text) {
   // Runs of ordinary bytes are copied whole; texts are long and rarely hold special bytes.
   while (!text.empty()) {
-    const std::size_t special = text.find_first_of("\r\n\xFE\xFF");
+    const std::size_t special = FindSpecial(text);
     out.append(text.substr(0, special));
     if (special == std::string_view::npos) break;
     const char c = text[special];

@@ -87,14 +87,20 @@ void AppendPair(std::string& out, long long a, long long b) {
   out += "\r\n";
 }
 
-struct TExportText {
-  std::string Sheets, SheetMap, Candidates, Notes, NoteMap, Positions, Relations, LinkSheets, LinkSheetsOnce, Links,
-      Attachments;
+// The export's files, each streamed in chunks to its temporary (the candidate file alone runs to
+// tens of megabytes on a large project: one buffer per file, copied again for a single huge write,
+// cost more than the writing itself). Nothing replaces a file until every temporary is complete.
+struct TExportWriters {
+  explicit TExportWriters(const TExportFiles& f)
+      : Sheets(f.Sheets), SheetMap(f.SheetMap), Candidates(f.Candidates), Notes(f.Notes), NoteMap(f.NoteMap),
+        Positions(f.Positions), Relations(f.Relations), LinkSheets(f.LinkSheets), LinkSheetsOnce(f.LinkSheetsOnce),
+        Links(f.Links), Attachments(f.Attachments) {}
+  jexdata::TRecordWriter Sheets, SheetMap, Candidates, Notes, NoteMap, Positions, Relations, LinkSheets,
+      LinkSheetsOnce, Links, Attachments;
 };
 
-TExportText BuildExport(TContainer& p, TExportMode mode) {
+void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
   const bool big = mode == TExportMode::Big;
-  TExportText t;
 
   // Sheets in Items order; a sheet's new number is its place among them.
   std::vector<TSheetItem*> sheets;
@@ -103,12 +109,14 @@ TExportText BuildExport(TContainer& p, TExportMode mode) {
     TSheetItem* s = p.Sheet(i);
     if (sheetNumber.emplace(s, static_cast<int>(sheets.size())).second) sheets.push_back(s);
   }
-  t.Sheets.append(jexdata::SheetMarker);
-  t.Sheets += "\r\n";
+  w.Sheets.Out().append(jexdata::SheetMarker);
+  w.Sheets.Out() += "\r\n";
   if (big) {
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-      jexdata::AppendSheetLine(t.Sheets, sheets[i]->Index(), sheets[i]->Data());
-      AppendPair(t.SheetMap, static_cast<long long>(i), sheets[i]->Index());
+      jexdata::AppendSheetLine(w.Sheets.Out(), sheets[i]->Index(), sheets[i]->Data());
+      w.Sheets.EndRecord();
+      AppendPair(w.SheetMap.Out(), static_cast<long long>(i), sheets[i]->Index());
+      w.SheetMap.EndRecord();
     }
   }
 
@@ -132,10 +140,13 @@ TExportText BuildExport(TContainer& p, TExportMode mode) {
   int next = 0;
   for (const TCandidate& c : candidates) {
     const int old = c.Placed ? c.Note->Index() : -1;
-    jexdata::AppendNoteLine(t.Candidates, old, c.Note->Data(), -1);
+    jexdata::AppendNoteLine(w.Candidates.Out(), old, c.Note->Data(), -1);
+    w.Candidates.EndRecord();
     if (!captions.insert(c.Note->Caption()).second) continue;
-    jexdata::AppendNoteLine(t.Notes, next, c.Note->Data(), -1);
-    AppendPair(t.NoteMap, next, old);
+    jexdata::AppendNoteLine(w.Notes.Out(), next, c.Note->Data(), -1);
+    w.Notes.EndRecord();
+    AppendPair(w.NoteMap.Out(), next, old);
+    w.NoteMap.EndRecord();
     if (c.Placed) placedNumber.emplace(c.Note, next);
     noteNumber.emplace(c.Note, next);
     ++next;
@@ -149,11 +160,15 @@ TExportText BuildExport(TContainer& p, TExportMode mode) {
       if (s == sheetNumber.end()) continue;
       auto n = placedNumber.find(pos->Note());
       if (n == placedNumber.end()) continue;
-      jexdata::AppendPositionLine(t.Positions, k++, n->second, s->second, pos->X(), pos->Y());
+      jexdata::AppendPositionLine(w.Positions.Out(), k++, n->second, s->second, pos->X(), pos->Y());
+      w.Positions.EndRecord();
     }
   }
 
-  for (int i = 0; i < p.RelationCount(); ++i) jexdata::AppendRelationLine(t.Relations, i, p.Relation(i)->Data());
+  for (int i = 0; i < p.RelationCount(); ++i) {
+    jexdata::AppendRelationLine(w.Relations.Out(), i, p.Relation(i)->Data());
+    w.Relations.EndRecord();
+  }
 
   if (big) {
     // The links of each exported sheet, in pool order.
@@ -166,16 +181,21 @@ TExportText BuildExport(TContainer& p, TExportMode mode) {
     int k = 0;
     for (std::size_t i = 0; i < sheets.size(); ++i) {
       const std::vector<TLinkItem*>& links = sheetLinks[i];
-      for (std::size_t j = 0; j < links.size(); ++j) AppendPair(t.LinkSheets, sheets[i]->Index(), static_cast<long long>(i));
+      for (std::size_t j = 0; j < links.size(); ++j) {
+        AppendPair(w.LinkSheets.Out(), sheets[i]->Index(), static_cast<long long>(i));
+        w.LinkSheets.EndRecord();
+      }
       if (links.empty()) continue;
-      AppendPair(t.LinkSheetsOnce, sheets[i]->Index(), static_cast<long long>(i));
+      AppendPair(w.LinkSheetsOnce.Out(), sheets[i]->Index(), static_cast<long long>(i));
+      w.LinkSheetsOnce.EndRecord();
       for (TLinkItem* link : links) {
         auto from = placedNumber.find(link->FromNote());
         auto to = placedNumber.find(link->ToNote());
         if (from == placedNumber.end() || to == placedNumber.end()) continue;
         // The relation types are written in pool order, so that is the number to refer to.
-        jexdata::AppendLinkLine(t.Links, k++, static_cast<int>(i), from->second, to->second,
+        jexdata::AppendLinkLine(w.Links.Out(), k++, static_cast<int>(i), from->second, to->second,
                                 p.RelationPool().IndexOf(link->Relation()), link->Data());
+        w.Links.EndRecord();
       }
     }
   }
@@ -186,28 +206,38 @@ TExportText BuildExport(TContainer& p, TExportMode mode) {
     TAttachItem* a = p.Attachment(i);
     auto n = noteNumber.find(a->Note());
     if (n == noteNumber.end()) continue;
-    jexdata::AppendAttachmentLine(t.Attachments, k++, n->second, a->Data());
+    jexdata::AppendAttachmentLine(w.Attachments.Out(), k++, n->second, a->Data());
+    w.Attachments.EndRecord();
   }
-  return t;
 }
 
 }  // namespace
 
 void WriteExport(TContainer& project, TExportMode mode, const std::string& base) {
-  const TExportText t = BuildExport(project, mode);
   const TExportFiles f = ExportFileNames(base);
-  jexdata::WriteFileReplacing(f.Header, "[JEX]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
-  jexdata::WriteFileReplacing(f.Sheets, t.Sheets);
-  jexdata::WriteFileReplacing(f.SheetMap, t.SheetMap);
-  jexdata::WriteFileReplacing(f.Candidates, t.Candidates);
-  jexdata::WriteFileReplacing(f.Notes, t.Notes);
-  jexdata::WriteFileReplacing(f.NoteMap, t.NoteMap);
-  jexdata::WriteFileReplacing(f.Positions, t.Positions);
-  jexdata::WriteFileReplacing(f.Relations, t.Relations);
-  jexdata::WriteFileReplacing(f.LinkSheets, t.LinkSheets);
-  jexdata::WriteFileReplacing(f.LinkSheetsOnce, t.LinkSheetsOnce);
-  jexdata::WriteFileReplacing(f.Links, t.Links);
-  jexdata::WriteFileReplacing(f.Attachments, t.Attachments);
+  std::vector<std::string> finished;
+  try {
+    {
+      TExportWriters w(f);
+      WriteRecords(project, mode, w);
+      for (auto [writer, name] : {std::pair{&w.Sheets, &f.Sheets}, {&w.SheetMap, &f.SheetMap},
+                                  {&w.Candidates, &f.Candidates}, {&w.Notes, &f.Notes}, {&w.NoteMap, &f.NoteMap},
+                                  {&w.Positions, &f.Positions}, {&w.Relations, &f.Relations},
+                                  {&w.LinkSheets, &f.LinkSheets}, {&w.LinkSheetsOnce, &f.LinkSheetsOnce},
+                                  {&w.Links, &f.Links}, {&w.Attachments, &f.Attachments}}) {
+        writer->Finish();
+        finished.push_back(*name);
+      }
+    }
+    jexdata::WriteTempFile(f.Header, "[JEX]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
+    finished.push_back(f.Header);
+  } catch (...) {
+    // Writers not finished remove their own temporaries.
+    for (const std::string& name : finished) jexdata::DiscardTempFile(name);
+    throw;
+  }
+  // The header last: a folder whose header is there holds a whole export.
+  for (const std::string& name : finished) jexdata::CommitTempFile(name);
 }
 
 void ExportProject(TContainerSearch& search, std::string_view scope, TExportMode mode, const std::string& base) {

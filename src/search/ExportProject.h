@@ -52,8 +52,10 @@ std::string ExportTargetMessage(TExportTarget target, const std::string& folder,
 // folder + '/' + fileName, without a doubled '/'.
 std::string ExportBase(const std::string& folder, const std::string& fileName);
 
-// Writes the pools as they read now. Throws TModelError on a file error; the files written
-// before it stay.
+// Writes the pools as they read now. Every file goes to a temporary first; they replace the
+// files of that name only when all are complete, the header last. Throws TModelError on a file
+// error (the temporaries are removed; a failure while moving them into place leaves the files
+// moved so far).
 void WriteExport(TContainer& project, TExportMode mode, const std::string& base);
 
 // Runs the engine's search for the scope with its current criteria, writes the export, then

@@ -98,3 +98,20 @@ TEST(RecordLineTest, SeparatorBytesInsideFieldsBecomeBlanks) {
                  "t x y\xFEz\xFF-1\r\n"s);
   EXPECT_EQ(jexdata::CleanField("a\xFF\xFE\r\nb"), "a    b");
 }
+
+// Long texts are scanned for the special bytes many at a time: each one must still be handled
+// wherever it falls, also two in a row and one at the very end.
+TEST(DataFormat, NoteTextSpecialBytesAtEveryPlace) {
+  const std::pair<std::string, std::string> specials[] = {
+      {"\r\n", "\xFE"}, {"\r", "\xFE"}, {"\n", ""}, {"\xFE", " "}, {"\xFF", " "}, {"\xFF\xFF", "  "}};
+  for (const auto& [raw, written] : specials)
+    for (std::size_t at = 0; at <= 40; ++at) {
+      TNote note;
+      note.Text = std::string(at, 'a') + raw + std::string(40 - at, 'b');
+      std::string out;
+      jexdata::AppendNoteLine(out, 0, note, -1);
+      const std::string expected = std::string(at, 'a') + written + std::string(40 - at, 'b') + "\xFF-1\r\n";
+      ASSERT_GE(out.size(), expected.size());
+      EXPECT_EQ(out.substr(out.size() - expected.size()), expected) << "at " << at;
+    }
+}

@@ -306,4 +306,28 @@ TEST(Export, AFileErrorIsReportedAndTheSubsetsGoOff) {
   EXPECT_EQ(f.P.NoteCount(), 4);
 }
 
+// One file that cannot be written (its temporary's name is taken by a folder) fails the whole
+// export: an earlier export of that name stays as it was, file for file, and no temporary is left.
+TEST(Export, AFailedFileReplacesNothing) {
+  TLoadedFixture f;
+  TContainerSearch e(&f.P);
+  SetGlobal(e, {"tree"});
+  TTempDir dir;
+  const std::string base = dir / "out";
+  ExportProject(e, "Global", TExportMode::Big, base);
+  const TExportFiles files = ExportFileNames(base);
+  std::vector<std::string> before;
+  for (const std::string& file : files.All()) before.push_back(ReadBytes(file));
+
+  SetGlobal(e, {"herbs"});
+  for (const std::string& blocked : {files.Sheets, files.Attachments}) {
+    fs::create_directory(blocked + ".jexnew");
+    EXPECT_THROW(ExportProject(e, "Global", TExportMode::Big, base), TModelError) << blocked;
+    fs::remove(blocked + ".jexnew");
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(ReadBytes(files.All()[i]), before[i]) << files.All()[i];
+    for (const auto& entry : fs::directory_iterator(dir.Path()))
+      EXPECT_NE(entry.path().extension(), ".jexnew") << entry.path();
+  }
+}
+
 }  // namespace
