@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 TDrawBot::TDrawBot(TVCanvas* canvas) : Canvas(canvas) { TDrawBot::SetFullMode(); }
 
@@ -129,10 +130,15 @@ void TNoteDrawBot::Draw() {
     if (!logo.isNull())
       c.StretchDraw(LogoRect(px, py, w, h, Note->LogoPos()), logo);
   }
-  if (DrawCaption)
+  // A selected note is tinted and marked before its caption is written, so that the text
+  // stays readable over the marks.
+  const bool smoothSelection = Selected && c.Smooth() && !Xor;
+  if (smoothSelection)
+    DrawSmoothSelection(px, py, w, h);
+  if (DrawCaption && (!c.Smooth() || c.TextReadable()))
     DrawCaptionText(px, py);
 
-  if (Selected) {
+  if (Selected && !smoothSelection) {
     c.Pen->SetColor(0xFFFFFF);
     c.Pen->SetStyle(TPenStyle::Dot);
     c.Brush().SetColor(0);
@@ -149,6 +155,32 @@ void TNoteDrawBot::Draw() {
     c.Pen->SetMode(TPenMode::Copy);
     c.Brush().SetColor(Note->Color());
   }
+}
+
+// A light tint, an outline in the selection colour over the box edge, and the corner squares
+// the mouse resizes by, centred on the corners.
+void TNoteDrawBot::DrawSmoothSelection(int px, int py, int w, int h) {
+  TVCanvas& c = *Canvas;
+  QPainter& p = *c.Canvas;
+  const QRect device = DeviceRect(c.MapX(px), c.MapY(py), c.MapX(px + w), c.MapY(py + h));
+  p.fillRect(device, QColor(SelectionColor.red(), SelectionColor.green(), SelectionColor.blue(), 40));
+  c.PrepareSmooth();
+  const QPen pen = p.pen();
+  const QBrush brush = p.brush();
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(SelectionColor, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  // A two-pixel pen on the pixel boundary: one pixel outside the box, one on its edge.
+  p.drawRect(QRectF(device.left(), device.top(), device.width(), device.height()));
+  p.setPen(QPen(Qt::white, 1));
+  p.setBrush(SelectionColor);
+  const double side = std::max(5.0, 7 * c.ScaleFactor);
+  const QRectF box(device.left(), device.top(), device.width(), device.height());
+  for (const QPointF& k : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()}) {
+    const QPointF at(std::round(k.x() - side / 2), std::round(k.y() - side / 2));
+    p.drawRect(QRectF(at, QSizeF(std::round(side), std::round(side))).adjusted(0.5, 0.5, -0.5, -0.5));
+  }
+  p.setPen(pen);
+  p.setBrush(brush);
 }
 
 // The caption wraps greedily at spaces inside the note's own (unclipped) box; lines are not
@@ -219,7 +251,9 @@ bool TNoteDrawBot::MayShowIn(const QRect& area) {
       box |= QRect(QPoint(r.Left, r.Top), QPoint(r.Right, r.Bottom));
     }
   }
-  box.adjust(-2, -2, 2, 2);
+  // Smooth selection squares stand half outside the box.
+  const int reach = Canvas->Smooth() ? 2 + Canvas->Unscale(5) : 2;
+  box.adjust(-reach, -reach, reach, reach);
   if (box.intersects(area))
     return true;
   if (!DrawCaption)
@@ -265,6 +299,7 @@ void TLinkDrawBot::SetFullMode() {
 void TLinkDrawBot::SetLink(TLinkItem* link, TSheetItem* sheet) {
   Link = link;
   Sheet = sheet;
+  LabelAt = 0.5f;
   OwnJexSpline().BuildFromLink(link, sheet);
   FFromBoxKnown = false;
 }
@@ -283,6 +318,7 @@ void TLinkDrawBot::SetKnownLink(TLinkItem* link, TSheetItem* sheet, const TSplin
                                 const TPosItem* fromBox) {
   Link = link;
   Sheet = sheet;
+  LabelAt = 0.5f;
   TJEXSpline& jex = OwnJexSpline();
   BuildFromKey(jex, key);
   jex.Link = link;
@@ -310,6 +346,7 @@ void TLinkDrawBot::Draw() {
     return;
   TVCanvas& c = *Canvas;
   const TBSpline& s = *Spline;
+  const bool smooth = c.Smooth() && !Xor;
 
   if (DrawCurve) {
     c.Pen->SetWidth(Link->LineWidth());
@@ -321,25 +358,29 @@ void TLinkDrawBot::Draw() {
       c.Pen->SetColor(Link->LineColor());
       c.Pen->SetMode(TPenMode::Copy);
     }
-    TSamples& cache = SamplesFor(s);
-    if (!cache.HasCurve) {
-      for (int i = 1; i <= SplineSamples; ++i) {
-        const TVertex v = s.Evaluate(static_cast<float>(i) / static_cast<float>(SplineSamples));
-        cache.Curve[i - 1] = QPoint(Nearest(v.X), Nearest(v.Y));
+    if (smooth) {
+      DrawCurveSmooth(s);
+    } else {
+      TSamples& cache = SamplesFor(s);
+      if (!cache.HasCurve) {
+        for (int i = 1; i <= SplineSamples; ++i) {
+          const TVertex v = s.Evaluate(static_cast<float>(i) / static_cast<float>(SplineSamples));
+          cache.Curve[i - 1] = QPoint(Nearest(v.X), Nearest(v.Y));
+        }
+        cache.HasCurve = true;
       }
-      cache.HasCurve = true;
+      QPoint points[SplineSamples];
+      int n = 0;
+      const bool identity = c.ScaleFactor == 1.0;
+      for (const QPoint& q : cache.Curve) {
+        const QPoint d = identity ? QPoint(q.x() + c.OffsetX, q.y() + c.OffsetY)
+                                  : QPoint(c.MapX(q.x()), c.MapY(q.y()));
+        // A repeated point is a line of no length: it draws nothing.
+        if (n == 0 || points[n - 1] != d)
+          points[n++] = d;
+      }
+      StrokeVisible(points, n);
     }
-    QPoint points[SplineSamples];
-    int n = 0;
-    const bool identity = c.ScaleFactor == 1.0;
-    for (const QPoint& q : cache.Curve) {
-      const QPoint d = identity ? QPoint(q.x() + c.OffsetX, q.y() + c.OffsetY)
-                                : QPoint(c.MapX(q.x()), c.MapY(q.y()));
-      // A repeated point is a line of no length: it draws nothing.
-      if (n == 0 || points[n - 1] != d)
-        points[n++] = d;
-    }
-    StrokeVisible(points, n);
   }
 
   if (Selected) {
@@ -361,10 +402,10 @@ void TLinkDrawBot::Draw() {
 
   // The end mark and the label of a link crossing the window mostly lie outside it; they are
   // left out there, the pen and brush set all the same.
-  const QPaintDevice* device = SkipHiddenSegments ? c.Canvas->device() : nullptr;
-  const auto outside = [device](const QRect& r, int margin) {
-    return device && !r.adjusted(-margin, -margin, margin, margin)
-                          .intersects(QRect(0, 0, device->width(), device->height()));
+  const QRect area = SkipHiddenSegments && c.Canvas->device() ? c.PaintArea() : QRect();
+  const bool cull = SkipHiddenSegments && c.Canvas->device();
+  const auto outside = [cull, &area](const QRect& r, int margin) {
+    return cull && !r.adjusted(-margin, -margin, margin, margin).intersects(area);
   };
 
   if (DrawEndMark) {
@@ -374,22 +415,151 @@ void TLinkDrawBot::Draw() {
     c.Brush().SetStyle(TBrushStyle::Clear);
     const int left = Nearest(p.X - 4), top = Nearest(p.Y - 4);
     const QRect r = DeviceRect(c.MapX(left), c.MapY(top), c.MapX(left + 8), c.MapY(top + 8));
-    if (!outside(r, c.Canvas->pen().width() + 2))
+    if (smooth) {
+      TVertex tip, direction;
+      if (c.MarkVisible(ArrowLength(Link->LineWidth())) && ArrowEntry(tip, direction))
+        DrawArrow(tip, direction);
+      // The circle is filled with the sheet's colour: the line does not run through it.
+      if (c.MarkVisible(8) && !outside(r, c.Canvas->pen().width() + 2)) {
+        QPainter& painter = *c.Canvas;
+        const double k = c.ScaleFactor;
+        const double radius = 4 * k - painter.pen().widthF() / 2;
+        c.PrepareSmooth();
+        painter.setBrush(ColorFromBgr(Sheet ? Sheet->Color() : 0xFFFFFF));
+        painter.drawEllipse(QPointF(p.X * k + c.OffsetX, p.Y * k + c.OffsetY), radius, radius);
+        c.Brush().SetStyle(TBrushStyle::Clear);
+      }
+    } else if (!outside(r, c.Canvas->pen().width() + 2)) {
       c.Ellipse(left, top, left + 8, top + 8);
+    }
   }
 
   if (DrawLabel) {
     const QPoint at = LabelOrigin();
     const QString text = LabelText();
     QRect r;
-    if (device)
+    if (cull)
       r = QRect(c.MapX(at.x()), c.MapY(at.y()), c.DrawnTextWidth(text) + 1, c.DrawnTextHeight() + 1);
     // Glyphs may reach a little past their advance and line box.
-    if (outside(r, c.DrawnTextHeight() + 2))
+    if (outside(r, c.DrawnTextHeight() + 2) || (smooth && !c.TextReadable()))
       c.Brush().SetStyle(TBrushStyle::Clear);
+    else if (smooth && LabelSink)
+      LabelSink->push_back({at, text});
+    else if (smooth)
+      c.HaloTextOut(at.x(), at.y(), text, Sheet ? Sheet->Color() : 0xFFFFFF);
     else
       c.TextOut(at.x(), at.y(), text);
   }
+}
+
+// Unrounded samples, mapped without rounding either: the antialiased line follows the curve
+// itself. Samples closer than half a pixel to the last one kept add nothing at this zoom.
+void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
+  TVCanvas& c = *Canvas;
+  TSamples& cache = SamplesFor(s);
+  if (!cache.HasCurveF) {
+    for (int i = 1; i <= SplineSamples; ++i) {
+      const TVertex v = s.Evaluate(static_cast<float>(i) / static_cast<float>(SplineSamples));
+      cache.CurveF[i - 1] = QPointF(v.X, v.Y);
+    }
+    cache.HasCurveF = true;
+  }
+  const double k = c.ScaleFactor;
+  // Lines of an odd pixel width centred on pixel centres stay sharp where they run level.
+  const double centre = c.Canvas->pen().width() % 2 ? 0.5 : 0.0;
+  const double dx = c.OffsetX + centre, dy = c.OffsetY + centre;
+  QPointF points[SplineSamples];
+  int n = 0;
+  for (int i = 0; i < SplineSamples; ++i) {
+    const QPointF d(cache.CurveF[i].x() * k + dx, cache.CurveF[i].y() * k + dy);
+    if (n == 0 || i == SplineSamples - 1 ||
+        std::abs(d.x() - points[n - 1].x()) + std::abs(d.y() - points[n - 1].y()) >= 0.5)
+      points[n++] = d;
+  }
+  StrokeVisible(points, n);
+}
+
+void TLinkDrawBot::DrawArrow(const TVertex& tip, const TVertex& direction) {
+  TVCanvas& c = *Canvas;
+  QPainter& p = *c.Canvas;
+  const double k = c.ScaleFactor;
+  const double length = ArrowLength(Link->LineWidth()) * k;
+  const double half = length * 0.5;
+  const QPointF t(tip.X * k + c.OffsetX, tip.Y * k + c.OffsetY);
+  const QPointF d(direction.X, direction.Y);
+  const QPointF n(-d.y(), d.x());
+  const QPointF base = t - d * length;
+  const QPointF head[4] = {t, base + n * half, t - d * (length * 0.75), base - n * half};
+  const QPen pen = p.pen();
+  const QBrush brush = p.brush();
+  c.PrepareSmooth();
+  p.setPen(Qt::NoPen);
+  p.setBrush(ColorFromBgr(Link->LineColor()));
+  p.drawPolygon(head, 4);
+  p.setPen(pen);
+  p.setBrush(brush);
+}
+
+bool TLinkDrawBot::EndBox(QRect& box) const {
+  const TNoteItem* to = Link ? Link->ToNote() : nullptr;
+  const TPosItem* p = to ? LastPositionOn(to, Sheet) : nullptr;
+  if (!p)
+    return false;
+  box = QRect(p->X(), p->Y(), to->Width(), to->Height());
+  return true;
+}
+
+bool TLinkDrawBot::ArrowEntry(TVertex& tip, TVertex& direction) {
+  if (!Spline || Spline->VertexCount() < 4)
+    return false;
+  QRect box;
+  if (!EndBox(box))
+    return false;
+  const TBSpline& s = *Spline;
+  TSamples& cache = SamplesFor(s);
+  if (!cache.HasArrow || cache.ArrowBox != box) {
+    cache.HasArrow = true;
+    cache.ArrowBox = box;
+    cache.ArrowFound = false;
+    // The box as drawn spans from its left edge to left + width.
+    const double left = box.left(), top = box.top();
+    const double right = left + box.width(), bottom = top + box.height();
+    const auto inside = [&](float t) {
+      const TVertex v = s.Evaluate(t);
+      return left < v.X && v.X < right && top < v.Y && v.Y < bottom;
+    };
+    // Back from the end, which lies in the box, to the last sample outside it; then halve the
+    // step between the two down to a small fraction of a unit.
+    float in = 1.0f, out = -1.0f;
+    for (int i = SplineSamples; i-- > 0;) {
+      const float t = static_cast<float>(i) / static_cast<float>(SplineSamples);
+      if (!inside(t)) {
+        out = t;
+        break;
+      }
+      in = t;
+    }
+    if (out >= 0 && inside(1.0f)) {
+      for (int i = 0; i < 24; ++i) {
+        const float mid = (in + out) / 2;
+        (inside(mid) ? in : out) = mid;
+      }
+      const TVertex a = s.Evaluate(std::max(0.0f, out - 0.01f));
+      const TVertex b = s.Evaluate(std::min(1.0f, out + 0.01f));
+      const double dx = b.X - a.X, dy = b.Y - a.Y;
+      const double len = std::hypot(dx, dy);
+      if (len > 0) {
+        cache.ArrowFound = true;
+        cache.Tip = s.Evaluate(out);
+        cache.Direction = TVertex{static_cast<float>(dx / len), static_cast<float>(dy / len), 0};
+      }
+    }
+  }
+  if (!cache.ArrowFound)
+    return false;
+  tip = cache.Tip;
+  direction = cache.Direction;
+  return true;
 }
 
 TLinkDrawBot::TSamples& TLinkDrawBot::SamplesFor(const TBSpline& s) {
@@ -431,18 +601,23 @@ TVertex TLinkDrawBot::EndMark(const TBSpline& s) {
 }
 
 // A long link crosses a window only in part; stroking it whole costs most of a repaint.
-// Segments with both ends beyond the same side of the device (widened by the pen) cannot
+// Segments with both ends beyond the same side of the paint area (widened by the pen) cannot
 // touch it, so the stroke is cut there into the runs that can.
-void TLinkDrawBot::StrokeVisible(const QPoint* points, int n) {
+static void Polyline(TVCanvas& c, const QPoint* points, int n) { c.PolylineDevice(points, n); }
+static void Polyline(TVCanvas& c, const QPointF* points, int n) { c.PolylineDeviceF(points, n); }
+
+template <class P>
+void TLinkDrawBot::StrokeVisible(const P* points, int n) {
   TVCanvas& c = *Canvas;
-  const QPaintDevice* device = c.Canvas->device();
-  if (!SkipHiddenSegments || !device || n < 2) {
-    c.PolylineDevice(points, n);
+  if (!SkipHiddenSegments || !c.Canvas->device() || n < 2) {
+    Polyline(c, points, n);
     return;
   }
+  const QRect area = c.PaintArea();
   const int m = c.Canvas->pen().width() + 3;
-  const int left = -m, top = -m, right = device->width() + m, bottom = device->height() + m;
-  const auto hidden = [&](const QPoint& a, const QPoint& b) {
+  const double left = area.left() - m, top = area.top() - m;
+  const double right = area.left() + area.width() + m, bottom = area.top() + area.height() + m;
+  const auto hidden = [&](const P& a, const P& b) {
     return (a.x() < left && b.x() < left) || (a.x() > right && b.x() > right) ||
            (a.y() < top && b.y() < top) || (a.y() > bottom && b.y() > bottom);
   };
@@ -450,18 +625,18 @@ void TLinkDrawBot::StrokeVisible(const QPoint* points, int n) {
   for (int i = 0; i + 1 < n; ++i) {
     if (hidden(points[i], points[i + 1])) {
       if (i > start)
-        c.PolylineDevice(points + start, i - start + 1);
+        Polyline(c, points + start, i - start + 1);
       start = i + 1;
     }
   }
   if (start < n - 1)
-    c.PolylineDevice(points + start, n - start);
+    Polyline(c, points + start, n - start);
   else
-    c.PolylineDevice(points + n - 1, 1); // only moves the current point to the end
+    Polyline(c, points + n - 1, 1); // only moves the current point to the end
 }
 
 QPoint TLinkDrawBot::LabelOrigin() {
-  const TVertex p = Spline->Evaluate(0.5f);
+  const TVertex p = Spline->Evaluate(LabelAt);
   const QString name = RelationName();
   const int w = Canvas->Scale(Canvas->TextWidth(name));
   const int h = Canvas->Scale(Canvas->TextHeight(name));
@@ -485,6 +660,7 @@ void TAggLinkDrawBot::SetAggregate(TNoteItem* aggNote, TLinkItem* link, TSheetIt
   AggNote = aggNote;
   Link = link;
   Sheet = sheet;
+  LabelAt = 0.5f;
   auto* agg = dynamic_cast<TAggSpline*>(Spline.get());
   if (!agg) {
     Spline = std::make_unique<TAggSpline>();
@@ -497,6 +673,16 @@ void TAggLinkDrawBot::SetAggregate(TNoteItem* aggNote, TLinkItem* link, TSheetIt
 // The same drawing on the aggregation curve; the end mark still walks out of the real
 // from-note's box when that note is on the sheet.
 void TAggLinkDrawBot::Draw() { TLinkDrawBot::Draw(); }
+
+bool TAggLinkDrawBot::EndBox(QRect& box) const {
+  if (!Link || !Link->ToNote() || Link->ToNote()->IsPlacedOn(Sheet) || !AggNote)
+    return TLinkDrawBot::EndBox(box);
+  const TPosItem* p = LastPositionOn(AggNote, Sheet);
+  if (!p)
+    return false;
+  box = QRect(p->X(), p->Y(), AggNote->Width(), AggNote->Height());
+  return true;
+}
 
 // ---------------------------------------------------------------------------------------------
 // Selection frame

@@ -5,8 +5,11 @@
 #include "JexSpline.h"
 #include "VCanvas.h"
 
+#include <QColor>
+#include <QPointF>
 #include <QRect>
 #include <QString>
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -54,6 +57,9 @@ public:
   // included), so that the view can skip the note without changing the picture.
   bool MayShowIn(const QRect& area);
 
+  // Smooth style: outline, tint and corner squares of a selected note.
+  QColor SelectionColor = QColor(0x1f, 0x6f, 0xd8);
+
   // The caption text of a note: "Caption <links>".
   static QString CaptionText(const TNoteItem* note);
   // The 32 x 32 logo square of cell k in a box at (x, y) of (clipped) size w x h.
@@ -61,9 +67,16 @@ public:
 
 private:
   void DrawCaptionText(int px, int py);
+  void DrawSmoothSelection(int px, int py, int w, int h);
   QImage LoadImage(const std::string& file);
   int Width(const QString& s);
   int Height(const QString& s);
+};
+
+// A link label waiting to be drawn over all the curves.
+struct TPendingLabel {
+  QPoint At; // top-left, sheet units
+  QString Text;
 };
 
 class TLinkDrawBot : public TDrawBot {
@@ -79,6 +92,12 @@ public:
   // Pieces of the curve wholly outside the device are left out of the stroke; the pixels are
   // the same (off only to compare).
   bool SkipHiddenSegments = true;
+  // Where along the curve (0..1) the label sits; links between the same two notes have theirs
+  // moved apart.
+  float LabelAt = 0.5f;
+  // Smooth style: labels are handed here instead of drawn, so that the caller can put them
+  // over every curve; without it they are drawn on their halo at once.
+  std::vector<TPendingLabel>* LabelSink = nullptr;
 
   void SetGhostMode() override;
   void SetFullMode() override;
@@ -99,16 +118,26 @@ public:
   // The label: the relation's name, after "* " when the link was made on another sheet.
   QString LabelText() const;
   QString RelationName() const;
+  // Smooth style: the point where the curve enters the box it ends in, and the unit direction
+  // of the curve there; false when the curve never leaves that box.
+  bool ArrowEntry(TVertex& tip, TVertex& direction);
+  // Smooth style: length of the arrowhead in sheet units for a line width.
+  static double ArrowLength(int lineWidth) { return 7.0 + 2.0 * std::max(lineWidth, 1); }
 
 protected:
+  // The box, in sheet units, the curve ends in: the to-note's.
+  virtual bool EndBox(QRect& box) const;
   // The from-box given by SetKnownLink, until the next SetLink or SetAggregate.
   bool FFromBoxKnown = false;
   const TPosItem* FFromBox = nullptr;
 
 private:
   TJEXSpline& OwnJexSpline();
-  void StrokeVisible(const QPoint* points, int n);
+  template <class P>
+  void StrokeVisible(const P* points, int n);
   TVertex EndMark(const TBSpline& s);
+  void DrawCurveSmooth(const TBSpline& s);
+  void DrawArrow(const TVertex& tip, const TVertex& direction);
 
   // Rounded curve samples and end marks of the links drawn, reused while their vertices (and
   // for the end mark the from-box) stay the same: a repaint of an unchanged sheet evaluates
@@ -120,6 +149,12 @@ private:
     bool HasEnd = false;
     int EndBox[5] = {};
     TVertex End;
+    bool HasCurveF = false;
+    QPointF CurveF[SplineSamples];
+    bool HasArrow = false;
+    QRect ArrowBox;
+    bool ArrowFound = false;
+    TVertex Tip, Direction;
   };
   std::unordered_map<const void*, TSamples> FSamples;
   TSamples& SamplesFor(const TBSpline& s);
@@ -133,6 +168,10 @@ public:
 
   void SetAggregate(TNoteItem* aggNote, TLinkItem* link, TSheetItem* sheet);
   void Draw() override;
+
+protected:
+  // The to-note's box, or the aggregation note's where it stands in for the to-note.
+  bool EndBox(QRect& box) const override;
 };
 
 class TSelDrawBot : public TDrawBot {

@@ -9,6 +9,7 @@
 #include "VCanvas.h"
 
 #include <QHash>
+#include <QRectF>
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -361,6 +362,71 @@ int TSheetView::LinkHandleAt(int x, int y) {
   return best;
 }
 
+float TSheetView::LabelAt(const TLinkItem* link) const {
+  const auto place = FLabelPlaces.find(link);
+  return place == FLabelPlaces.end() ? 0.5f : place->second.At;
+}
+
+void TSheetView::PlaceSharedLabels(const std::vector<const TOrderedLink*>& links) {
+  FLabelPlaces.clear();
+  using TPair = std::pair<const void*, const void*>;
+  struct TPairHash {
+    std::size_t operator()(const TPair& p) const {
+      return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
+    }
+  };
+  std::unordered_map<TPair, std::vector<const TOrderedLink*>, TPairHash> groups;
+  groups.reserve(links.size());
+  for (const TOrderedLink* o : links) {
+    const void* a = o->Link->FromNote();
+    const void* b = o->Link->ToNote();
+    groups[a < b ? TPair(a, b) : TPair(b, a)].push_back(o);
+  }
+  TLinkDrawBot& bot = *LinkBot;
+  std::vector<QRectF> taken;
+  for (auto& [pair, group] : groups) {
+    if (group.size() < 2)
+      continue;
+    std::sort(group.begin(), group.end(),
+              [](const TOrderedLink* a, const TOrderedLink* b) { return a->Order < b->Order; });
+    taken.clear();
+    TBSpline spline;
+    for (std::size_t i = 0; i < group.size(); ++i) {
+      const TOrderedLink& o = *group[i];
+      BuildFromKey(spline, o.Key);
+      bot.Link = o.Link;
+      bot.Sheet = Sheet;
+      const QString name = bot.RelationName();
+      const double w = Canvas->Scale(Canvas->TextWidth(name));
+      const double h = Canvas->Scale(Canvas->TextHeight(name));
+      const double drawn = Canvas->Scale(Canvas->TextWidth(bot.LabelText()));
+      // The label's box with a little room around it, centred on the name as Draw does.
+      const auto boxAt = [&](float t) {
+        const TVertex p = spline.Evaluate(t);
+        return QRectF(p.X - w / 2 - 5, p.Y - h / 2 - 1, drawn + 10, h + 2);
+      };
+      const auto clear = [&](const QRectF& r) {
+        return std::none_of(taken.begin(), taken.end(),
+                            [&r](const QRectF& k) { return k.intersects(r); });
+      };
+      // Outward from the middle, alternating sides, until the box is clear of those placed.
+      float at = 0.5f;
+      bool found = clear(boxAt(at));
+      for (int step = 1; !found && step <= 15; ++step)
+        for (const float t : {0.5f + 0.03f * step, 0.5f - 0.03f * step})
+          if (!found && clear(boxAt(t))) {
+            at = t;
+            found = true;
+          }
+      if (!found) // no free place: spread them evenly at least
+        at = 0.15f + 0.7f * static_cast<float>(i) / static_cast<float>(group.size() - 1);
+      taken.push_back(boxAt(at));
+      FLabelPlaces[o.Link] = TLabelPlace{at, spline.Evaluate(at)};
+    }
+  }
+  bot.Link = nullptr;
+}
+
 namespace {
 // What the label of a relation type needs, measured once per paint.
 struct TLabelSize {
@@ -408,7 +474,7 @@ void TSheetView::Paint() {
     if (!bot.DrawLabel || !bot.Spline || bot.Spline->VertexCount() < 4)
       return false;
     const TLabelSize& l = labelSize(bot.Link);
-    const TVertex p = bot.Spline->Evaluate(0.5f);
+    const TVertex p = bot.Spline->Evaluate(bot.LabelAt);
     const int left = Nearest(p.X - l.Centre / 2.0);
     const int top = Nearest(p.Y - l.Height / 2.0);
     const double width = bot.Link->Sheet() != Sheet ? l.DrawnStar : l.Drawn;
@@ -431,8 +497,10 @@ void TSheetView::Paint() {
     if (extent.intersects(area))
       return true;
     const TLabelSize& l = labelSize(link);
-    const int left = Nearest(e.Middle.X - l.Centre / 2.0);
-    const int top = Nearest(e.Middle.Y - l.Height / 2.0);
+    const auto place = FLabelPlaces.find(link);
+    const TVertex middle = place == FLabelPlaces.end() ? e.Middle : place->second.Point;
+    const int left = Nearest(middle.X - l.Centre / 2.0);
+    const int top = Nearest(middle.Y - l.Height / 2.0);
     const double width = link->Sheet() != Sheet ? l.DrawnStar : l.Drawn;
     const QRect r(QPoint(left - 3, top - 3),
                   QPoint(left + static_cast<int>(width * 1.1) + 6,
@@ -443,6 +511,18 @@ void TSheetView::Paint() {
   // Links in link-pool order, the focused one held back.
   const std::vector<TOrderedLink>& drawable = DrawableLinks();
   const std::vector<TLinkCache*>& entries = LinkEntries();
+  std::vector<const TOrderedLink*> shown;
+  shown.reserve(drawable.size());
+  for (const TOrderedLink& o : drawable)
+    if (ShowAllRelations || o.Link->Sheet() == Sheet)
+      shown.push_back(&o);
+  PlaceSharedLabels(shown);
+  const auto labelAt = [this](const TLinkItem* link) { return LabelAt(link); };
+  const bool smooth = Canvas->Smooth();
+  FLabels.clear();
+  LinkBot->LabelSink = smooth ? &FLabels : nullptr;
+  AggBot->LabelSink = smooth ? &FLabels : nullptr;
+
   std::vector<TOrderedLink>& links = FDrawList;
   links.clear();
   for (std::size_t i = 0; i < drawable.size(); ++i) {
@@ -462,6 +542,7 @@ void TSheetView::Paint() {
     DrawGuarded([&] {
       LinkBot->SetFullMode();
       LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
+      LinkBot->LabelAt = labelAt(o.Link);
       LinkBot->Draw();
     });
 
@@ -488,6 +569,12 @@ void TSheetView::Paint() {
       });
     }
   }
+  // Labels over every curve, each on its halo.
+  LinkBot->LabelSink = nullptr;
+  AggBot->LabelSink = nullptr;
+  for (const TPendingLabel& l : FLabels)
+    DrawGuarded([&] { Canvas->HaloTextOut(l.At.x(), l.At.y(), l.Text, Sheet->Color()); });
+  FLabels.clear();
 
   std::unordered_set<const TPosItem*> selected;
   if (FSelection.size() > 8)
@@ -508,6 +595,7 @@ void TSheetView::Paint() {
     DrawGuarded([&] {
       LinkBot->SetFullMode();
       LinkBot->SetLink(focused, Sheet);
+      LinkBot->LabelAt = labelAt(focused);
       LinkBot->Selected = true;
       LinkBot->Draw();
     });

@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QString>
 #include <exception>
 #include <memory>
 #include <unordered_map>
@@ -70,6 +71,10 @@ public:
   void SelectInRect(int x1, int y1, int x2, int y2);
   void ClearSelection() { FSelection.clear(); }
 
+  // Where along its curve (0..1) the last Paint put the label of the link: the middle, unless
+  // other links join the same two notes.
+  float LabelAt(const TLinkItem* link) const;
+
   // The focused link, or nullptr (also once the link has been deleted).
   TLinkItem* FocusedLink() const;
   void FocusLink(TLinkItem* link);
@@ -103,6 +108,15 @@ private:
   };
   const std::vector<TOrderedLink>& DrawableLinks();
   void Prune();
+  // Labels of links between the same two notes (either way round) would print over each
+  // other at the middle of their curves; each is moved along its own curve to a place clear
+  // of the ones before it. Fills FLabelPlaces for the links of such groups.
+  void PlaceSharedLabels(const std::vector<const TOrderedLink*>& links);
+  struct TLabelPlace {
+    float At = 0.5f;
+    TVertex Point;
+  };
+  std::unordered_map<const TLinkItem*, TLabelPlace> FLabelPlaces;
 
   std::vector<TPosItem*> FSelection;
   TLinkItem* FFocusedLink = nullptr;
@@ -110,6 +124,7 @@ private:
   std::vector<TOrderedLink> FLinks;
   std::vector<TOrderedLink> FDrawList;
   std::unordered_set<const TNoteItem*> FPlaced; // notes placed on the sheet, during Paint
+  std::vector<struct TPendingLabel> FLabels;    // smooth style: labels drawn over all curves
 
   // What is worked out from a link's vertices alone, kept while they stay the same (the mouse
   // moves far more often than the sheet changes): the hit-test samples in runs with their

@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QString>
 #include <QTextLayout>
+#include <algorithm>
+#include <cmath>
 
 QColor ColorFromBgr(std::uint32_t bgr) {
   return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
@@ -122,12 +124,44 @@ void TVCanvas::ZoomOut() {
     SetZoom(10);
 }
 
+static bool XorPen(const QPainter& p) {
+  return p.compositionMode() == QPainter::RasterOp_SourceXorDestination;
+}
+
+void TVCanvas::PrepareSmooth() {
+  if (!Smooth())
+    return;
+  const bool want = !XorPen(*Canvas);
+  if (Canvas->testRenderHint(QPainter::Antialiasing) != want)
+    Canvas->setRenderHint(QPainter::Antialiasing, want);
+}
+
 void TVCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   const QRect r = DeviceRect(MapX(x1), MapY(y1), MapX(x2), MapY(y2));
   if (r.isEmpty())
     return;
   const QPen pen = Canvas->pen();
   const QBrush brush = Canvas->brush();
+  PrepareSmooth();
+  if (Smooth() && !XorPen(*Canvas)) {
+    // The outline lies inside the box on the same pixels as the classic one; its edges on
+    // pixel boundaries keep it sharp under antialiasing.
+    if (brush.style() != Qt::NoBrush) {
+      Canvas->setPen(Qt::NoPen);
+      Canvas->drawRect(r);
+      Canvas->setPen(pen);
+    }
+    if (pen.style() != Qt::NoPen) {
+      const double half = pen.widthF() / 2;
+      Canvas->setBrush(Qt::NoBrush);
+      if (r.width() <= pen.widthF() || r.height() <= pen.widthF())
+        Canvas->fillRect(r, pen.color());
+      else
+        Canvas->drawRect(QRectF(r).adjusted(half, half, -half, -half));
+      Canvas->setBrush(brush);
+    }
+    return;
+  }
   // Interior and outline are drawn apart so that no pixel is painted twice: under an XOR pen
   // a doubly painted pixel would cancel out.
   if (brush.style() != Qt::NoBrush) {
@@ -164,6 +198,12 @@ void TVCanvas::Ellipse(int x1, int y1, int x2, int y2) {
   const QRect r = DeviceRect(MapX(x1), MapY(y1), MapX(x2), MapY(y2));
   if (r.isEmpty())
     return;
+  PrepareSmooth();
+  if (Smooth() && !XorPen(*Canvas)) {
+    const double half = Canvas->pen().widthF() / 2;
+    Canvas->drawEllipse(QRectF(r).adjusted(half, half, -half, -half));
+    return;
+  }
   Canvas->drawEllipse(r.adjusted(0, 0, -1, -1));
 }
 
@@ -173,6 +213,8 @@ void TVCanvas::StretchDraw(const TRect& r, const QImage& image) {
     return;
   const auto mode = Canvas->compositionMode();
   Canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  if (Smooth())
+    Canvas->setRenderHint(QPainter::SmoothPixmapTransform, true);
   Canvas->drawImage(d, image);
   Canvas->setCompositionMode(mode);
 }
@@ -191,8 +233,32 @@ void TVCanvas::PolylineDevice(const QPoint* points, int count) {
   FCurrent = points[count - 1];
   if (count < 2)
     return;
+  PrepareSmooth();
+  if (Smooth() && Canvas->testRenderHint(QPainter::Antialiasing)) {
+    // Lines of an odd pen width are centred on pixel centres, so that level and upright
+    // ones stay sharp.
+    const double c = Canvas->pen().width() % 2 ? 0.5 : 0.0;
+    QPointF moved[64];
+    for (int start = 0; start + 1 < count; start += 63) {
+      const int n = std::min(64, count - start);
+      for (int i = 0; i < n; ++i)
+        moved[i] = QPointF(points[start + i].x() + c, points[start + i].y() + c);
+      Canvas->drawPolyline(moved, n);
+    }
+    return;
+  }
   if (!DrawWidePolyline(*Canvas, points, count))
     Canvas->drawPolyline(points, count);
+}
+
+void TVCanvas::PolylineDeviceF(const QPointF* points, int count) {
+  if (count < 1)
+    return;
+  FCurrent = points[count - 1].toPoint();
+  if (count < 2)
+    return;
+  PrepareSmooth();
+  Canvas->drawPolyline(points, count);
 }
 
 // Sheet text is drawn in Arial whatever the surface's font family; it is measured in the same
@@ -236,7 +302,8 @@ const TVCanvas::TFontState& TVCanvas::FontState() const {
   FFont.Scale = ScaleFactor;
   FFont.Drawing = DrawingFont(current);
   // A zero height would mean "some default size"; at such a zoom there is nothing to read.
-  FFont.Readable = Scale(current.pixelSize() > 0 ? current.pixelSize() : 11) > 0;
+  FFont.PixelHeight = Scale(current.pixelSize() > 0 ? current.pixelSize() : 11);
+  FFont.Readable = FFont.PixelHeight > 0;
   const QFontMetrics drawn(FFont.Drawing);
   FFont.Ascent = drawn.ascent();
   FFont.DrawnHeight = drawn.height();
@@ -285,11 +352,40 @@ static bool PlainLine(const QString& text) {
   return true;
 }
 
+bool TVCanvas::TextReadable() const {
+  const TFontState& font = FontState();
+  return font.Readable && (!Smooth() || font.PixelHeight >= 4);
+}
+
+void TVCanvas::HaloTextOut(int x, int y, const QString& text, std::uint32_t halo) {
+  if (!Smooth() || !TextReadable()) {
+    TextOut(x, y, text);
+    return;
+  }
+  const TFontState& font = FontState();
+  const double pad = std::max(1.5, font.PixelHeight * 0.2);
+  const QRectF box(MapX(x) - pad, MapY(y), DrawnTextWidth(text) + 2 * pad, font.DrawnHeight);
+  const QPen pen = Canvas->pen();
+  const QBrush brush = Canvas->brush();
+  const auto mode = Canvas->compositionMode();
+  Canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
+  Canvas->setRenderHint(QPainter::Antialiasing, true);
+  Canvas->setPen(Qt::NoPen);
+  Canvas->setBrush(ColorFromBgr(halo));
+  Canvas->drawRoundedRect(box, pad, pad);
+  Canvas->setPen(pen);
+  Canvas->setBrush(brush);
+  Canvas->setCompositionMode(mode);
+  TextOut(x, y, text);
+}
+
 void TVCanvas::TextOut(int x, int y, const QString& text) {
   Brush().SetStyle(TBrushStyle::Clear);
   const TFontState& font = FontState();
-  if (!font.Readable)
+  if (!font.Readable || (Smooth() && font.PixelHeight < 4))
     return;
+  if (Smooth() && !Canvas->testRenderHint(QPainter::TextAntialiasing))
+    Canvas->setRenderHint(QPainter::TextAntialiasing, true);
   const QPen pen = Canvas->pen();
   const auto mode = Canvas->compositionMode();
   // Text is always black and never combined with the pen mode.
@@ -324,15 +420,29 @@ int TVCanvas::DrawnTextWidth(const QString& text) const {
 
 int TVCanvas::DrawnTextHeight() const { return FontState().DrawnHeight; }
 
-QRect TVCanvas::VisibleSheetRect() const {
+QRect TVCanvas::PaintArea() const {
   const QPaintDevice* dev = Canvas->device();
-  const int w = dev ? dev->width() : 0;
-  const int h = dev ? dev->height() : 0;
+  if (!dev)
+    return {};
+  QRectF pixels(0, 0, dev->width(), dev->height());
+  // Images and pixmaps count their pixels; other devices count in device-independent units.
+  const int type = dev->devType();
+  if (type != QInternal::Image && type != QInternal::Pixmap)
+    pixels.setSize(pixels.size() * dev->devicePixelRatioF());
+  const QTransform t = Canvas->deviceTransform();
+  QRect area = t.isIdentity() ? pixels.toRect() : t.inverted().mapRect(pixels).toAlignedRect();
+  if (Canvas->hasClipping())
+    area &= Canvas->clipBoundingRect().toAlignedRect();
+  return area;
+}
+
+QRect TVCanvas::VisibleSheetRect() const {
   if (ScaleFactor <= 0)
     return QRect(QPoint(-1000000000, -1000000000), QPoint(1000000000, 1000000000));
-  const int left = static_cast<int>(std::floor(-OffsetX / ScaleFactor)) - 1;
-  const int top = static_cast<int>(std::floor(-OffsetY / ScaleFactor)) - 1;
-  const int right = static_cast<int>(std::ceil((w - OffsetX) / ScaleFactor)) + 1;
-  const int bottom = static_cast<int>(std::ceil((h - OffsetY) / ScaleFactor)) + 1;
+  const QRect a = Canvas->device() ? PaintArea() : QRect(0, 0, 0, 0);
+  const int left = static_cast<int>(std::floor((a.left() - OffsetX) / ScaleFactor)) - 1;
+  const int top = static_cast<int>(std::floor((a.top() - OffsetY) / ScaleFactor)) - 1;
+  const int right = static_cast<int>(std::ceil((a.left() + a.width() - OffsetX) / ScaleFactor)) + 1;
+  const int bottom = static_cast<int>(std::ceil((a.top() + a.height() - OffsetY) / ScaleFactor)) + 1;
   return QRect(QPoint(left, top), QPoint(right, bottom));
 }

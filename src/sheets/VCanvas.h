@@ -5,6 +5,7 @@
 
 #include <QFont>
 #include <QGlyphRun>
+#include <QPointF>
 #include <QHash>
 #include <QList>
 #include <QPoint>
@@ -103,6 +104,8 @@ public:
   // path so that an XOR pen does not cancel itself where segments meet. Points are device
   // pixels already mapped.
   void PolylineDevice(const QPoint* points, int count);
+  // Smooth style: the polyline through points in logical device units, unrounded.
+  void PolylineDeviceF(const QPointF* points, int count);
   void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;
@@ -117,6 +120,23 @@ public:
   // The device area of the surface in sheet units, one unit generous on every side: what
   // lies wholly outside it cannot show.
   QRect VisibleSheetRect() const;
+  // The part of the surface that can take paint, in the painter's logical coordinates (the
+  // device's pixels through the painter's transform, e.g. a 2x image painted in 1x units,
+  // within its clip).
+  QRect PaintArea() const;
+
+  bool Smooth() const { return Style == TDrawStyle::Smooth; }
+  // Smooth style: whether text at the current font and zoom is high enough to be read; what
+  // cannot be read is left out.
+  bool TextReadable() const;
+  // Smooth style: a mark of this size in sheet units covers enough pixels to be seen.
+  bool MarkVisible(double sheetUnits) const { return !Smooth() || sheetUnits * ScaleFactor >= 2.0; }
+  // Smooth style: antialiasing for what follows (off while the pen combines by XOR, which
+  // cannot undo partly covered pixels); the classic surface is left as it is.
+  void PrepareSmooth();
+  // Smooth style: the label text on a rounded patch of the halo colour, so that no line
+  // crosses the text.
+  void HaloTextOut(int x, int y, const QString& text, std::uint32_t halo);
 
 private:
   // What text output and measuring need of the surface's current font at the current zoom;
@@ -127,6 +147,7 @@ private:
     double Scale = 0;
     QFont Drawing;
     bool Readable = false; // false where the scaled height comes to 0 pixels
+    int PixelHeight = 0;   // of the drawing font, in device units
     int Ascent = 0;        // of the drawing font
     int DrawnHeight = 0;   // line height of the drawing font
     int BaseHeight = 0;    // line height of the base font

@@ -363,7 +363,8 @@ TEST(SheetView, RepaintDrawsWhatFreshBotsDrawInPoolOrder) {
   BuildBusySheet(f, 50, 70, 5);
   TPaintSurface kept(1100, 900);
   TSheetView view(&f.Project, f.Sheet, kept.Canvas.get());
-  const auto reference = [&f]() {
+  // Labels of links joining the same two notes sit where the view placed them.
+  const auto reference = [&f, &view]() {
     TPaintSurface s(1100, 900);
     TLinkDrawBot linkBot(s.Canvas.get());
     for (int i = 0; i < f.Project.LinkCount(); ++i) {
@@ -372,6 +373,7 @@ TEST(SheetView, RepaintDrawsWhatFreshBotsDrawInPoolOrder) {
         continue;
       linkBot.SetFullMode();
       linkBot.SetLink(link, f.Sheet);
+      linkBot.LabelAt = view.LabelAt(link);
       linkBot.Draw();
     }
     TNoteDrawBot noteBot(s.Canvas.get());
@@ -391,14 +393,17 @@ TEST(SheetView, RepaintDrawsWhatFreshBotsDrawInPoolOrder) {
     view.Paint();
     return kept.Image.copy();
   };
-  const auto same = [](const QImage& a, const QImage& b, const char* when) {
+  // The view paints first: the reference reads its label places.
+  const auto same = [&](const char* when) {
+    const QImage a = repaint();
+    const QImage b = reference();
     int shown = 0;
     for (int y = 0; y < a.height(); ++y)
       for (int x = 0; x < a.width(); ++x)
         if (a.pixel(x, y) != b.pixel(x, y) && shown++ < 5)
           ADD_FAILURE() << when << ": pixel " << x << "," << y << " differs";
   };
-  same(repaint(), reference(), "first paint");
+  same("first paint");
   // Move the from-note of a link (its end mark walks out of the moved box) and bend another.
   TLinkItem* moved = f.Project.Link(3);
   for (int i = 0; i < f.Project.PositionCount(); ++i) {
@@ -409,9 +414,9 @@ TEST(SheetView, RepaintDrawsWhatFreshBotsDrawInPoolOrder) {
     }
   }
   f.Project.Link(4)->SetCtrl1X(f.Project.Link(4)->Ctrl1X() + 60);
-  same(repaint(), reference(), "after moving a box and a handle");
+  same("after moving a box and a handle");
   f.Project.Link(10)->FromNote()->Delete();
-  same(repaint(), reference(), "after deleting a note");
+  same("after deleting a note");
 }
 
 // The view keeps what it works out of each link's vertices between calls; its hit tests must
