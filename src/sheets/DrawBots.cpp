@@ -470,8 +470,11 @@ void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
   const double dx = c.OffsetX + centre, dy = c.OffsetY + centre;
   QPointF points[SplineSamples];
   int n = 0;
+  // On a grid of 1/16 pixel: single-precision noise would otherwise leave a straight level
+  // line a hair off the pixel centre, and antialiasing would smear it over two rows.
+  const auto snap = [](double v) { return std::round(v * 16) / 16; };
   for (int i = 0; i < SplineSamples; ++i) {
-    const QPointF d(cache.CurveF[i].x() * k + dx, cache.CurveF[i].y() * k + dy);
+    const QPointF d(snap(cache.CurveF[i].x() * k + dx), snap(cache.CurveF[i].y() * k + dy));
     if (n == 0 || i == SplineSamples - 1 ||
         std::abs(d.x() - points[n - 1].x()) + std::abs(d.y() - points[n - 1].y()) >= 0.5)
       points[n++] = d;

@@ -324,8 +324,10 @@ void BuildBusySheet(TSheetFixture& f, int notes, int links, unsigned seed) {
 TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
   TSheetFixture f(1100, 900);
   BuildBusySheet(f, 70, 90, 8);
-  const auto paint = [&f](int zoom, QRect area, bool skip) {
+  TDrawStyle style = TDrawStyle::Classic;
+  const auto paint = [&f, &style](int zoom, QRect area, bool skip) {
     TPaintSurface s(area.width(), area.height(), zoom);
+    s.Canvas->Style = style;
     s.Canvas->OffsetX = -area.x();
     s.Canvas->OffsetY = -area.y();
     TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
@@ -337,7 +339,11 @@ TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
     view.FocusLink(f.Project.Link(5));
     return PaintView(view, s);
   };
-  for (const int zoom : {80, 100, 150}) {
+  for (const auto [zoom, drawStyle] :
+       {std::pair(80, TDrawStyle::Classic), std::pair(100, TDrawStyle::Classic),
+        std::pair(150, TDrawStyle::Classic), std::pair(60, TDrawStyle::Smooth),
+        std::pair(100, TDrawStyle::Smooth), std::pair(150, TDrawStyle::Smooth)}) {
+    style = drawStyle;
     const int fullW = 1100 * zoom / 100, fullH = 900 * zoom / 100;
     for (const QRect area :
          {QRect(300, 200, 240, 160), QRect(fullW / 4, fullH / 3, 200, 150), QRect(fullW - 250, fullH - 180, 250, 180),
@@ -349,8 +355,9 @@ TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
       for (int y = 0; y < all.height(); ++y)
         for (int x = 0; x < all.width(); ++x)
           if (skipped.pixel(x, y) != all.pixel(x, y) && shown++ < 5)
-            ADD_FAILURE() << "zoom " << zoom << " area " << area.x() << "," << area.y()
-                          << ": pixel " << x << "," << y << " differs";
+            ADD_FAILURE() << "zoom " << zoom << (style == TDrawStyle::Smooth ? " smooth" : "")
+                          << " area " << area.x() << "," << area.y() << ": pixel " << x << ","
+                          << y << " differs";
     }
   }
 }
