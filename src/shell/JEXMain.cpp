@@ -8,6 +8,7 @@
 #include "ProjectLock.h"
 #include "Prompter.h"
 #include "ShellText.h"
+#include "SmoothDrawing.h"
 #include "ToolIcons.h"
 #include "WindowLinks.h"
 #include "adpMRU.h"
@@ -271,6 +272,8 @@ void TJEXMain::CreateMenu() {
   view->addAction(A("MI_ViewZoomOut"));
   view->addSeparator();
   view->addAction(A("MI_ViewRelations"));
+  view->addSeparator();
+  view->addAction(CreateSmoothDrawingAction(this));
 
   FWindowMenu = mainMenu->addMenu(QStringLiteral("&Window"));
   FWindowMenu->setObjectName(QStringLiteral("MI_window"));

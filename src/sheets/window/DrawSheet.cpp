@@ -5,6 +5,7 @@
 #include "DrawBots.h"
 #include "LinkForms.h"
 #include "ScreenPaint.h"
+#include "SheetDrawStyle.h"
 #include "SheetScrollBox.h"
 #include "SheetSize.h"
 #include "SheetText.h"
@@ -25,6 +26,11 @@
 #include <algorithm>
 
 namespace {
+std::vector<TDrawSheet*>& Windows() {
+  static std::vector<TDrawSheet*> windows;
+  return windows;
+}
+
 QImage NewImage(int w, int h) {
   QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
   img.fill(Qt::white);
@@ -91,6 +97,8 @@ TDrawSheet::TDrawSheet(QWidget* parent) : QWidget(parent) {
   FScreenPainter.begin(&FScreen);
   ScreenCanvas = std::make_unique<TVCanvas>(&FScreenPainter);
   FScreenPainter.end();
+  BufferCanvas->Style = ScreenCanvas->Style = SheetDrawStyle();
+  Windows().push_back(this);
 
   LinkEditor = new TEditLinkForm(this);
   const TSheetWindowServices& s = SheetWindowServices();
@@ -108,6 +116,7 @@ TDrawSheet::TDrawSheet(QWidget* parent) : QWidget(parent) {
 }
 
 TDrawSheet::~TDrawSheet() {
+  std::erase(Windows(), this);
   // The bots and the view draw through the canvases, which draw through the painters.
   SelBot.reset();
   View.reset();
@@ -262,6 +271,19 @@ void TDrawSheet::PB_SheetPaint() {
 }
 
 void TDrawSheet::SB_SheetEnter() { PB_Sheet->update(); }
+
+std::vector<TDrawSheet*> TDrawSheet::OpenWindows() { return Windows(); }
+
+TDrawStyle TDrawSheet::DrawStyle() const { return BufferCanvas->Style; }
+
+void TDrawSheet::SetDrawStyle(TDrawStyle style) {
+  if (BufferCanvas->Style == style && ScreenCanvas->Style == style)
+    return;
+  BufferCanvas->Style = ScreenCanvas->Style = style;
+  FStale = true;
+  if (Live())
+    RefreshSheet(false);
+}
 
 void TDrawSheet::UpdatePopupMenu() {
   if (!View)

@@ -12,6 +12,7 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -32,6 +33,7 @@ class TSheet_Size;
 class TVCanvas;
 
 enum class TDragState { Enter, Leave, Move };
+enum class TDrawStyle;
 
 class TDrawSheet : public QWidget {
   Q_OBJECT
@@ -95,6 +97,11 @@ public:
   // point where it is.
   void ZoomAround(int steps, QPoint viewportPoint);
   void UpdatePopupMenu();
+  // The drawing style of both canvases; a change repaints the window.
+  TDrawStyle DrawStyle() const;
+  void SetDrawStyle(TDrawStyle style);
+  // Every sheet window that exists now, oldest first.
+  static std::vector<TDrawSheet*> OpenWindows();
 
   // --- events
   void PB_SheetPaint();
