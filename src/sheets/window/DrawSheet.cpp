@@ -24,17 +24,73 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+
+QSize DeviceSize(QSize logical, double ratio) {
+  return {static_cast<int>(std::ceil(logical.width() * ratio)),
+          static_cast<int>(std::ceil(logical.height() * ratio))};
+}
+
+QImage NewImage(int w, int h, double ratio) {
+  QImage img(DeviceSize(QSize(std::max(w, 1), std::max(h, 1)), ratio), QImage::Format_RGB32);
+  img.setDevicePixelRatio(ratio);
+  img.fill(Qt::white);
+  return img;
+}
+
+QSize LogicalSize(const QImage& image) {
+  const double r = image.devicePixelRatio();
+  return {static_cast<int>(std::floor(image.width() / r)), static_cast<int>(std::floor(image.height() / r))};
+}
+
+QPoint DevicePoint(QPoint logical, double ratio) {
+  return {static_cast<int>(std::floor(logical.x() * ratio)), static_cast<int>(std::floor(logical.y() * ratio))};
+}
+
+void CopyPixels(QImage& target, QPoint at, const QImage& source, QRect from) {
+  from &= source.rect();
+  QRect to(at, from.size());
+  to &= target.rect();
+  if (to.isEmpty())
+    return;
+  from = QRect(from.topLeft() + (to.topLeft() - at), to.size());
+  const std::size_t bytes = static_cast<std::size_t>(to.width()) * 4;
+  for (int y = 0; y < to.height(); ++y)
+    std::memcpy(target.scanLine(to.top() + y) + static_cast<std::size_t>(to.left()) * 4,
+                source.constScanLine(from.top() + y) + static_cast<std::size_t>(from.left()) * 4, bytes);
+}
+
+void ShiftPixels(QImage& image, int dx, int dy) {
+  const int w = image.width();
+  const int h = image.height();
+  if (std::abs(dx) >= w || std::abs(dy) >= h)
+    return;
+  const std::size_t bytes = static_cast<std::size_t>(w - std::abs(dx)) * 4;
+  const int srcX = dx > 0 ? 0 : -dx;
+  const int dstX = dx > 0 ? dx : 0;
+  // Rows are walked against the move so that no row is overwritten before it is read.
+  const auto row = [&](int y) {
+    const int from = y - dy;
+    if (from < 0 || from >= h)
+      return;
+    std::memmove(image.scanLine(y) + static_cast<std::size_t>(dstX) * 4,
+                 image.constScanLine(from) + static_cast<std::size_t>(srcX) * 4, bytes);
+  };
+  if (dy > 0)
+    for (int y = h - 1; y >= 0; --y)
+      row(y);
+  else
+    for (int y = 0; y < h; ++y)
+      row(y);
+}
 
 namespace {
+constexpr int StripMargin = 128;
+
 std::vector<TDrawSheet*>& Windows() {
   static std::vector<TDrawSheet*> windows;
   return windows;
-}
-
-QImage NewImage(int w, int h) {
-  QImage img(std::max(w, 1), std::max(h, 1), QImage::Format_RGB32);
-  img.fill(Qt::white);
-  return img;
 }
 
 // The sheet background with its one-pixel black frame, in device pixels.
@@ -89,8 +145,8 @@ TDrawSheet::TDrawSheet(QWidget* parent) : QWidget(parent) {
 
   CreateMenu();
 
-  FBuffer = NewImage(1, 1);
-  FScreen = NewImage(1, 1);
+  FBuffer = NewImage(1, 1, 1);
+  FScreen = NewImage(1, 1, 1);
   FBufferPainter.begin(&FBuffer);
   BufferCanvas = std::make_unique<TVCanvas>(&FBufferPainter);
   FBufferPainter.end();
@@ -209,48 +265,117 @@ void TDrawSheet::RefreshSheet(bool notifyOthers) {
       return;
   }
   ++FPaints;
+  FRepainting = true;
   UpdateScrollRanges();
-  const int W = PB_Sheet->width();
-  const int H = PB_Sheet->height();
+  const int W = std::max(PB_Sheet->width(), 1);
+  const int H = std::max(PB_Sheet->height(), 1);
+  const double ratio = PixelRatio();
+  // The picture is painted in place: the screen image lets go of the pixels it shares.
+  FScreen = QImage();
+  if (FBuffer.size() != DeviceSize(QSize(W, H), ratio) || FBuffer.devicePixelRatio() != ratio)
+    FBuffer = NewImage(W, H, ratio);
+  PaintPicture(FBuffer, QPoint(0, 0));
+  FScreen = FBuffer;
+  FOverlayDamage.clear();
+  FPicture = TPictureKey{HorzPosition(), VertPosition(), BufferCanvas->Zoom, ratio, QSize(W, H)};
+
+  setWindowTitle(QStringLiteral("Worksheet - %1 (%2%)")
+                     .arg(FromCp1252(FSheet->Caption()))
+                     .arg(BufferCanvas->Zoom));
+  FStale = false;
+  FRepainting = false;
+  RestoreFeedback();
+  PB_Sheet->update();
+
+  UpdatePopupMenu();
+}
+
+double TDrawSheet::PixelRatio() const { return PB_Sheet->devicePixelRatioF(); }
+
+// The picture shows paint-area pixel (h + 1, v + 1) at the viewport's top-left corner, h and v
+// the scroll positions, as it always has.
+void TDrawSheet::PaintPicture(QImage& target, QPoint origin) {
+  const QSize size = LogicalSize(target);
   const int hpos = HorzPosition();
   const int vpos = VertPosition();
-  BufferCanvas->OffsetX = -hpos;
-  BufferCanvas->OffsetY = -vpos;
-
+  const int ox = hpos + 1 + origin.x();
+  const int oy = vpos + 1 + origin.y();
+  BufferCanvas->OffsetX = -ox;
+  BufferCanvas->OffsetY = -oy;
   const QSize area = PaintAreaSize();
-  // One pixel more than the visible part: the picture is taken from (1, 1) of the buffer.
-  const int bw = std::min(area.width(), W) + 1;
-  const int bh = std::min(area.height(), H) + 1;
-  if (FBuffer.width() != bw || FBuffer.height() != bh)
-    FBuffer = NewImage(bw, bh);
   const QColor window = PB_Sheet->palette().color(QPalette::Base);
-  FBufferPainter.begin(&FBuffer);
+  FBufferPainter.begin(&target);
   PreparePainter(FBufferPainter);
-  FBufferPainter.fillRect(FBuffer.rect(), window);
+  FBufferPainter.fillRect(QRect(QPoint(0, 0), size), window);
+  // Nothing shows beyond one pixel past a sheet smaller than the window.
+  const QRect drawn(hpos - ox, vpos - oy, std::min(area.width(), PB_Sheet->width()) + 1,
+                    std::min(area.height(), PB_Sheet->height()) + 1);
+  if (!drawn.contains(QRect(QPoint(0, 0), size)))
+    FBufferPainter.setClipRect(drawn);
   // The frame follows the scrolled sheet, so that its far edges show when scrolled to.
-  PaintBackground(FBufferPainter, FSheet, QRect(-hpos, -vpos, area.width(), area.height()));
+  PaintBackground(FBufferPainter, FSheet, QRect(-ox, -oy, area.width(), area.height()));
   try {
     View->Paint();
   } catch (const std::exception&) {
     // A drawing object found its members broken: this repaint is abandoned.
   }
   FBufferPainter.end();
+}
 
-  setWindowTitle(QStringLiteral("Worksheet - %1 (%2%)")
-                     .arg(FromCp1252(FSheet->Caption()))
-                     .arg(BufferCanvas->Zoom));
-
-  if (FScreen.size() != QSize(std::max(W, 1), std::max(H, 1)))
-    FScreen = NewImage(W, H);
-  FScreenPainter.begin(&FScreen);
-  FScreenPainter.fillRect(FScreen.rect(), window);
-  FScreenPainter.drawImage(QPoint(0, 0), FBuffer, QRect(1, 1, W, H));
-  FScreenPainter.end();
-  FStale = false;
-  RestoreFeedback();
+bool TDrawSheet::ScrollPicture(int dx, int dy) {
+  // The classic drawing is not quite the same where an element is cut by the edge of what is
+  // painted (the aliased outline of a box loses its corner pixel): its pixels are those of a
+  // whole repaint, as they always were.
+  if (FStale || FRepainting || !Live() || FBuffer.isNull() || !Overlaid())
+    return false;
+  // The feedback of a gesture is drawn again over a fresh picture.
+  if (RubberBanding || Resizing || HandleDragging || FDragging)
+    return false;
+  const int W = PB_Sheet->width();
+  const int H = PB_Sheet->height();
+  const double ratio = PixelRatio();
+  const TPictureKey now{HorzPosition(), VertPosition(), BufferCanvas->Zoom, ratio, QSize(W, H)};
+  const TPictureKey moved{FPicture.H - dx, FPicture.V - dy, FPicture.Zoom, FPicture.Ratio, FPicture.Size};
+  if (!(now == moved) || std::abs(dx) >= W || std::abs(dy) >= H || W <= 0 || H <= 0)
+    return false;
+  // Only whole device pixels can be moved.
+  const double ddx = dx * ratio, ddy = dy * ratio;
+  if (ddx != std::floor(ddx) || ddy != std::floor(ddy))
+    return false;
+  FScreen = QImage();
+  ShiftPixels(FBuffer, static_cast<int>(ddx), static_cast<int>(ddy));
+  // The strips the move uncovered: a column for a sideways move, a row for an upright one.
+  std::vector<QRect> strips;
+  if (dx > 0)
+    strips.emplace_back(0, 0, dx, H);
+  else if (dx < 0)
+    strips.emplace_back(W + dx, 0, -dx, H);
+  const int left = dx > 0 ? dx : 0;
+  const int width = W - std::abs(dx);
+  if (dy > 0)
+    strips.emplace_back(left, 0, width, dy);
+  else if (dy < 0)
+    strips.emplace_back(left, H + dy, width, -dy);
+  const QRect view(0, 0, W, H);
+  for (const QRect& r : strips) {
+    if (r.isEmpty())
+      continue;
+    // Painted with a margin towards the kept part, so that what is cut at the strip's inner
+    // edge is cut outside the pixels taken.
+    const QRect painted = r.adjusted(r.left() > 0 ? -StripMargin : 0, r.top() > 0 ? -StripMargin : 0,
+                                     r.right() < W - 1 ? StripMargin : 0, r.bottom() < H - 1 ? StripMargin : 0) &
+                          view;
+    QImage strip = NewImage(painted.width(), painted.height(), ratio);
+    PaintPicture(strip, painted.topLeft());
+    const QPoint at = DevicePoint(r.topLeft(), ratio);
+    CopyPixels(FBuffer, at, strip,
+               QRect(at - DevicePoint(painted.topLeft(), ratio), DeviceSize(r.size(), ratio)));
+  }
+  FScreen = FBuffer;
+  FOverlayDamage.clear();
+  FPicture = now;
   PB_Sheet->update();
-
-  UpdatePopupMenu();
+  return true;
 }
 
 void TDrawSheet::Notify() {
@@ -266,6 +391,9 @@ void TDrawSheet::Notify() {
 void TDrawSheet::PB_SheetPaint() {
   if (FSheet && Live())
     TSheet_Size1->SetColor(ColorFromBgr(FSheet->Color()));
+  // Moved to a screen of another pixel ratio: the picture is painted again at the new one.
+  if (FBuffer.devicePixelRatio() != PixelRatio())
+    FStale = true;
   if (FStale)
     RefreshSheet(false);
 }

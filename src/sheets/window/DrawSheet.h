@@ -1,7 +1,8 @@
 #pragma once
 // TDrawSheet: the window in which one sheet is shown and edited. It paints the sheet into a
-// back buffer the size of the visible area, keeps what the paint area shows in a second image
-// (on which the rubber band, the drag frame and the handle ghost are drawn with an XOR pen),
+// back buffer the size of the visible area at the screen's pixel ratio, keeps what the paint
+// area shows in a second image (on which the rubber band, the drag frame and the handle ghost
+// are drawn: with an XOR pen in the classic style, over the kept picture in the smooth one),
 // and turns mouse, keyboard, menu and drop input into changes of the project.
 //
 // The handlers carry the names of the events they serve and take paint-area coordinates
@@ -136,8 +137,12 @@ public:
   void ScrollTo(int horz, int vert);
   // The zoomed sheet's size in pixels (the paint area).
   QSize PaintAreaSize() const;
-  // What the paint area shows now (the visible part), feedback included.
+  // What the paint area shows now (the visible part), feedback included, at the pixel ratio of
+  // the window's screen.
   const QImage& ScreenImage() const { return FScreen; }
+  // Moves the picture after a scroll by (dx, dy) and paints only the strips it uncovered; false
+  // when the picture has to be painted whole instead.
+  bool ScrollPicture(int dx, int dy);
   // Paints what the window shows through a canvas on the painter, scaled to fit the target,
   // so that a printer gets the sheet at its own resolution.
   void RenderVisible(QPainter& painter, const QRectF& target);
@@ -169,6 +174,17 @@ private:
   // Once a repaint has rebuilt the picture, the feedback of a gesture in progress shows again.
   void RestoreFeedback();
   bool Live() const;
+  double PixelRatio() const;
+  // Paints the part of the picture whose top-left corner is at the viewport point into the
+  // target (sized and scaled as the part).
+  void PaintPicture(QImage& target, QPoint origin);
+  // The feedback of the smooth style: the screen image is given back its kept pixels where the
+  // feedback was and the feedback now shown is drawn over it.
+  bool Overlaid() const;
+  void UpdateOverlay();
+  void RestoreKept(const QRect& viewportRect);
+  void SetHandleOffsets(int x, int y);
+  void MoveDragFrame(int x, int y);
 
   TSheetItem* FSheet = nullptr;
   QImage FBuffer;
@@ -180,6 +196,23 @@ private:
   TDragObject* FDragObjectOver = nullptr; // the drag now over the paint area, for its leave
   int FWheelRemainder = 0;
   int FPaints = 0; // repaints so far
+  bool FRepainting = false;
+  // Where, at what zoom and pixel ratio the buffer was painted, to know whether a scroll can
+  // move it.
+  struct TPictureKey {
+    int H = 0;
+    int V = 0;
+    int Zoom = 0;
+    double Ratio = 0;
+    QSize Size;
+    bool operator==(const TPictureKey&) const = default;
+  };
+  TPictureKey FPicture;
+  // Feedback shown over the picture in the smooth style, and the viewport rectangles it covers.
+  bool FBandShown = false;
+  bool FFrameShown = false;
+  bool FGhostShown = false;
+  std::vector<QRect> FOverlayDamage;
 };
 
 // Opens a sheet window on the sheet: made and hosted through the services when they are set.

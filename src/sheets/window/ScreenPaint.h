@@ -6,6 +6,16 @@
 #include <QPainter>
 #include <QScrollBar>
 
+// Images of a logical size at a device pixel ratio, and raw moves of their pixels (RGB32).
+QSize DeviceSize(QSize logical, double ratio);
+QImage NewImage(int w, int h, double ratio);
+QSize LogicalSize(const QImage& image);
+QPoint DevicePoint(QPoint logical, double ratio);
+// Copies the source's device rectangle to the target's device point, clipped to both.
+void CopyPixels(QImage& target, QPoint at, const QImage& source, QRect from);
+// Moves the image's pixels by (dx, dy) device pixels; what is uncovered keeps its old pixels.
+void ShiftPixels(QImage& image, int dx, int dy);
+
 // What every surface of a sheet starts from; a painter loses it each time it begins anew.
 inline void PreparePainter(QPainter& p) {
   p.setFont(TVCanvas::BaseFont());

@@ -119,12 +119,8 @@ bool TDrawSheet::PB_SheetDragOver(TDragObject* source, int x, int y, TDragState 
       LastPoint = QPoint(x, y);
       if (!own)
         break;
-      if (!HintShown && !SelBot->Notes.empty()) {
-        TScreenPaint paint(*this);
-        SelBot->MouseX = BufferCanvas->Unscale(x);
-        SelBot->MouseY = BufferCanvas->Unscale(y);
-        SelBot->Draw();
-      }
+      if (!HintShown && !SelBot->Notes.empty())
+        MoveDragFrame(x, y);
       TNoteItem* target = View->NoteAt(x, y);
       auto* dragged = dynamic_cast<TNoteItem*>(notes->Item(0));
       const bool others = target && notes->Count() == 1 && dragged && target != dragged &&

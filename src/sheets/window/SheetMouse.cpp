@@ -14,13 +14,22 @@
 #include <QAction>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QRegion>
 #include <cstdlib>
 
 // --- feedback drawn on the picture of the paint area
 
+bool TDrawSheet::Overlaid() const { return BufferCanvas && BufferCanvas->Style == TDrawStyle::Smooth; }
+
 void TDrawSheet::DrawBand() {
   if (BandStart.x() == BandEnd.x() || BandStart.y() == BandEnd.y())
     return; // an empty rectangle leaves no pixel
+  if (Overlaid()) {
+    // Drawing the band again takes it away, as with the XOR pen.
+    FBandShown = !FBandShown;
+    UpdateOverlay();
+    return;
+  }
   TScreenPaint paint(*this);
   QPainter& p = FScreenPainter;
   QPen pen(Qt::white, 0, Qt::DotLine);
@@ -35,15 +44,20 @@ void TDrawSheet::DrawBand() {
 }
 
 void TDrawSheet::MoveBand(int x, int y) {
+  if (Overlaid()) {
+    BandEnd = QPoint(x, y);
+    FBandShown = BandEnd.x() != BandStart.x() && BandEnd.y() != BandStart.y();
+    UpdateOverlay();
+    return;
+  }
   if (BandEnd.x() != BandStart.x() && BandEnd.y() != BandStart.y())
     DrawBand();
   BandEnd = QPoint(x, y);
   DrawBand();
 }
 
-// Stores the dragged handle's offsets for the point (clamped into the sheet) and draws the
-// curve they give with an XOR pen; drawing it again at the same point erases it.
-void TDrawSheet::DrawHandleGhost(int x, int y) {
+// Stores the dragged handle's offsets for the point, clamped into the sheet.
+void TDrawSheet::SetHandleOffsets(int x, int y) {
   TLinkItem* link = View->FocusedLink();
   if (!link)
     return;
@@ -65,6 +79,20 @@ void TDrawSheet::DrawHandleGhost(int x, int y) {
     link->SetCtrl2X(HandleOrigin.x() + dx);
     link->SetCtrl2Y(HandleOrigin.y() + dy);
   }
+}
+
+// Stores the dragged handle's offsets for the point and draws the curve they give; drawing it
+// again at the same point erases it.
+void TDrawSheet::DrawHandleGhost(int x, int y) {
+  TLinkItem* link = View->FocusedLink();
+  if (!link)
+    return;
+  SetHandleOffsets(x, y);
+  if (Overlaid()) {
+    FGhostShown = !FGhostShown;
+    UpdateOverlay();
+    return;
+  }
   TScreenPaint paint(*this);
   TLinkDrawBot bot(ScreenCanvas.get());
   bot.SetLink(link, FSheet);
@@ -74,17 +102,123 @@ void TDrawSheet::DrawHandleGhost(int x, int y) {
 }
 
 void TDrawSheet::SelBotShowLast() {
+  if (Overlaid()) {
+    FFrameShown = !FFrameShown;
+    UpdateOverlay();
+    return;
+  }
   TScreenPaint paint(*this);
   SelBot->ShowLast();
 }
 
+void TDrawSheet::MoveDragFrame(int x, int y) {
+  SelBot->MouseX = BufferCanvas->Unscale(x);
+  SelBot->MouseY = BufferCanvas->Unscale(y);
+  if (Overlaid()) {
+    SelBot->LastX = SelBot->MouseX;
+    SelBot->LastY = SelBot->MouseY;
+    FFrameShown = true;
+    UpdateOverlay();
+    return;
+  }
+  TScreenPaint paint(*this);
+  SelBot->Draw();
+}
+
 void TDrawSheet::RestoreFeedback() {
+  if (Overlaid()) {
+    FBandShown = (RubberBanding || Resizing) && BandStart.x() != BandEnd.x() && BandStart.y() != BandEnd.y();
+    FGhostShown = HandleDragging && !FirstHandleMove;
+    FFrameShown = FDragging && FDragObjectOver && !HintShown && SelBot && !SelBot->Notes.empty();
+    if (FBandShown || FGhostShown || FFrameShown)
+      UpdateOverlay();
+    return;
+  }
+  FBandShown = FGhostShown = FFrameShown = false;
   if (RubberBanding || Resizing)
     DrawBand();
   if (HandleDragging && !FirstHandleMove)
     DrawHandleGhost(LastPoint.x(), LastPoint.y());
   if (FDragging && FDragObjectOver && !HintShown && SelBot && !SelBot->Notes.empty())
     SelBotShowLast();
+}
+
+void TDrawSheet::RestoreKept(const QRect& r) {
+  const double ratio = FScreen.devicePixelRatio();
+  const QRect device = QRectF(r.x() * ratio, r.y() * ratio, r.width() * ratio, r.height() * ratio)
+                           .toAlignedRect() & FScreen.rect();
+  if (!device.isEmpty() && FBuffer.size() == FScreen.size())
+    CopyPixels(FScreen, device.topLeft(), FBuffer, device);
+}
+
+namespace {
+// A frame readable on any background: black with white dashes over it.
+void DrawFrame(QPainter& p, const QRect& r) {
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(Qt::black, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+  p.drawRect(r);
+  QPen dashes(Qt::white, 1, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+  dashes.setDashPattern({3, 3});
+  p.setPen(dashes);
+  p.drawRect(r);
+}
+
+// The viewport rectangles a frame drawn by DrawFrame covers, a pixel to spare either way.
+void FrameDamage(std::vector<QRect>& out, const QRect& r) {
+  out.emplace_back(r.left() - 1, r.top() - 1, r.width() + 3, 3);
+  out.emplace_back(r.left() - 1, r.bottom() - 1, r.width() + 3, 3);
+  out.emplace_back(r.left() - 1, r.top() - 1, 3, r.height() + 3);
+  out.emplace_back(r.right() - 1, r.top() - 1, 3, r.height() + 3);
+}
+} // namespace
+
+void TDrawSheet::UpdateOverlay() {
+  QRegion dirty;
+  for (const QRect& r : FOverlayDamage) {
+    RestoreKept(r);
+    dirty += r;
+  }
+  FOverlayDamage.clear();
+  TLinkItem* ghost = FGhostShown && View ? View->FocusedLink() : nullptr;
+  const bool frame = FFrameShown && SelBot && !SelBot->Notes.empty();
+  if (FBandShown || frame || ghost) {
+    const QPoint shift(-HorzPosition(), -VertPosition());
+    QPainter& p = FScreenPainter;
+    p.begin(&FScreen);
+    PreparePainter(p);
+    p.translate(shift);
+    if (ghost) {
+      TLinkDrawBot bot(ScreenCanvas.get());
+      bot.SetLink(ghost, FSheet);
+      bot.DrawLabel = false;
+      bot.Draw();
+      const TVCanvas& c = *ScreenCanvas;
+      const QRect e = bot.CurveExtent();
+      FOverlayDamage.push_back(QRect(QPoint(c.Scale(e.left()), c.Scale(e.top())),
+                                     QPoint(c.Scale(e.right() + 1), c.Scale(e.bottom() + 1)))
+                                   .adjusted(-4, -4, 4, 4)
+                                   .translated(shift));
+    }
+    if (frame) {
+      const TVCanvas& c = *ScreenCanvas;
+      const TSelDrawBot& b = *SelBot;
+      const int x1 = b.LastX - b.GrabX, y1 = b.LastY - b.GrabY;
+      const QRect r = DeviceRect(c.MapX(x1), c.MapY(y1), c.MapX(x1 + b.BoundsWidth), c.MapY(y1 + b.BoundsHeight))
+                          .adjusted(0, 0, -1, -1);
+      DrawFrame(p, r);
+      FrameDamage(FOverlayDamage, r.translated(shift));
+    }
+    if (FBandShown) {
+      const QRect r = DeviceRect(BandStart.x(), BandStart.y(), BandEnd.x(), BandEnd.y()).adjusted(0, 0, -1, -1);
+      DrawFrame(p, r);
+      FrameDamage(FOverlayDamage, r.translated(shift));
+    }
+    p.end();
+  }
+  for (const QRect& r : FOverlayDamage)
+    dirty += r;
+  PB_Sheet->update(dirty);
 }
 
 // --- mouse
@@ -96,10 +230,18 @@ void TDrawSheet::PB_SheetMouseMove(Qt::MouseButtons buttons, Qt::KeyboardModifie
   if (RubberBanding || Resizing) {
     MoveBand(x, y);
   } else if (HandleDragging) {
-    if (!FirstHandleMove)
-      DrawHandleGhost(LastPoint.x(), LastPoint.y());
-    FirstHandleMove = false;
-    DrawHandleGhost(x, y);
+    if (Overlaid()) {
+      // The ghost is drawn anew over the kept picture: nothing to take away first.
+      FirstHandleMove = false;
+      SetHandleOffsets(x, y);
+      FGhostShown = View->FocusedLink() != nullptr;
+      UpdateOverlay();
+    } else {
+      if (!FirstHandleMove)
+        DrawHandleGhost(LastPoint.x(), LastPoint.y());
+      FirstHandleMove = false;
+      DrawHandleGhost(x, y);
+    }
   }
 
   Qt::CursorShape cursor = Qt::ArrowCursor;

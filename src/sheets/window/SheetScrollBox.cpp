@@ -44,10 +44,22 @@ void TSheetScrollBox::resizeEvent(QResizeEvent* event) {
   viewport()->update();
 }
 
-void TSheetScrollBox::scrollContentsBy(int, int) {
-  // The picture is rebuilt for the new place at the next paint; the link hint belongs to the old.
-  Owner->FStale = true;
-  viewport()->update();
+void TSheetScrollBox::scrollContentsBy(int dx, int dy) {
+  // The picture moves and only the uncovered strips are painted; when it cannot, it is rebuilt
+  // for the new place at the next paint.
+  if (!Owner->ScrollPicture(dx, dy)) {
+    Owner->FStale = true;
+    viewport()->update();
+  }
+}
+
+bool TSheetScrollBox::event(QEvent* event) {
+  // On a screen of another pixel ratio the picture is painted again at that ratio.
+  if (event->type() == QEvent::ScreenChangeInternal) {
+    Owner->FStale = true;
+    viewport()->update();
+  }
+  return QAbstractScrollArea::event(event);
 }
 
 void TSheetScrollBox::mousePressEvent(QMouseEvent* event) {

@@ -14,6 +14,7 @@ public:
   QPoint ToPaintArea(QPoint viewportPoint) const;
 
 protected:
+  bool event(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
