@@ -3,6 +3,7 @@
 #include "CanvasSheet.h"
 #include "Container.h"
 #include "Items.h"
+#include "PngBands.h"
 #include "SheetPicture.h"
 #include "SyntheticProject.h"
 
@@ -11,6 +12,7 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <cstring>
 
 namespace {
 struct TBusySheet {
@@ -37,13 +39,27 @@ void BM_SheetImage(benchmark::State& state) {
 }
 BENCHMARK(BM_SheetImage)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The PNG's compression alone: the painted picture's rows copied into the bands.
+void BM_PngEncode(benchmark::State& state) {
+  const QImage image = SheetImage(Busy().Project, Busy().Sheet, TSheetPictureOptions{});
+  const QString file = Busy().Folder.filePath(QStringLiteral("encoded.png"));
+  for (auto _ : state)
+    WritePngInBands(file, image.width(), image.height(), PngBandRows, [&](QImage& band, int top) {
+      for (int y = 0; y < band.height(); ++y)
+        std::memcpy(band.scanLine(y), image.constScanLine(top + y), static_cast<std::size_t>(band.bytesPerLine()));
+    });
+  state.counters["pixels"] = static_cast<double>(image.width()) * image.height();
+}
+BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
+
 void BM_ExportFile(benchmark::State& state, const char* suffix) {
   const QString file = Busy().Folder.filePath(QStringLiteral("busy.") + QLatin1String(suffix));
   TSheetPictureOptions options;
   for (auto _ : state)
     ExportSheetPicture(Busy().Project, Busy().Sheet, file, options);
 }
-BENCHMARK_CAPTURE(BM_ExportFile, png, "png")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+// Process time: the PNG is compressed on a second thread while the next rows are painted.
+BENCHMARK_CAPTURE(BM_ExportFile, png, "png")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_ExportFile, svg, "svg")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 BENCHMARK_CAPTURE(BM_ExportFile, pdf, "pdf")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 

@@ -4,13 +4,13 @@
 #include "InterchangeError.h"
 #include "Items.h"
 #include "JexSpline.h"
+#include "PngBands.h"
 #include "SheetView.h"
 #include "VCanvas.h"
 
 #include <QFileInfo>
 #include <QFontMetrics>
 #include <QImage>
-#include <QImageWriter>
 #include <QPageSize>
 #include <QPainter>
 #include <QPdfWriter>
@@ -95,9 +95,14 @@ QRect SheetPictureArea(TContainer& project, TSheetItem* sheet, bool wholeSheet) 
 
 void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
                     int zoom, bool smooth, bool vectorTarget) {
+  PaintSheetBand(painter, project, sheet, area, zoom, smooth, vectorTarget, 0);
+}
+
+void PaintSheetBand(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
+                    int zoom, bool smooth, bool vectorTarget, int top) {
   const double scale = ScaleOf(zoom);
   const int offsetX = -static_cast<int>(std::lround(area.left() * scale));
-  const int offsetY = -static_cast<int>(std::lround(area.top() * scale));
+  const int offsetY = -static_cast<int>(std::lround(area.top() * scale)) - top;
   painter.save();
   painter.setFont(TVCanvas::BaseFont());
   painter.setBackgroundMode(Qt::TransparentMode);
@@ -131,15 +136,43 @@ void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, c
   painter.restore();
 }
 
-QImage SheetImage(TContainer& project, TSheetItem* sheet, const TSheetPictureOptions& options) {
-  CheckZoom(options.Zoom);
-  const QRect area = SheetPictureArea(project, sheet, options.WholeSheet);
+namespace {
+// The picture's size in pixels; refused when it would be too large.
+QSize ImageSize(const QRect& area, const TSheetPictureOptions& options) {
   const int factor = options.Double ? 2 : 1;
   const qint64 w = static_cast<qint64>(Device(area.width(), options.Zoom)) * factor;
   const qint64 h = static_cast<qint64>(Device(area.height(), options.Zoom)) * factor;
   if (w <= 0 || h <= 0 || w > 32767 || h > 32767 || w * h > MaxImagePixels)
     throw EInterchange("The picture would be too large (" + std::to_string(w) + " x " +
                        std::to_string(h) + " pixels). Choose a smaller zoom.");
+  return QSize(static_cast<int>(w), static_cast<int>(h));
+}
+} // namespace
+
+void WriteSheetPng(TContainer& project, TSheetItem* sheet, const QString& fileName,
+                   const TSheetPictureOptions& options, int bandRows) {
+  CheckZoom(options.Zoom);
+  const QRect area = SheetPictureArea(project, sheet, options.WholeSheet);
+  const QSize size = ImageSize(area, options);
+  const int factor = options.Double ? 2 : 1;
+  // A band starts on a whole sheet pixel also when each is two image pixels.
+  bandRows = std::max(factor, bandRows / factor * factor);
+  WritePngInBands(fileName, size.width(), size.height(), bandRows, [&](QImage& band, int top) {
+    QPainter p(&band);
+    if (factor != 1)
+      p.scale(factor, factor);
+    // Each band is painted as a window of its height would be: what lies outside is skipped.
+    PaintSheetBand(p, project, sheet, area, options.Zoom, options.Smooth, false, top / factor);
+  });
+}
+
+QImage SheetImage(TContainer& project, TSheetItem* sheet, const TSheetPictureOptions& options) {
+  CheckZoom(options.Zoom);
+  const QRect area = SheetPictureArea(project, sheet, options.WholeSheet);
+  const QSize size = ImageSize(area, options);
+  const int factor = options.Double ? 2 : 1;
+  const qint64 w = size.width();
+  const qint64 h = size.height();
   QImage image(static_cast<int>(w), static_cast<int>(h), QImage::Format_RGB32);
   if (image.isNull())
     throw EInterchange("There is not enough memory for the picture.");
@@ -232,13 +265,7 @@ void ExportSheetPicture(TContainer& project, TSheetItem* sheet, const QString& f
   CheckZoom(options.Zoom);
   const QString suffix = QFileInfo(fileName).suffix().toLower();
   if (suffix == QLatin1String("png")) {
-    const QImage image = SheetImage(project, sheet, options);
-    QImageWriter writer(fileName, "png");
-    // The fastest deflate level: a busy sheet is a hundred million pixels, which the default
-    // level takes twice as long over for a file only an eighth smaller.
-    writer.setQuality(80);
-    if (!writer.write(image))
-      throw EInterchange("Cannot write " + QFileInfo(fileName).fileName().toStdString() + ".");
+    WriteSheetPng(project, sheet, fileName, options, PngBandRows);
   } else if (suffix == QLatin1String("svg")) {
     WriteSvg(project, sheet, fileName, options);
   } else if (suffix == QLatin1String("pdf")) {

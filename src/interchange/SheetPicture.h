@@ -27,10 +27,20 @@ QRect SheetPictureArea(TContainer& project, TSheetItem* sheet, bool wholeSheet);
 void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
                     int zoom, bool smooth, bool vectorTarget);
 
+// The same with the device's row top at device row 0 of the painter: a band of a larger picture.
+void PaintSheetBand(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
+                    int zoom, bool smooth, bool vectorTarget, int top);
+
 QImage SheetImage(TContainer& project, TSheetItem* sheet, const TSheetPictureOptions& options);
 
 // Writes the picture in the format the file name ends in (.png, .svg, .pdf). Throws
 // EInterchange with the message to show when the format is unknown, the zoom is out of range,
 // the picture would be too large or the file cannot be written.
+// The PNG file, painted in bands of about bandRows image rows while the rows painted before are
+// compressed; the same pixels as SheetImage. Throws as ExportSheetPicture.
+inline constexpr int PngBandRows = 512;
+void WriteSheetPng(TContainer& project, TSheetItem* sheet, const QString& fileName,
+                   const TSheetPictureOptions& options, int bandRows);
+
 void ExportSheetPicture(TContainer& project, TSheetItem* sheet, const QString& fileName,
                         const TSheetPictureOptions& options);

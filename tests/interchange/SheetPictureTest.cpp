@@ -1,8 +1,11 @@
 #include "InterchangeError.h"
 #include "InterchangeFixture.h"
+#include "PngBands.h"
 #include "SheetPicture.h"
 
 #include <QImage>
+#include <algorithm>
+#include <cstdlib>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
@@ -106,6 +109,72 @@ TEST(SheetPicture, PngPixelsAtZoomsAndSizes) {
         red = qRed(p) > 200 && qGreen(p) < 120 && qBlue(p) < 120;
       }
     EXPECT_TRUE(red) << c.Name << ": the link";
+  }
+}
+
+// The PNG file is painted in bands and compressed as it goes; it must hold the pixels of the
+// picture painted whole, however the bands fall across notes, links and labels.
+TEST(SheetPicture, PngInBandsHasThePixelsOfTheWholePicture) {
+  TInterchangeFixture f;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("bands.png"));
+  const struct {
+    int Zoom;
+    bool Double;
+    bool Smooth;
+  } looks[] = {{100, false, true}, {150, false, false}, {70, true, true}};
+  for (const auto& look : looks) {
+    TSheetPictureOptions options;
+    options.Zoom = look.Zoom;
+    options.Double = look.Double;
+    options.Smooth = look.Smooth;
+    const QImage whole = SheetImage(f.Project, f.Sheet, options);
+    for (int rows : {1, 2, 7, 64, PngBandRows}) {
+      WriteSheetPng(f.Project, f.Sheet, file, options, rows);
+      QImage read(file);
+      ASSERT_FALSE(read.isNull()) << look.Zoom << " % in bands of " << rows;
+      EXPECT_EQ(read.format(), QImage::Format_RGB32) << "no alpha channel is written";
+      ASSERT_EQ(read.size(), whole.size());
+      // Antialiasing cut at a band's edge may round a pixel a few levels differently.
+      int worst = 0;
+      for (int y = 0; y < whole.height(); ++y)
+        for (int x = 0; x < whole.width(); ++x) {
+          const QRgb a = read.pixel(x, y), b = whole.pixel(x, y);
+          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                            std::abs(qBlue(a) - qBlue(b))});
+        }
+      EXPECT_LE(worst, 8) << look.Zoom << " % in bands of " << rows;
+    }
+  }
+}
+
+// A file that cannot be written is refused with its name; one that exists is replaced only by a
+// complete picture.
+TEST(SheetPicture, PngWriteFailureKeepsTheOldFile) {
+  TInterchangeFixture f;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("old.png"));
+  {
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+  }
+  EXPECT_THROW(WritePngInBands(file, 50, 40, 16, [](QImage& band, int top) {
+                 band.fill(Qt::red);
+                 if (top >= 16)
+                   throw EInterchange("painting failed");
+               }),
+               EInterchange);
+  QFile old(file);
+  ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+  EXPECT_EQ(old.readAll(), QByteArray("old"));
+  old.close();
+  const QString missing = dir.filePath(QStringLiteral("no/such/folder/plan.png"));
+  try {
+    WriteSheetPng(f.Project, f.Sheet, missing, TSheetPictureOptions{}, PngBandRows);
+    ADD_FAILURE() << "written into a missing folder";
+  } catch (const EInterchange& e) {
+    EXPECT_STREQ(e.what(), "Cannot write plan.png.");
   }
 }
 
