@@ -124,8 +124,9 @@ void PaintSheetBand(QPainter& painter, TContainer& project, TSheetItem* sheet, c
     canvas.SetZoom(zoom);
     canvas.OffsetX = offsetX;
     canvas.OffsetY = offsetY;
-    // The canvas starts aliased; no bot combines pixels (XOR is only for the window's feedback),
-    // so smoothing changes nothing but the edges.
+    // The window's smooth style (antialiased, label halos, arrowheads) or its classic one. A new
+    // view has nothing selected, so no selection marks are drawn.
+    canvas.Style = smooth ? TDrawStyle::Smooth : TDrawStyle::Classic;
     painter.setRenderHint(QPainter::Antialiasing, smooth);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // Glyph runs would reach an SVG or PDF as shapes without their text.

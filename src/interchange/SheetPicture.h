@@ -14,7 +14,7 @@ struct TSheetPictureOptions {
   bool Double = false;      // PNG: twice the pixels, for high-density screens
   bool WholeSheet = false;  // the whole sheet instead of what is placed on it
   bool TileA4 = false;      // PDF: A4 pages at the zoom instead of one page of the drawing's size
-  bool Smooth = true;       // antialiased lines and shapes
+  bool Smooth = true;       // the smooth drawing style, else the classic one
 };
 
 // What a picture shows, in sheet units: the placed notes (with shadow and caption) and the

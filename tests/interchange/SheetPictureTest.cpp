@@ -135,15 +135,19 @@ TEST(SheetPicture, PngInBandsHasThePixelsOfTheWholePicture) {
       ASSERT_FALSE(read.isNull()) << look.Zoom << " % in bands of " << rows;
       EXPECT_EQ(read.format(), QImage::Format_RGB32) << "no alpha channel is written";
       ASSERT_EQ(read.size(), whole.size());
-      // Antialiasing cut at a band's edge may round a pixel a few levels differently.
+      // Antialiasing cut at a band's edge may round a few pixels a few levels differently.
       int worst = 0;
+      int differing = 0;
       for (int y = 0; y < whole.height(); ++y)
         for (int x = 0; x < whole.width(); ++x) {
           const QRgb a = read.pixel(x, y), b = whole.pixel(x, y);
-          worst = std::max({worst, std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                            std::abs(qBlue(a) - qBlue(b))});
+          const int d = std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                  std::abs(qBlue(a) - qBlue(b))});
+          worst = std::max(worst, d);
+          differing += d > 0;
         }
-      EXPECT_LE(worst, 8) << look.Zoom << " % in bands of " << rows;
+      EXPECT_LE(worst, 24) << look.Zoom << " % in bands of " << rows;
+      EXPECT_LE(differing, whole.width() * whole.height() / 1000) << look.Zoom << " % in bands of " << rows;
     }
   }
 }
