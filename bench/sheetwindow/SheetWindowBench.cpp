@@ -1,12 +1,15 @@
-// A sheet window (1000 x 700 pixels) on the busiest sheet of a medium synthetic project
+// A sheet window (1920 x 1080 pixels) on the busiest sheet of a medium synthetic project
 // (2,000 placed notes, 3,000 drawable links), its mouse handlers fed with recorded-like
-// paths offscreen. Each iteration is one mouse event or one repaint.
+// paths offscreen. Each iteration is one mouse event, one scroll or one repaint. Benchmarks
+// with a style argument run in the classic (0) and the smooth (1) drawing style side by side.
 //
-// --shots=DIR saves what the window shows at 20 %, 100 % and 200 % as PNG files.
+// --ratio=2 runs on a screen of pixel ratio 2 (the "ratio" counter shows the one in use).
+// --shots=DIR saves what the window shows at 20 %, 100 % and 200 % in both styles as PNG files.
 #include "Container.h"
 #include "DragObjects.h"
 #include "DrawSheet.h"
 #include "Items.h"
+#include "SheetDrawStyle.h"
 #include "SheetView.h"
 #include "VCanvas.h"
 #include "SyntheticProject.h"
@@ -30,24 +33,31 @@ TContainer& Project() {
   return *project;
 }
 
-// A window at the given zoom, scrolled to the middle of the sheet.
+constexpr int Width = 1920;
+constexpr int Height = 1080;
+
+TDrawStyle StyleArg(std::int64_t v) { return v ? TDrawStyle::Smooth : TDrawStyle::Classic; }
+
+// A window at the given zoom and style, scrolled to the middle of the sheet.
 struct TWindow {
-  explicit TWindow(int zoom) {
+  explicit TWindow(int zoom, TDrawStyle style = TDrawStyle::Classic) {
+    SetSheetDrawStyle(style);
     TSheetItem* sheet = Project().Sheet(0);
     sheet->SetZoom(zoom);
     Window = std::make_unique<TDrawSheet>();
     Window->setAttribute(Qt::WA_DeleteOnClose, false);
-    Window->resize(1000, 700);
+    Window->resize(Width, Height);
     Window->show();
     Window->DragRunner = [this](const std::shared_ptr<TDragObject>& d) { Drag = d; };
     Window->Open(&Project(), sheet);
     const QSize area = Window->PaintAreaSize();
-    Window->ScrollTo((area.width() - 1000) / 2, (area.height() - 700) / 2);
+    Window->ScrollTo((area.width() - Width) / 2, (area.height() - Height) / 2);
     Window->RefreshSheet(false);
   }
   ~TWindow() {
     Window.reset();
     Project().Sheet(0)->SetZoom(80);
+    SetSheetDrawStyle(TDrawStyle::Classic);
   }
   // Paint-area point of a viewport point.
   QPoint At(int vx, int vy) const {
@@ -56,13 +66,13 @@ struct TWindow {
   // A note whose box lies in the visible area, and a point inside it.
   QPoint NoteCentre() const {
     TSheetView& v = *Window->View;
-    for (int y = 100; y < 600; y += 7)
-      for (int x = 100; x < 900; x += 7) {
+    for (int y = 100; y < Height - 100; y += 7)
+      for (int x = 100; x < Width - 100; x += 7) {
         const QPoint p = At(x, y);
         if (v.NoteAt(p.x(), p.y()) && v.CornerAt(p.x(), p.y()) == 4)
           return p;
       }
-    return At(500, 350);
+    return At(Width / 2, Height / 2);
   }
   // A point on empty sheet near the top-left of the view (no note, no link).
   QPoint EmptyPoint() const {
@@ -79,8 +89,8 @@ struct TWindow {
   std::vector<QPoint> Sweep() const {
     std::vector<QPoint> path;
     for (int i = 0; i < 400; ++i) {
-      const int x = 20 + (i * 37) % 960;
-      const int y = 20 + (i * 23) % 660;
+      const int x = 20 + (i * 37) % (Width - 40);
+      const int y = 20 + (i * 23) % (Height - 40);
       path.push_back(At(x, y));
     }
     return path;
@@ -119,7 +129,7 @@ BENCHMARK(BM_HoverWithFocusedLink)->Arg(100)->Arg(20)->Unit(benchmark::kMicrosec
 
 // Dragging one note (or a group) over the sheet: the frame follows, the link offer is tested.
 void BM_DragNoteOver(benchmark::State& state) {
-  TWindow w(static_cast<int>(state.range(0)));
+  TWindow w(static_cast<int>(state.range(0)), StyleArg(state.range(2)));
   const bool group = state.range(1) != 0;
   QPoint n = w.NoteCentre();
   if (group) {
@@ -155,10 +165,13 @@ void BM_DragNoteOver(benchmark::State& state) {
   }
   w.Window->PB_SheetDragOver(drag, 0, 0, TDragState::Leave);
 }
-BENCHMARK(BM_DragNoteOver)->Args({100, 0})->Args({20, 0})->Args({20, 1})->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DragNoteOver)
+    ->ArgNames({"zoom", "group", "smooth"})
+    ->ArgsProduct({{100, 20}, {0, 1}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 void BM_RubberBand(benchmark::State& state) {
-  TWindow w(static_cast<int>(state.range(0)));
+  TWindow w(static_cast<int>(state.range(0)), StyleArg(state.range(1)));
   const QPoint a = w.EmptyPoint();
   w.Window->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, a.x(), a.y());
   w.Window->PB_SheetMouseDown(Qt::LeftButton, Qt::NoModifier, a.x(), a.y());
@@ -170,13 +183,16 @@ void BM_RubberBand(benchmark::State& state) {
   }
   w.Window->RubberBanding = false;
 }
-BENCHMARK(BM_RubberBand)->Arg(100)->Arg(20)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_RubberBand)
+    ->ArgNames({"zoom", "smooth"})
+    ->ArgsProduct({{100, 20}, {0, 1}})
+    ->Unit(benchmark::kMicrosecond);
 
 // The whole gesture of selecting every note of the sheet with a rubber band: press on the empty
 // corner, a sweep to the far corner, release (select and repaint). The selection is cleared
 // between iterations, untimed.
 void BM_RubberBandSelectAll(benchmark::State& state) {
-  TWindow w(static_cast<int>(state.range(0)));
+  TWindow w(static_cast<int>(state.range(0)), StyleArg(state.range(1)));
   w.Window->ScrollTo(0, 0);
   const QSize area = w.Window->PaintAreaSize();
   const QPoint end(area.width() - 1, area.height() - 1);
@@ -195,27 +211,41 @@ void BM_RubberBandSelectAll(benchmark::State& state) {
   }
   state.counters["selected"] = static_cast<double>(selected);
 }
-BENCHMARK(BM_RubberBandSelectAll)->Arg(20)->Arg(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RubberBandSelectAll)
+    ->ArgNames({"zoom", "smooth"})
+    ->ArgsProduct({{20, 10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
-// Zooming out from 80 % to 10 % in seven steps, each repainting the window.
+// Zooming out from 80 % to 10 % in seven steps until the window shows the result. With
+// "painted" each step is painted before the next comes (the user waits for each); without, the
+// steps come faster than the screen is painted (a held key, a spun wheel).
 void BM_ZoomOutSevenSteps(benchmark::State& state) {
-  TWindow w(80);
+  TWindow w(80, StyleArg(state.range(0)));
+  const bool eachPainted = state.range(1) != 0;
   for (auto _ : state) {
     state.PauseTiming();
     w.Window->SetZoom(80);
+    w.Window->PB_SheetPaint();
     state.ResumeTiming();
-    for (int k = 0; k < 7; ++k)
+    for (int k = 0; k < 7; ++k) {
       w.Window->ZoomOut();
+      if (eachPainted)
+        w.Window->PB_SheetPaint();
+    }
+    w.Window->PB_SheetPaint();
   }
   state.counters["zoom"] = w.Window->BufferCanvas->Zoom;
 }
-BENCHMARK(BM_ZoomOutSevenSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ZoomOutSevenSteps)
+    ->ArgNames({"smooth", "painted"})
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
 
 // Dragging a control handle of the focused link: two ghost curves and a stored offset per move.
 void BM_HandleDrag(benchmark::State& state) {
-  TWindow w(100);
+  TWindow w(100, StyleArg(state.range(0)));
   TLinkItem* link = nullptr;
-  const QRect visible(w.At(0, 0), QSize(1000, 700));
+  const QRect visible(w.At(0, 0), QSize(Width, Height));
   for (TPoolItem* item : Project().Sheet(0)->Links()) {
     auto* l = static_cast<TLinkItem*>(item);
     const TPosItem* p = Project().FindPosition(l->ToNote(), Project().Sheet(0));
@@ -230,7 +260,7 @@ void BM_HandleDrag(benchmark::State& state) {
   }
   w.Window->View->FocusLink(link);
   w.Window->HandleUnderMouse = 0;
-  const QPoint start = w.At(500, 350);
+  const QPoint start = w.At(Width / 2, Height / 2);
   w.Window->PB_SheetMouseDown(Qt::LeftButton, Qt::NoModifier, start.x(), start.y());
   const auto path = w.Sweep();
   std::size_t i = 0;
@@ -240,15 +270,35 @@ void BM_HandleDrag(benchmark::State& state) {
   }
   w.Window->PB_SheetMouseUp(Qt::LeftButton, Qt::NoModifier, start.x(), start.y());
 }
-BENCHMARK(BM_HandleDrag)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HandleDrag)->ArgName("smooth")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // A full repaint of the window: back buffer, sheet content, picture.
 void BM_Repaint(benchmark::State& state) {
-  TWindow w(static_cast<int>(state.range(0)));
+  TWindow w(static_cast<int>(state.range(0)), StyleArg(state.range(1)));
   for (auto _ : state)
     w.Window->RefreshSheet(false);
+  state.counters["ratio"] = w.Window->ScreenImage().devicePixelRatio();
 }
-BENCHMARK(BM_Repaint)->Arg(200)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Repaint)
+    ->ArgNames({"zoom", "smooth"})
+    ->ArgsProduct({{200, 100, 20, 10}, {0, 1}})
+    ->Unit(benchmark::kMillisecond);
+
+// Scrolling by 100 pixels down and back up, through the scroll bar, until the picture is
+// ready for the screen (the classic style repaints it whole, the smooth one moves it and
+// paints the uncovered strip).
+void BM_Scroll(benchmark::State& state) {
+  TWindow w(100, StyleArg(state.range(0)));
+  const int step = static_cast<int>(state.range(1));
+  int k = 0;
+  for (auto _ : state) {
+    const int d = (k++ % 2) ? -step : step;
+    w.Window->ScrollTo(w.Window->HorzPosition(), w.Window->VertPosition() + d);
+    w.Window->PB_SheetPaint();
+  }
+  state.counters["ratio"] = w.Window->ScreenImage().devicePixelRatio();
+}
+BENCHMARK(BM_Scroll)->ArgNames({"smooth", "pixels"})->ArgsProduct({{0, 1}, {100}})->Unit(benchmark::kMillisecond);
 
 // What a paint event costs between repaints: the picture copied to the paint area.
 void BM_PaintEvent(benchmark::State& state) {
@@ -280,18 +330,24 @@ BENCHMARK(BM_DropMove)->Arg(100)->Arg(20)->Unit(benchmark::kMillisecond);
 
 void SaveShots(const QString& dir) {
   QDir().mkpath(dir);
-  for (const int zoom : {20, 100, 200}) {
-    TWindow w(zoom);
-    QApplication::processEvents();
-    w.Window->PB_SheetPaint();
-    w.Window->grab().save(QStringLiteral("%1/busy-sheet-%2.png").arg(dir).arg(zoom));
-  }
+  for (const int smooth : {0, 1})
+    for (const int zoom : {20, 100, 200}) {
+      TWindow w(zoom, StyleArg(smooth));
+      QApplication::processEvents();
+      w.Window->PB_SheetPaint();
+      w.Window->grab().save(QStringLiteral("%1/busy-sheet-%2-%3.png")
+                                .arg(dir, smooth ? QStringLiteral("smooth") : QStringLiteral("classic"))
+                                .arg(zoom));
+    }
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
+  for (int i = 1; i < argc; ++i)
+    if (std::strncmp(argv[i], "--ratio=", 8) == 0)
+      qputenv("QT_SCALE_FACTOR", QByteArray(argv[i] + 8));
   QApplication app(argc, argv);
   for (int i = 1; i < argc; ++i)
     if (std::strncmp(argv[i], "--shots=", 8) == 0) {

@@ -249,3 +249,19 @@ TEST(SheetPicture, ChangingTheStyleRestylesOpenWindowsAndNewOnesFollow) {
   }
   EXPECT_EQ(first.DrawStyle(), TDrawStyle::Classic);
 }
+
+// Zoom steps leave the painting to the next paint; what the window then shows is the last zoom.
+TEST(SheetPicture, ZoomStepsArePaintedAtTheNextPaint) {
+  for (const TDrawStyle style : {TDrawStyle::Classic, TDrawStyle::Smooth}) {
+    TStyleScope scope(style);
+    TBigSheet f;
+    TDrawSheet& w = f.Open(f.Sheet, 80);
+    for (int k = 0; k < 3; ++k)
+      w.ZoomOut();
+    EXPECT_EQ(w.windowTitle(), "Worksheet - Ideas (50%)");
+    const QImage shown = w.PB_Sheet->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = FreshPicture(w);
+    EXPECT_EQ(shown.size(), fresh.size());
+    EXPECT_EQ(Difference(shown, fresh), QRect()) << int(style);
+  }
+}

@@ -86,7 +86,7 @@ void ShiftPixels(QImage& image, int dx, int dy) {
 }
 
 namespace {
-constexpr int StripMargin = 128;
+constexpr int StripMargin = 16;
 
 std::vector<TDrawSheet*>& Windows() {
   static std::vector<TDrawSheet*> windows;
@@ -279,9 +279,7 @@ void TDrawSheet::RefreshSheet(bool notifyOthers) {
   FOverlayDamage.clear();
   FPicture = TPictureKey{HorzPosition(), VertPosition(), BufferCanvas->Zoom, ratio, QSize(W, H)};
 
-  setWindowTitle(QStringLiteral("Worksheet - %1 (%2%)")
-                     .arg(FromCp1252(FSheet->Caption()))
-                     .arg(BufferCanvas->Zoom));
+  UpdateTitle();
   FStale = false;
   FRepainting = false;
   RestoreFeedback();
@@ -439,9 +437,31 @@ void TDrawSheet::ApplyZoom(const std::function<void(TVCanvas&)>& change, QPoint 
   FSheet->SetZoom(BufferCanvas->Zoom);
   UpdateScrollRanges();
   const double after = BufferCanvas->ScaleFactor;
+  FStale = true;
   ScrollTo(Nearest(sheetPoint.x() * after) - anchor.x(), Nearest(sheetPoint.y() * after) - anchor.y());
-  RefreshSheet(true);
+  // Only this window's picture changes. It is painted at the next paint, so that steps that come
+  // faster than the screen is painted (a held key, a wheel spun) cost one repaint, not one each.
+  UpdateTitle();
+  const TSheetWindowServices& s = SheetWindowServices();
+  if (s.RefreshNavigators)
+    s.RefreshNavigators(); // the sheet's stored zoom changed
+  PB_Sheet->update();
+  UpdatePopupMenu();
   SyncZoomCombo();
+}
+
+void TDrawSheet::UpdateTitle() {
+  setWindowTitle(QStringLiteral("Worksheet - %1 (%2%)")
+                     .arg(FromCp1252(FSheet->Caption()))
+                     .arg(BufferCanvas->Zoom));
+}
+
+const QImage& TDrawSheet::ScreenImage() const {
+  // A picture left stale (after a zoom step, a resize) is painted when it is asked for, as the
+  // next paint would.
+  if (FStale && Live())
+    const_cast<TDrawSheet*>(this)->RefreshSheet(false);
+  return FScreen;
 }
 
 static QPoint Centre(const QWidget* w) { return QPoint(w->width() / 2, w->height() / 2); }

@@ -139,7 +139,7 @@ public:
   QSize PaintAreaSize() const;
   // What the paint area shows now (the visible part), feedback included, at the pixel ratio of
   // the window's screen.
-  const QImage& ScreenImage() const { return FScreen; }
+  const QImage& ScreenImage() const;
   // Moves the picture after a scroll by (dx, dy) and paints only the strips it uncovered; false
   // when the picture has to be painted whole instead.
   bool ScrollPicture(int dx, int dy);
@@ -162,6 +162,7 @@ private:
 
   void CreateMenu();
   void UpdateScrollRanges();
+  void UpdateTitle();
   void ApplyZoom(const std::function<void(TVCanvas&)>& change, QPoint anchor);
   void Notify();
   void DrawBand();
