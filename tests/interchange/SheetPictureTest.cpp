@@ -152,6 +152,40 @@ TEST(SheetPicture, PngInBandsHasThePixelsOfTheWholePicture) {
   }
 }
 
+// The picture shows the sheet in the window's smooth style: the link ends in an arrowhead at the
+// box it points to and its line is antialiased; the classic style has neither.
+TEST(SheetPicture, PngIsInTheSmoothStyle) {
+  TInterchangeFixture f;
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("look.png"));
+  const auto reddish = [](QRgb p) { return qRed(p) > qGreen(p) + 60 && qRed(p) > qBlue(p) + 30; };
+  struct TLook {
+    int Head = 0;   // reddish pixels just before Beta's left edge, where the red link enters it
+    int Blends = 0; // reddish pixels along the line that are not pure red
+  };
+  const auto look = [&](bool smooth) {
+    TSheetPictureOptions options;
+    options.Smooth = smooth;
+    ExportSheetPicture(f.Project, f.Sheet, file, options);
+    const QImage image(file);
+    TLook l;
+    // Image (0, 0) is sheet point (20, 20).
+    for (int y = 192 - 20; y <= 214 - 20; ++y)
+      for (int x = 286 - 20; x < 300 - 20; ++x)
+        l.Head += reddish(image.pixel(x, y));
+    for (int y = 100 - 20; y < 190 - 20; ++y)
+      for (int x = 170 - 20; x < 280 - 20; ++x) {
+        const QRgb p = image.pixel(x, y) | 0xFF000000;
+        l.Blends += reddish(p) && p != 0xFFFF0000;
+      }
+    return l;
+  };
+  const TLook classic = look(false);
+  const TLook smooth = look(true);
+  EXPECT_GT(smooth.Head, classic.Head + 10) << "an arrowhead";
+  EXPECT_GT(smooth.Blends, classic.Blends + 50) << "an antialiased line";
+}
+
 // A file that cannot be written is refused with its name; one that exists is replaced only by a
 // complete picture.
 TEST(SheetPicture, PngWriteFailureKeepsTheOldFile) {
