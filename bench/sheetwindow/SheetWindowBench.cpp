@@ -298,7 +298,7 @@ void BM_Scroll(benchmark::State& state) {
   }
   state.counters["ratio"] = w.Window->ScreenImage().devicePixelRatio();
 }
-BENCHMARK(BM_Scroll)->ArgNames({"smooth", "pixels"})->ArgsProduct({{0, 1}, {100}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Scroll)->ArgNames({"smooth", "pixels"})->ArgsProduct({{0, 1}, {100, 1}})->Unit(benchmark::kMillisecond);
 
 // What a paint event costs between repaints: the picture copied to the paint area.
 void BM_PaintEvent(benchmark::State& state) {

@@ -236,11 +236,16 @@ TEST(SheetPicture, SmoothDragFrameFollowsThePointerAndLeavesWithIt) {
 
 TEST(SheetPicture, ChangingTheStyleRestylesOpenWindowsAndNewOnesFollow) {
   TWindowFixture f;
-  f.Note("A", 20, 30);
+  TNoteItem* a = f.Note("A", 20, 30);
+  TNoteItem* b = f.Note("B", 250, 150);
+  f.Link(a, b, 0);
   TDrawSheet& first = f.Open();
   EXPECT_EQ(first.DrawStyle(), TDrawStyle::Classic);
+  const QImage classic = FreshPicture(first);
   {
     TStyleScope scope(TDrawStyle::Smooth);
+    // Repainted at once in the new style: the curve is antialiased now.
+    EXPECT_NE(Difference(first.ScreenImage(), classic), QRect());
     EXPECT_EQ(first.BufferCanvas->Style, TDrawStyle::Smooth);
     EXPECT_EQ(first.ScreenCanvas->Style, TDrawStyle::Smooth);
     TDrawSheet& second = f.Open();
@@ -248,6 +253,7 @@ TEST(SheetPicture, ChangingTheStyleRestylesOpenWindowsAndNewOnesFollow) {
     EXPECT_EQ(second.ScreenCanvas->Style, TDrawStyle::Smooth);
   }
   EXPECT_EQ(first.DrawStyle(), TDrawStyle::Classic);
+  EXPECT_EQ(Difference(first.ScreenImage(), classic), QRect());
 }
 
 // Zoom steps leave the painting to the next paint; what the window then shows is the last zoom.
