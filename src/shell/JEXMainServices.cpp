@@ -144,7 +144,8 @@ void TJEXMain::StartUp() {
 
   OpenLastProject();
   AttachProjectToNavigators();
-  CB_Zoom->setCurrentText(QStringLiteral("100%"));
+  // The zoom list shows the zoom of the sheet window in front; there is none yet.
+  CB_Zoom->setCurrentIndex(-1);
 
   // The start window closes on the first tick at which it is ready; the project is open by now.
   if (FStartForm->ReadyToClose)

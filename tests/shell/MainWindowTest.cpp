@@ -46,7 +46,7 @@ TEST_F(MainWindowTest, FirstStartShowsTheWindowAndWritesThePlacement) {
   EXPECT_EQ(main.StartForm(), nullptr);
   EXPECT_EQ(main.StartProgressBar, nullptr);
   EXPECT_EQ(main.windowTitle(), "JEX - Noname.jex");
-  EXPECT_EQ(main.CB_Zoom->currentText(), "100%");
+  EXPECT_EQ(main.CB_Zoom->currentText(), "") << "no sheet window, no zoom to show";
   EXPECT_EQ(main.Project().RelationCount(), 3);
   EXPECT_EQ(main.pos(), QPoint(95, 65));
   EXPECT_EQ(main.size(), QSize(960, 710));
