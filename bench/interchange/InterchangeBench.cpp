@@ -52,6 +52,15 @@ void BM_PngEncode(benchmark::State& state) {
 }
 BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 
+// The PNG file by band height (rows): taller bands paint the links that cross them fewer times,
+// shorter ones start compressing sooner and hold less in memory.
+void BM_PngBandRows(benchmark::State& state) {
+  const QString file = Busy().Folder.filePath(QStringLiteral("bands.png"));
+  for (auto _ : state)
+    WriteSheetPng(Busy().Project, Busy().Sheet, file, TSheetPictureOptions{}, static_cast<int>(state.range(0)));
+}
+BENCHMARK(BM_PngBandRows)->Arg(128)->Arg(512)->Arg(2048)->Arg(32767)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
+
 void BM_ExportFile(benchmark::State& state, const char* suffix) {
   const QString file = Busy().Folder.filePath(QStringLiteral("busy.") + QLatin1String(suffix));
   TSheetPictureOptions options;
