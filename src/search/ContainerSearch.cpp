@@ -198,7 +198,7 @@ void TContainerSearch::SearchNotes() {
     }
     for (std::size_t k = 0; hit && k < 4; ++k) {
       if (!textPresence[k] || text.Terms[k].Empty) continue;
-      const std::string& value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
+      const std::string_view value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
                                                     : FTexts->Lower(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)});
       hit = FieldTest(text.Terms[k], value);
     }
@@ -224,7 +224,7 @@ void TContainerSearch::SearchSheets() {
     if (captionPresent) {
       hit = FieldTest(caption.Terms[0], cased.Of(sheet->Caption(), caption.CaseSensitive));
       if (!hit && FIncludeDescription) {
-        const std::string& d = caption.CaseSensitive
+        const std::string_view d = caption.CaseSensitive
                                    ? FTexts->Plain(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)})
                                    : FTexts->Lower(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)});
         hit = FieldTest(caption.Terms[0], d);
@@ -295,7 +295,7 @@ void TContainerSearch::SearchGlobal() {
       if (!hit && caption.AnyPresent) hit = AllFieldTests(caption, cased.Of(note->Caption(), caption.CaseSensitive));
       if (!hit && usePlacement) hit = placementHit(NotePlacementBits(note, FProject->SheetPool(), sheetBits));
       if (!hit && text.AnyPresent) {
-        const std::string& value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
+        const std::string_view value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
                                                       : FTexts->Lower(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)});
         hit = AllFieldTests(text, value);
       }
@@ -318,7 +318,7 @@ void TContainerSearch::SearchGlobal() {
       if (!hit && caption.AnyPresent) {
         hit = AllFieldTests(caption, cased.Of(sheet->Caption(), caption.CaseSensitive));
         if (!hit) {
-          const std::string& d = caption.CaseSensitive
+          const std::string_view d = caption.CaseSensitive
                                      ? FTexts->Plain(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)})
                                      : FTexts->Lower(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)});
           hit = AllFieldTests(caption, d);

@@ -18,7 +18,7 @@ enum class TExportMode { Small, Big };
 // "ExBig" is the big mode; anything else (also an empty mode) the small one.
 TExportMode ExportModeOf(std::string_view mode);
 
-// Every file of an export of base (folder + '/' + file name), in the order they are written.
+// Every file of an export of base (folder + '/' + file name).
 struct TExportFiles {
   std::string Header;          // .jex
   std::string Sheets;          // the loader's sheet file

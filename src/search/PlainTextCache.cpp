@@ -8,16 +8,17 @@ TPlainTextCache::TEntry& TPlainTextCache::Entry(const void* item, std::uint64_t 
   return Refresh(FEntries[item], stamp, rich);
 }
 
-TPlainTextCache::TEntry& TPlainTextCache::Entry(const void* item, std::uint64_t stamp, const std::string& rich,
-                                                TPlace place) {
-  if (place.Lane < 0 || place.Lane >= LaneCount) return Entry(item, stamp, rich);
+TPlainTextCache::TSlot& TPlainTextCache::Slot(const void* item, std::uint64_t stamp, const std::string& rich,
+                                              TPlace place) {
   auto& places = FPlaces[static_cast<std::size_t>(place.Lane)];
-  if (place.Pos < places.size() && places[place.Pos].first == item)
-    return Refresh(*places[place.Pos].second, stamp, rich);
-  TEntry& e = FEntries[item];
-  if (place.Pos >= places.size()) places.resize(place.Pos + 1, {nullptr, nullptr});
-  places[place.Pos] = {item, &e};
-  return Refresh(e, stamp, rich);
+  if (place.Pos >= places.size()) places.resize(place.Pos + 1);
+  TSlot& slot = places[place.Pos];
+  // Stamp 0 is an item that keeps none: its entry is rebuilt every time.
+  if (slot.Item == item && slot.Stamp == stamp && stamp != 0) return slot;
+  TEntry& e = slot.Item == item ? *slot.Entry : FEntries[item];
+  Refresh(e, stamp, rich);
+  slot = {item, &e, stamp, e.Plain, e.Lower, e.HasLower};
+  return slot;
 }
 
 TPlainTextCache::TEntry& TPlainTextCache::Refresh(TEntry& e, std::uint64_t stamp, const std::string& rich) {
@@ -40,14 +41,19 @@ const std::string& TPlainTextCache::Lower(const void* item, std::uint64_t stamp,
   return LowerOf(Entry(item, stamp, rich));
 }
 
-const std::string& TPlainTextCache::Plain(const void* item, std::uint64_t stamp, const std::string& rich,
-                                          TPlace place) {
-  return Entry(item, stamp, rich, place).Plain;
+std::string_view TPlainTextCache::Plain(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place) {
+  if (place.Lane < 0 || place.Lane >= LaneCount) return Plain(item, stamp, rich);
+  return Slot(item, stamp, rich, place).Plain;
 }
 
-const std::string& TPlainTextCache::Lower(const void* item, std::uint64_t stamp, const std::string& rich,
-                                          TPlace place) {
-  return LowerOf(Entry(item, stamp, rich, place));
+std::string_view TPlainTextCache::Lower(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place) {
+  if (place.Lane < 0 || place.Lane >= LaneCount) return Lower(item, stamp, rich);
+  TSlot& slot = Slot(item, stamp, rich, place);
+  if (!slot.HasLower) {
+    slot.Lower = LowerOf(*slot.Entry);
+    slot.HasLower = true;
+  }
+  return slot.Lower;
 }
 
 const std::string& TPlainTextCache::LowerOf(TEntry& e) {

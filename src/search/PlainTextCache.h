@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -38,8 +39,9 @@ public:
     int Lane = 0;
     std::size_t Pos = 0;
   };
-  const std::string& Plain(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
-  const std::string& Lower(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
+  // The views stay valid until the cache is next used.
+  std::string_view Plain(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
+  std::string_view Lower(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
 
   // Drops the entries of items for which `live` is false (deleted items).
   void Retain(const std::function<bool(const void*)>& live);
@@ -60,7 +62,17 @@ private:
     std::string Lower;
   };
   TEntry& Entry(const void* item, std::uint64_t stamp, const std::string& rich);
-  TEntry& Entry(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
+  // What a search met at a position: the texts are read from here without touching the entry
+  // while the item and its stamp are the same.
+  struct TSlot {
+    const void* Item = nullptr;
+    TEntry* Entry = nullptr;
+    std::uint64_t Stamp = 0;
+    std::string_view Plain;
+    std::string_view Lower;
+    bool HasLower = false;
+  };
+  TSlot& Slot(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
   const std::string& LowerOf(TEntry& e);
   TEntry& Refresh(TEntry& e, std::uint64_t stamp, const std::string& rich);
 
@@ -68,6 +80,6 @@ private:
   // Node-based: entry addresses stay valid while other entries come and go; FPlaces relies on it
   // and is emptied whenever entries are erased.
   std::unordered_map<const void*, TEntry> FEntries;
-  std::array<std::vector<std::pair<const void*, TEntry*>>, LaneCount> FPlaces;
+  std::array<std::vector<TSlot>, LaneCount> FPlaces;
   std::uint64_t FConversions = 0;
 };
