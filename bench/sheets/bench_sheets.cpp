@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -60,6 +61,37 @@ BENCHMARK(BM_Paint)
     ->Args({100, 8079, 8919, 1})
     ->Args({100, 4000, 4000, 0})
     ->Args({20, 0, 0, 1})
+    ->Unit(benchmark::kMillisecond);
+
+// Both drawing styles side by side, at a device pixel ratio of 1 and 2: the window paints a 2x
+// screen into an image of twice the pixels with the painter in the same logical units.
+// args: style (0 classic, 1 smooth), ratio, zoom, left, top
+void BM_PaintStyle(benchmark::State& state) {
+  const int ratio = static_cast<int>(state.range(1));
+  QImage image(1920 * ratio, 1080 * ratio, QImage::Format_RGB32);
+  image.setDevicePixelRatio(ratio);
+  QPainter painter(&image);
+  TVCanvas canvas(&painter);
+  canvas.Style = state.range(0) ? TDrawStyle::Smooth : TDrawStyle::Classic;
+  canvas.SetZoom(static_cast<int>(state.range(2)));
+  canvas.OffsetX = -static_cast<int>(state.range(3));
+  canvas.OffsetY = -static_cast<int>(state.range(4));
+  TSheetView view(&Busy().Project, Busy().Sheet, &canvas);
+  for (auto _ : state) {
+    painter.fillRect(QRect(0, 0, 1920, 1080), Qt::white);
+    view.Paint();
+  }
+  state.SetLabel(std::string(state.range(0) ? "smooth" : "classic") + " x" + std::to_string(ratio));
+}
+BENCHMARK(BM_PaintStyle)
+    ->ArgNames({"smooth", "ratio", "zoom", "left", "top"})
+    ->Args({0, 1, 100, 4000, 4000})
+    ->Args({1, 1, 100, 4000, 4000})
+    ->Args({0, 2, 100, 4000, 4000})
+    ->Args({1, 2, 100, 4000, 4000})
+    ->Args({0, 1, 20, 0, 0})
+    ->Args({1, 1, 20, 0, 0})
+    ->Args({1, 2, 20, 0, 0})
     ->Unit(benchmark::kMillisecond);
 
 // Scrolling through the middle of the sheet: every repaint shows the view a little further on,

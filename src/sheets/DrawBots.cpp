@@ -347,7 +347,6 @@ void TLinkDrawBot::Draw() {
   TVCanvas& c = *Canvas;
   const TBSpline& s = *Spline;
   const bool smooth = c.Smooth() && !Xor;
-
   if (DrawCurve) {
     c.Pen->SetWidth(Link->LineWidth());
     if (Xor) {
@@ -466,19 +465,32 @@ void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
   }
   const double k = c.ScaleFactor;
   // Lines of an odd pixel width centred on pixel centres stay sharp where they run level.
-  const double centre = c.Canvas->pen().width() % 2 ? 0.5 : 0.0;
+  const double centre = c.LineCentre();
   const double dx = c.OffsetX + centre, dy = c.OffsetY + centre;
   QPointF points[SplineSamples];
   int n = 0;
   // On a grid of 1/16 pixel: single-precision noise would otherwise leave a straight level
   // line a hair off the pixel centre, and antialiasing would smear it over two rows.
   const auto snap = [](double v) { return std::round(v * 16) / 16; };
-  for (int i = 0; i < SplineSamples; ++i) {
-    const QPointF d(snap(cache.CurveF[i].x() * k + dx), snap(cache.CurveF[i].y() * k + dy));
-    if (n == 0 || i == SplineSamples - 1 ||
-        std::abs(d.x() - points[n - 1].x()) + std::abs(d.y() - points[n - 1].y()) >= 0.5)
-      points[n++] = d;
+  QPointF mapped[SplineSamples];
+  for (int i = 0; i < SplineSamples; ++i)
+    mapped[i] = QPointF(snap(cache.CurveF[i].x() * k + dx), snap(cache.CurveF[i].y() * k + dy));
+  // A sample is left out where the line from the last one kept to the next passes within a
+  // small fraction of a pixel of it: long gentle stretches of a curve need few segments.
+  const double tolerance = 0.15;
+  points[n++] = mapped[0];
+  for (int i = 1; i + 1 < SplineSamples; ++i) {
+    const QPointF& a = points[n - 1];
+    const QPointF& b = mapped[i + 1];
+    const QPointF& q = mapped[i];
+    const double ex = b.x() - a.x(), ey = b.y() - a.y();
+    const double len2 = ex * ex + ey * ey;
+    const double cross = (q.x() - a.x()) * ey - (q.y() - a.y()) * ex;
+    if (len2 == 0 || cross * cross > tolerance * tolerance * len2 ||
+        (q.x() - a.x()) * ex + (q.y() - a.y()) * ey < 0)
+      points[n++] = q;
   }
+  points[n++] = mapped[SplineSamples - 1];
   StrokeVisible(points, n);
 }
 

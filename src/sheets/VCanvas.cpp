@@ -18,7 +18,7 @@ QColor ColorFromBgr(std::uint32_t bgr) {
 // A pen wider than one pixel ends and joins round, as wide pens on the original surface did;
 // a one-pixel pen leaves out the end pixel of every line.
 static void ApplyCaps(QPen& pen) {
-  if (pen.width() > 1) {
+  if (pen.widthF() > 1) {
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
   } else {
@@ -28,10 +28,19 @@ static void ApplyCaps(QPen& pen) {
 }
 
 void TVPen::SetWidth(int w) {
+  QPen p = Pen->pen();
+  if (Owner && Owner->Smooth()) {
+    // The scaled width as it is, but never under one pixel of the device (half a unit on a
+    // 2x surface painted in 1x units).
+    const double device = Owner->DeviceScale();
+    p.setWidthF(std::max(w * ScaleFactor, device > 0 ? 1.0 / device : 1.0));
+    ApplyCaps(p);
+    Pen->setPen(p);
+    return;
+  }
   int d = Nearest(w * ScaleFactor);
   if (d < 1)
     d = 1;
-  QPen p = Pen->pen();
   p.setWidth(d);
   ApplyCaps(p);
   Pen->setPen(p);
@@ -95,6 +104,7 @@ QFont TVCanvas::BaseFont() {
 
 TVCanvas::TVCanvas(QPainter* canvas)
     : Canvas(canvas), Pen(std::make_unique<TVPen>(canvas)), FBrush(canvas) {
+  Pen->Owner = this;
   Canvas->setFont(BaseFont());
   // Hatch gaps stay transparent.
   Canvas->setBackgroundMode(Qt::TransparentMode);
@@ -124,6 +134,20 @@ void TVCanvas::ZoomOut() {
     SetZoom(10);
 }
 
+static double ScaleOf(const QTransform& t) {
+  return t.type() <= QTransform::TxTranslate ? 1.0 : std::sqrt(std::abs(t.determinant()));
+}
+
+double TVCanvas::DeviceScale() const { return ScaleOf(Canvas->deviceTransform()); }
+
+double TVCanvas::LineCentre() const {
+  const double device = DeviceScale();
+  if (device <= 0)
+    return 0;
+  const long pixels = std::max(1L, std::lround(Canvas->pen().widthF() * device));
+  return pixels % 2 ? 0.5 / device : 0.0;
+}
+
 static bool XorPen(const QPainter& p) {
   return p.compositionMode() == QPainter::RasterOp_SourceXorDestination;
 }
@@ -144,20 +168,25 @@ void TVCanvas::Rectangle(int x1, int y1, int x2, int y2) {
   const QBrush brush = Canvas->brush();
   PrepareSmooth();
   if (Smooth() && !XorPen(*Canvas)) {
-    // The outline lies inside the box on the same pixels as the classic one; its edges on
-    // pixel boundaries keep it sharp under antialiasing.
-    if (brush.style() != Qt::NoBrush) {
-      Canvas->setPen(Qt::NoPen);
-      Canvas->drawRect(r);
-      Canvas->setPen(pen);
-    }
-    if (pen.style() != Qt::NoPen) {
+    // The outline lies inside the box on the same pixels as the classic one. Everything here
+    // lies on whole pixels, so it is filled as rectangles, sharp and without the rasterizer.
+    if (brush.style() != Qt::NoBrush)
+      Canvas->fillRect(r, brush);
+    if (pen.style() == Qt::SolidLine) {
+      const int w = std::max(1, pen.width());
+      const QColor colour = pen.color();
+      if (r.width() <= 2 * w || r.height() <= 2 * w) {
+        Canvas->fillRect(r, colour);
+      } else {
+        Canvas->fillRect(QRect(r.left(), r.top(), r.width(), w), colour);
+        Canvas->fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), colour);
+        Canvas->fillRect(QRect(r.left(), r.top() + w, w, r.height() - 2 * w), colour);
+        Canvas->fillRect(QRect(r.right() - w + 1, r.top() + w, w, r.height() - 2 * w), colour);
+      }
+    } else if (pen.style() != Qt::NoPen) {
       const double half = pen.widthF() / 2;
       Canvas->setBrush(Qt::NoBrush);
-      if (r.width() <= pen.widthF() || r.height() <= pen.widthF())
-        Canvas->fillRect(r, pen.color());
-      else
-        Canvas->drawRect(QRectF(r).adjusted(half, half, -half, -half));
+      Canvas->drawRect(QRectF(r).adjusted(half, half, -half, -half));
       Canvas->setBrush(brush);
     }
     return;
@@ -237,7 +266,7 @@ void TVCanvas::PolylineDevice(const QPoint* points, int count) {
   if (Smooth() && Canvas->testRenderHint(QPainter::Antialiasing)) {
     // Lines of an odd pen width are centred on pixel centres, so that level and upright
     // ones stay sharp.
-    const double c = Canvas->pen().width() % 2 ? 0.5 : 0.0;
+    const double c = LineCentre();
     QPointF moved[64];
     for (int start = 0; start + 1 < count; start += 63) {
       const int n = std::min(64, count - start);
@@ -258,7 +287,27 @@ void TVCanvas::PolylineDeviceF(const QPointF* points, int count) {
   if (count < 2)
     return;
   PrepareSmooth();
-  Canvas->drawPolyline(points, count);
+  const QPen pen = Canvas->pen();
+  const double scale = DeviceScale();
+  if (pen.style() != Qt::SolidLine || pen.widthF() * scale <= 1.0 ||
+      !Canvas->testRenderHint(QPainter::Antialiasing)) {
+    Canvas->drawPolyline(points, count);
+    return;
+  }
+  // A wide polyline goes through the general stroker, which works out round joins with
+  // trigonometry at every sample; separate segments with square ends are filled directly and
+  // their ends close the small bends of a sampled curve.
+  QPen square = pen;
+  square.setCapStyle(Qt::SquareCap);
+  Canvas->setPen(square);
+  QLineF lines[64];
+  for (int start = 0; start + 1 < count; start += 64) {
+    const int n = std::min(64, count - 1 - start);
+    for (int i = 0; i < n; ++i)
+      lines[i] = QLineF(points[start + i], points[start + i + 1]);
+    Canvas->drawLines(lines, n);
+  }
+  Canvas->setPen(pen);
 }
 
 // Sheet text is drawn in Arial whatever the surface's font family; it is measured in the same
@@ -363,18 +412,13 @@ void TVCanvas::HaloTextOut(int x, int y, const QString& text, std::uint32_t halo
     return;
   }
   const TFontState& font = FontState();
-  const double pad = std::max(1.5, font.PixelHeight * 0.2);
-  const QRectF box(MapX(x) - pad, MapY(y), DrawnTextWidth(text) + 2 * pad, font.DrawnHeight);
-  const QPen pen = Canvas->pen();
-  const QBrush brush = Canvas->brush();
+  // A plain rectangle on whole pixels: as good at this size as a rounded one, and a fill of
+  // a few rows instead of a trip through the rasterizer for every label.
+  const int pad = std::max(2, Nearest(font.PixelHeight * 0.2));
+  const QRect box(MapX(x) - pad, MapY(y), DrawnTextWidth(text) + 2 * pad, font.DrawnHeight);
   const auto mode = Canvas->compositionMode();
   Canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  Canvas->setRenderHint(QPainter::Antialiasing, true);
-  Canvas->setPen(Qt::NoPen);
-  Canvas->setBrush(ColorFromBgr(halo));
-  Canvas->drawRoundedRect(box, pad, pad);
-  Canvas->setPen(pen);
-  Canvas->setBrush(brush);
+  Canvas->fillRect(box, ColorFromBgr(halo));
   Canvas->setCompositionMode(mode);
   TextOut(x, y, text);
 }

@@ -45,6 +45,8 @@ public:
 
   double ScaleFactor = 1.0;
   QPainter* Pen; // not owned
+  // The canvas the pen belongs to, for its drawing style; none for a pen on its own.
+  const class TVCanvas* Owner = nullptr;
 
   void SetWidth(int w);
   void SetMode(TPenMode m);
@@ -126,6 +128,11 @@ public:
   QRect PaintArea() const;
 
   bool Smooth() const { return Style == TDrawStyle::Smooth; }
+  // Device pixels per logical unit of the painter (2 on a 2x image painted in 1x units).
+  double DeviceScale() const;
+  // Smooth style: how far to move a line off whole units so that, at the current pen width,
+  // it covers whole device pixels where it runs level or upright.
+  double LineCentre() const;
   // Smooth style: whether text at the current font and zoom is high enough to be read; what
   // cannot be read is left out.
   bool TextReadable() const;
