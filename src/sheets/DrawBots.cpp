@@ -471,13 +471,18 @@ void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
   int n = 0;
   // On a grid of 1/16 pixel: single-precision noise would otherwise leave a straight level
   // line a hair off the pixel centre, and antialiasing would smear it over two rows.
-  const auto snap = [](double v) { return std::round(v * 16) / 16; };
+  // Ties round the same way wherever the picture's origin lies, so that a strip painted on its
+  // own matches the whole picture.
+  const auto snap = [](double v) { return std::floor(v * 16 + 0.5) / 16; };
   QPointF mapped[SplineSamples];
   for (int i = 0; i < SplineSamples; ++i)
     mapped[i] = QPointF(snap(cache.CurveF[i].x() * k + dx), snap(cache.CurveF[i].y() * k + dy));
   // A sample is left out where the line from the last one kept to the next passes within a
   // small fraction of a pixel of it: long gentle stretches of a curve need few segments.
+  // Segments stay short all the same: where the painter cuts one at the edge of the image, the
+  // cut moves its pixels a little, and only near that edge, as in a picture painted in strips.
   const double tolerance = 0.15;
+  const double longest2 = 48.0 * 48.0;
   points[n++] = mapped[0];
   for (int i = 1; i + 1 < SplineSamples; ++i) {
     const QPointF& a = points[n - 1];
@@ -486,7 +491,7 @@ void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
     const double ex = b.x() - a.x(), ey = b.y() - a.y();
     const double len2 = ex * ex + ey * ey;
     const double cross = (q.x() - a.x()) * ey - (q.y() - a.y()) * ex;
-    if (len2 == 0 || cross * cross > tolerance * tolerance * len2 ||
+    if (len2 == 0 || len2 > longest2 || cross * cross > tolerance * tolerance * len2 ||
         (q.x() - a.x()) * ex + (q.y() - a.y()) * ey < 0)
       points[n++] = q;
   }

@@ -288,26 +288,44 @@ void TVCanvas::PolylineDeviceF(const QPointF* points, int count) {
     return;
   PrepareSmooth();
   const QPen pen = Canvas->pen();
-  const double scale = DeviceScale();
-  if (pen.style() != Qt::SolidLine || pen.widthF() * scale <= 1.0 ||
+  if (pen.style() != Qt::SolidLine || pen.widthF() * DeviceScale() <= 1.0 ||
       !Canvas->testRenderHint(QPainter::Antialiasing)) {
     Canvas->drawPolyline(points, count);
     return;
   }
-  // A wide polyline goes through the general stroker, which works out round joins with
-  // trigonometry at every sample; separate segments with square ends are filled directly and
-  // their ends close the small bends of a sampled curve.
+  // A wide polyline stroked whole works out a round join with trigonometry at every sample.
+  // Segments wholly inside the paint area are filled one by one with square ends, which close
+  // the small bends of a sampled curve. Those the area's edge cuts are stroked as before: the
+  // painter cuts a lone segment by moving its end, which would shift its pixels a little all
+  // along, and a picture painted in strips would not match one painted whole.
+  const double reach = pen.widthF() + 2;
+  const QRectF inner = QRectF(PaintArea()).adjusted(reach, reach, -reach, -reach);
+  const auto inside = [&inner](const QPointF& p) {
+    return inner.left() <= p.x() && p.x() <= inner.right() && inner.top() <= p.y() &&
+           p.y() <= inner.bottom();
+  };
   QPen square = pen;
   square.setCapStyle(Qt::SquareCap);
-  Canvas->setPen(square);
   QLineF lines[64];
-  for (int start = 0; start + 1 < count; start += 64) {
-    const int n = std::min(64, count - 1 - start);
-    for (int i = 0; i < n; ++i)
-      lines[i] = QLineF(points[start + i], points[start + i + 1]);
-    Canvas->drawLines(lines, n);
+  int i = 0;
+  while (i + 1 < count) {
+    int j = i;
+    if (inside(points[i]) && inside(points[i + 1])) {
+      Canvas->setPen(square);
+      while (j + 1 < count && inside(points[j + 1])) {
+        int n = 0;
+        for (; n < 64 && j + 1 < count && inside(points[j + 1]); ++n, ++j)
+          lines[n] = QLineF(points[j], points[j + 1]);
+        Canvas->drawLines(lines, n);
+      }
+      Canvas->setPen(pen);
+    } else {
+      while (j + 1 < count && !(inside(points[j]) && inside(points[j + 1])))
+        ++j;
+      Canvas->drawPolyline(points + i, j - i + 1);
+    }
+    i = j;
   }
-  Canvas->setPen(pen);
 }
 
 // Sheet text is drawn in Arial whatever the surface's font family; it is measured in the same
