@@ -477,23 +477,56 @@ void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
   QPointF mapped[SplineSamples];
   for (int i = 0; i < SplineSamples; ++i)
     mapped[i] = QPointF(snap(cache.CurveF[i].x() * k + dx), snap(cache.CurveF[i].y() * k + dy));
-  // A sample is left out where the line from the last one kept to the next passes within a
-  // small fraction of a pixel of it: long gentle stretches of a curve need few segments.
-  // Segments stay short all the same: where the painter cuts one at the edge of the image, the
-  // cut moves its pixels a little, and only near that edge, as in a picture painted in strips.
-  const double tolerance = 0.15;
+  // Lines of one device pixel go through the painter's fast line drawing, which cuts a
+  // segment at the edge of the image by moving its end: the cut segment's pixels shift a
+  // little all along, and a picture painted in strips or bands must match one painted whole.
+  // They keep their short segments (only samples closer than half a pixel are left out).
+  if (c.Canvas->pen().widthF() * c.DeviceScale() <= 1.0) {
+    for (int i = 0; i < SplineSamples; ++i)
+      if (n == 0 || i == SplineSamples - 1 ||
+          std::abs(mapped[i].x() - points[n - 1].x()) + std::abs(mapped[i].y() - points[n - 1].y()) >= 0.5)
+        points[n++] = mapped[i];
+    StrokeVisible(points, n);
+    return;
+  }
+  // Wider lines are stroked as an outline, which the painter cuts exactly; each join costs it
+  // trigonometry, so samples are left out where the chord from the last one kept to the next
+  // candidate passes within a small fraction of a pixel of every sample between them. Segments
+  // stay short all the same: the painter fills an outline far slower when it reaches far
+  // outside the image.
+  const double tolerance = 0.2;
   const double longest2 = 48.0 * 48.0;
-  points[n++] = mapped[0];
-  for (int i = 1; i + 1 < SplineSamples; ++i) {
-    const QPointF& a = points[n - 1];
-    const QPointF& b = mapped[i + 1];
-    const QPointF& q = mapped[i];
+  const auto near = [&](int from, int to) {
+    const QPointF& a = mapped[from];
+    const QPointF& b = mapped[to];
     const double ex = b.x() - a.x(), ey = b.y() - a.y();
     const double len2 = ex * ex + ey * ey;
-    const double cross = (q.x() - a.x()) * ey - (q.y() - a.y()) * ex;
-    if (len2 == 0 || len2 > longest2 || cross * cross > tolerance * tolerance * len2 ||
-        (q.x() - a.x()) * ex + (q.y() - a.y()) * ey < 0)
-      points[n++] = q;
+    if (len2 > longest2)
+      return false;
+    if (len2 == 0) {
+      for (int k = from + 1; k < to; ++k) {
+        const QPointF d = mapped[k] - a;
+        if (d.x() * d.x() + d.y() * d.y() > tolerance * tolerance)
+          return false;
+      }
+      return true;
+    }
+    for (int k = from + 1; k < to; ++k) {
+      const QPointF& q = mapped[k];
+      const double cross = (q.x() - a.x()) * ey - (q.y() - a.y()) * ex;
+      const double dot = (q.x() - a.x()) * ex + (q.y() - a.y()) * ey;
+      if (cross * cross > tolerance * tolerance * len2 || dot < 0 || dot > len2)
+        return false;
+    }
+    return true;
+  };
+  points[n++] = mapped[0];
+  int anchor = 0;
+  for (int i = 1; i + 1 < SplineSamples; ++i) {
+    if (!near(anchor, i + 1)) {
+      points[n++] = mapped[i];
+      anchor = i;
+    }
   }
   points[n++] = mapped[SplineSamples - 1];
   StrokeVisible(points, n);

@@ -287,45 +287,9 @@ void TVCanvas::PolylineDeviceF(const QPointF* points, int count) {
   if (count < 2)
     return;
   PrepareSmooth();
-  const QPen pen = Canvas->pen();
-  if (pen.style() != Qt::SolidLine || pen.widthF() * DeviceScale() <= 1.0 ||
-      !Canvas->testRenderHint(QPainter::Antialiasing)) {
-    Canvas->drawPolyline(points, count);
-    return;
-  }
-  // A wide polyline stroked whole works out a round join with trigonometry at every sample.
-  // Segments wholly inside the paint area are filled one by one with square ends, which close
-  // the small bends of a sampled curve. Those the area's edge cuts are stroked as before: the
-  // painter cuts a lone segment by moving its end, which would shift its pixels a little all
-  // along, and a picture painted in strips would not match one painted whole.
-  const double reach = pen.widthF() + 2;
-  const QRectF inner = QRectF(PaintArea()).adjusted(reach, reach, -reach, -reach);
-  const auto inside = [&inner](const QPointF& p) {
-    return inner.left() <= p.x() && p.x() <= inner.right() && inner.top() <= p.y() &&
-           p.y() <= inner.bottom();
-  };
-  QPen square = pen;
-  square.setCapStyle(Qt::SquareCap);
-  QLineF lines[64];
-  int i = 0;
-  while (i + 1 < count) {
-    int j = i;
-    if (inside(points[i]) && inside(points[i + 1])) {
-      Canvas->setPen(square);
-      while (j + 1 < count && inside(points[j + 1])) {
-        int n = 0;
-        for (; n < 64 && j + 1 < count && inside(points[j + 1]); ++n, ++j)
-          lines[n] = QLineF(points[j], points[j + 1]);
-        Canvas->drawLines(lines, n);
-      }
-      Canvas->setPen(pen);
-    } else {
-      while (j + 1 < count && !(inside(points[j]) && inside(points[j + 1])))
-        ++j;
-      Canvas->drawPolyline(points + i, j - i + 1);
-    }
-    i = j;
-  }
+  // One stroke of the whole line, which the painter cuts row by row at the edge of what it
+  // paints: a picture painted in strips or bands gets the pixels of one painted whole.
+  Canvas->drawPolyline(points, count);
 }
 
 // Sheet text is drawn in Arial whatever the surface's font family; it is measured in the same
