@@ -160,6 +160,7 @@ TEST(SheetPicture, SmoothFeedbackLeavesNoTrace) {
        {340, 220}},
   };
   for (const Gesture& g : gestures) {
+    QImage direct; // the picture with the pointer moved straight to the near point
     for (const bool viaFar : {false, true}) {
       TWindowFixture f;
       TNoteItem* a = f.Note("A", 20, 30);
@@ -173,7 +174,6 @@ TEST(SheetPicture, SmoothFeedbackLeavesNoTrace) {
       TWindowFixture::MoveTo(w, g.Near.x(), g.Near.y());
       const QImage shown = w.ScreenImage();
       EXPECT_NE(shown, clean) << g.Name; // the feedback shows
-      static QImage direct;
       if (!viaFar)
         direct = shown;
       else
