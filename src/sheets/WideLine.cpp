@@ -1,11 +1,14 @@
 #include "WideLine.h"
 
 #include <QImage>
+#include <QPointF>
+#include <QTransform>
 #include <QPainter>
 #include <QRect>
 #include <QRegion>
 #include <algorithm>
 #include <cmath>
+#include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
 #endif
@@ -209,5 +212,172 @@ bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count) {
       moved[i] = points[start + i] + QPoint(tx, ty);
     FillWidePolyline(*image, clip, moved, n, pen.width(), color);
   }
+  return true;
+}
+
+namespace {
+struct TSmoothSegment {
+  double Ax, Ay, Dx, Dy, Len2, Top, Bottom;
+};
+
+// The x interval (may be empty: lo > hi) where the row at height cy meets the points within
+// reach of the segment: a convex capsule, so the pieces found join up.
+void CapsuleRow(const TSmoothSegment& s, double cy, double reach, double& lo, double& hi) {
+  lo = HUGE_VAL;
+  hi = -HUGE_VAL;
+  const double py = cy - s.Ay;
+  for (int end = 0; end < 2; ++end) {
+    const double ey = end ? py - s.Dy : py;
+    const double ex = end ? s.Ax + s.Dx : s.Ax;
+    if (std::abs(ey) <= reach) {
+      const double h = std::sqrt(reach * reach - ey * ey);
+      Widen(lo, hi, ex - h, ex + h);
+    }
+  }
+  if (s.Len2 == 0)
+    return;
+  const double len = std::sqrt(s.Len2);
+  // Band across the segment: |cross| <= reach * len and 0 <= dot <= len2, both linear in x.
+  double bandLo = -HUGE_VAL, bandHi = HUGE_VAL;
+  const auto keep = [&](double slope, double at0, double min, double max) {
+    // min <= at0 + slope * (x - ax) <= max
+    if (slope == 0) {
+      if (at0 < min || at0 > max)
+        bandLo = HUGE_VAL;
+      return;
+    }
+    double a = (min - at0) / slope, b = (max - at0) / slope;
+    if (a > b)
+      std::swap(a, b);
+    bandLo = std::max(bandLo, s.Ax + a);
+    bandHi = std::min(bandHi, s.Ax + b);
+  };
+  keep(s.Dy, -py * s.Dx, -reach * len, reach * len);
+  keep(s.Dx, py * s.Dy, 0, s.Len2);
+  if (bandLo <= bandHi)
+    Widen(lo, hi, bandLo, bandHi);
+}
+} // namespace
+
+void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* points, int count,
+                        double width, QRgb color) {
+  const QRect clip = clipIn & image.rect();
+  if (count < 2 || !(width > 0) || clip.isEmpty())
+    return;
+  ClearUpperVectorState();
+  const double r = width / 2, reach = r + 0.5;
+  thread_local std::vector<TSmoothSegment> segments;
+  thread_local std::vector<int> order;
+  thread_local std::vector<uchar> coverage;
+  segments.clear();
+  double top = HUGE_VAL, bottom = -HUGE_VAL;
+  for (int i = 0; i + 1 < count; ++i) {
+    TSmoothSegment s;
+    s.Ax = points[i].x();
+    s.Ay = points[i].y();
+    s.Dx = points[i + 1].x() - s.Ax;
+    s.Dy = points[i + 1].y() - s.Ay;
+    if (!std::isfinite(s.Ax + s.Ay + s.Dx + s.Dy))
+      return;
+    s.Len2 = s.Dx * s.Dx + s.Dy * s.Dy;
+    s.Top = std::min(s.Ay, s.Ay + s.Dy) - reach;
+    s.Bottom = std::max(s.Ay, s.Ay + s.Dy) + reach;
+    top = std::min(top, s.Top);
+    bottom = std::max(bottom, s.Bottom);
+    segments.push_back(s);
+  }
+  const int rowFirst = std::max(clip.top(), FloorWithin(top, clip.top(), clip.bottom()));
+  const int rowLast = std::min(clip.bottom(), FloorWithin(bottom, clip.top(), clip.bottom()));
+  if (rowFirst > rowLast)
+    return;
+  order.resize(segments.size());
+  for (std::size_t i = 0; i < order.size(); ++i)
+    order[i] = static_cast<int>(i);
+  std::sort(order.begin(), order.end(),
+            [](int a, int b) { return segments[a].Top < segments[b].Top; });
+  coverage.assign(static_cast<std::size_t>(clip.width()), 0);
+  uchar* cov = coverage.data() - clip.left();
+  std::vector<int> active;
+  std::size_t next = 0;
+  const int sr = qRed(color), sg = qGreen(color), sb = qBlue(color);
+  const uchar* bits = image.bits();
+  const qsizetype stride = image.bytesPerLine();
+  for (int y = rowFirst; y <= rowLast; ++y) {
+    const double cy = y + 0.5;
+    while (next < order.size() && segments[order[next]].Top <= cy)
+      active.push_back(order[next++]);
+    std::erase_if(active, [cy](int i) { return segments[i].Bottom < cy; });
+    int lo = clip.right() + 1, hi = clip.left() - 1;
+    for (const int i : active) {
+      const TSmoothSegment& s = segments[i];
+      double a, b;
+      CapsuleRow(s, cy, reach, a, b);
+      if (a > b)
+        continue;
+      // Pixels whose centre may lie within reach, one more on each side for rounding.
+      const int x0 = std::max(clip.left(), FloorWithin(a - 0.5, clip.left(), clip.right()) - 1);
+      const int x1 = std::min(clip.right(), FloorWithin(b - 0.5, clip.left(), clip.right()) + 1);
+      const double py = cy - s.Ay;
+      for (int x = x0; x <= x1; ++x) {
+        const double px = x + 0.5 - s.Ax;
+        double t = s.Len2 > 0 ? (px * s.Dx + py * s.Dy) / s.Len2 : 0;
+        t = std::clamp(t, 0.0, 1.0);
+        const double ex = px - t * s.Dx, ey = py - t * s.Dy;
+        const double c = reach - std::sqrt(ex * ex + ey * ey);
+        if (c <= 0)
+          continue;
+        const int level = c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5);
+        if (level > cov[x])
+          cov[x] = static_cast<uchar>(level);
+        lo = std::min(lo, x);
+        hi = std::max(hi, x);
+      }
+    }
+    auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(bits) + stride * y);
+    for (int x = lo; x <= hi; ++x) {
+      const int a = cov[x];
+      cov[x] = 0;
+      if (a == 255) {
+        row[x] = color;
+      } else if (a > 0) {
+        const QRgb d = row[x];
+        const int na = 255 - a;
+        const auto mix = [a, na](int s, int t) { return (s * a + t * na + 127) / 255; };
+        row[x] = qRgba(mix(sr, qRed(d)), mix(sg, qGreen(d)), mix(sb, qBlue(d)), mix(255, qAlpha(d)));
+      }
+    }
+  }
+}
+
+bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count) {
+  const QPen& pen = painter.pen();
+  if (count < 2 || pen.style() != Qt::SolidLine || pen.isCosmetic() ||
+      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
+      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
+      !painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0)
+    return false;
+  QPaintDevice* device = painter.device();
+  if (!device || device->devType() != QInternal::Image)
+    return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() != t.m22() || !(t.m11() > 0))
+    return false;
+  QRect clip = image->rect();
+  if (painter.hasClipping()) {
+    const QRegion region = painter.clipRegion();
+    if (region.rectCount() > 1)
+      return false;
+    clip &= t.mapRect(QRectF(region.boundingRect())).toAlignedRect();
+  }
+  const double k = t.m11();
+  thread_local std::vector<QPointF> mapped;
+  mapped.resize(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i)
+    mapped[static_cast<std::size_t>(i)] = QPointF(points[i].x() * k + t.dx(), points[i].y() * k + t.dy());
+  FillSmoothPolyline(*image, clip, mapped.data(), count, pen.widthF() * k, pen.color().rgba());
   return true;
 }

@@ -13,6 +13,7 @@
 class QImage;
 class QPainter;
 class QPoint;
+class QPointF;
 class QRect;
 
 // Fills the line through the points (device pixels) into the image's pixels inside clip, in
@@ -26,3 +27,18 @@ void FillWidePolyline(QImage& image, const QRect& clip, const QPoint* points, in
 // rectangular clip. Returns false, drawing nothing, when the painter has to do it.
 bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count);
 
+
+// Antialiased: the line of the given width through the points (device pixels, any fractions),
+// with round ends and joins. A pixel takes the colour by how far its centre lies inside the
+// line's edge, over one pixel of soft edge, and once however many segments reach it, so joins
+// are not darker than the rest. Coverage is worked out from differences of coordinates alone:
+// points on a grid of 1/16 pixel painted in pieces at whole-pixel offsets (strips, bands) get
+// the pixels of the picture painted whole. The image must be 32 bits per pixel and premultiplied
+// or opaque; color must be opaque.
+void FillSmoothPolyline(QImage& image, const QRect& clip, const QPointF* points, int count,
+                        double width, QRgb color);
+
+// Draws the polyline through FillSmoothPolyline when the painter would blend an antialiased,
+// solid, opaque pen onto such an image under a uniform scale and translation with at most a
+// rectangular clip. Returns false, drawing nothing, when the painter has to do it.
+bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count);

@@ -35,6 +35,14 @@ QImage QtStroke(const std::vector<QPoint>& pts, int width) {
   return img;
 }
 
+int CountInk(const QImage& img) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      n += img.pixel(x, y) != White;
+  return n;
+}
+
 bool Ink(const QImage& img, int x, int y) {
   return x >= 0 && y >= 0 && x < img.width() && y < img.height() && img.pixel(x, y) != White;
 }
@@ -203,4 +211,69 @@ TEST(WideLine, OtherDevicesAreLeftToThePainter) {
   p.setPen(RoundPen(3));
   const QPoint pts[2] = {{0, 0}, {50, 50}};
   EXPECT_FALSE(DrawWidePolyline(p, pts, 2));
+}
+
+// The antialiased fill: level lines on whole pixels are sharp, joins are no darker than the
+// line, and a picture painted in pieces at whole-pixel offsets has the pixels of the whole.
+TEST(SmoothLine, LevelLinesAreSharpAtTheirWidth) {
+  const struct {
+    double y, width;
+    int firstRow, lastRow; // rows fully covered
+  } cases[] = {{10.0, 2, 9, 10}, {10.5, 3, 9, 11}, {10.5, 1, 10, 10}, {20.0, 4, 18, 21}};
+  for (const auto& c : cases) {
+    QImage img = WhiteImage(60, 40);
+    const QPointF pts[] = {{10, c.y}, {50, c.y}};
+    FillSmoothPolyline(img, img.rect(), pts, 2, c.width, qRgb(0, 0, 0));
+    for (int y = c.firstRow - 2; y <= c.lastRow + 2; ++y) {
+      const bool full = y >= c.firstRow && y <= c.lastRow;
+      EXPECT_EQ(img.pixel(30, y), full ? qRgb(0, 0, 0) : White)
+          << "width " << c.width << " at " << c.y << ", row " << y;
+    }
+  }
+}
+
+TEST(SmoothLine, JoinsAreNoDarkerThanTheLine) {
+  // The same straight line in one piece and in many: every pixel alike.
+  const QPointF whole[] = {{5.25, 7.5}, {95.75, 61.125}};
+  std::vector<QPointF> pieces;
+  for (int i = 0; i <= 13; ++i)
+    pieces.push_back(whole[0] + (whole[1] - whole[0]) * (i / 13.0));
+  for (const double width : {1.5, 2.0, 3.25}) {
+    QImage one = WhiteImage(), many = WhiteImage();
+    FillSmoothPolyline(one, one.rect(), whole, 2, width, qRgb(200, 0, 0));
+    FillSmoothPolyline(many, many.rect(), pieces.data(), static_cast<int>(pieces.size()), width,
+                       qRgb(200, 0, 0));
+    int worst = 0;
+    for (int y = 0; y < one.height(); ++y)
+      for (int x = 0; x < one.width(); ++x)
+        worst = std::max(worst, std::abs(qGreen(one.pixel(x, y)) - qGreen(many.pixel(x, y))));
+    // The pieces' ends are not exactly on the line: a level of rounding at most.
+    EXPECT_LE(worst, 1) << "width " << width;
+    EXPECT_GT(CountInk(one), 100);
+  }
+}
+
+TEST(SmoothLine, PiecesAtWholePixelOffsetsMatchTheWhole) {
+  // A curve crossing the picture; strips and bands painted on their own, at their offsets.
+  std::vector<QPointF> curve;
+  for (int i = 0; i <= 40; ++i) {
+    const double t = i / 40.0;
+    curve.emplace_back(std::floor((-20 + 200 * t) * 16) / 16,
+                       std::floor((60 + 70 * std::sin(t * 5)) * 16) / 16);
+  }
+  QImage whole = WhiteImage();
+  FillSmoothPolyline(whole, whole.rect(), curve.data(), static_cast<int>(curve.size()), 2.5,
+                     qRgb(0, 0, 120));
+  for (const QRect piece : {QRect(0, 0, 160, 1), QRect(0, 37, 160, 2), QRect(41, 0, 13, 120),
+                            QRect(100, 50, 60, 70)}) {
+    QImage part = WhiteImage(piece.width(), piece.height());
+    std::vector<QPointF> moved;
+    for (const QPointF& p : curve)
+      moved.push_back(p - QPointF(piece.topLeft()));
+    FillSmoothPolyline(part, part.rect(), moved.data(), static_cast<int>(moved.size()), 2.5,
+                       qRgb(0, 0, 120));
+    EXPECT_EQ(part, whole.copy(piece)) << piece.x() << "," << piece.y() << " " << piece.width()
+                                       << "x" << piece.height();
+  }
+  EXPECT_GT(CountInk(whole), 300);
 }
