@@ -217,7 +217,7 @@ bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count) {
 
 namespace {
 struct TSmoothSegment {
-  double Ax, Ay, Dx, Dy, Len2, Top, Bottom;
+  double Ax, Ay, Dx, Dy, Len2, InvLen2, Top, Bottom;
 };
 
 // The x interval (may be empty: lo > hi) where the row at height cy meets the points within
@@ -266,6 +266,7 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
     return;
   ClearUpperVectorState();
   const double r = width / 2, reach = r + 0.5;
+  const double reach2 = reach * reach, inner2 = reach >= 1 ? (reach - 1) * (reach - 1) : -1;
   thread_local std::vector<TSmoothSegment> segments;
   thread_local std::vector<int> order;
   thread_local std::vector<uchar> coverage;
@@ -280,6 +281,7 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
     if (!std::isfinite(s.Ax + s.Ay + s.Dx + s.Dy))
       return;
     s.Len2 = s.Dx * s.Dx + s.Dy * s.Dy;
+    s.InvLen2 = s.Len2 > 0 ? 1 / s.Len2 : 0;
     s.Top = std::min(s.Ay, s.Ay + s.Dy) - reach;
     s.Bottom = std::max(s.Ay, s.Ay + s.Dy) + reach;
     top = std::min(top, s.Top);
@@ -318,19 +320,22 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
       const int x0 = std::max(clip.left(), FloorWithin(a - 0.5, clip.left(), clip.right()) - 1);
       const int x1 = std::min(clip.right(), FloorWithin(b - 0.5, clip.left(), clip.right()) + 1);
       const double py = cy - s.Ay;
+      const double dotY = py * s.Dy;
+      lo = std::min(lo, x0);
+      hi = std::max(hi, x1);
       for (int x = x0; x <= x1; ++x) {
-        const double px = x + 0.5 - s.Ax;
-        double t = s.Len2 > 0 ? (px * s.Dx + py * s.Dy) / s.Len2 : 0;
-        t = std::clamp(t, 0.0, 1.0);
-        const double ex = px - t * s.Dx, ey = py - t * s.Dy;
-        const double c = reach - std::sqrt(ex * ex + ey * ey);
-        if (c <= 0)
+        if (cov[x] == 255)
           continue;
-        const int level = c >= 1 ? 255 : static_cast<int>(c * 255 + 0.5);
+        const double px = x + 0.5 - s.Ax;
+        const double t = std::clamp((px * s.Dx + dotY) * s.InvLen2, 0.0, 1.0);
+        const double ex = px - t * s.Dx, ey = py - t * s.Dy;
+        const double d2 = ex * ex + ey * ey;
+        // Only the soft edge needs the distance itself.
+        if (d2 >= reach2)
+          continue;
+        const int level = d2 <= inner2 ? 255 : static_cast<int>((reach - std::sqrt(d2)) * 255 + 0.5);
         if (level > cov[x])
           cov[x] = static_cast<uchar>(level);
-        lo = std::min(lo, x);
-        hi = std::max(hi, x);
       }
     }
     auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(bits) + stride * y);
