@@ -92,6 +92,7 @@ TContainerSearch::TPreparedGroup TContainerSearch::Prepare(TSearchField f) const
     p.AnyPresent = p.AnyPresent || g.Presence[k];
     p.Terms[k].Empty = g.Terms[k].empty();
     p.Terms[k].Words = Words(g.CaseSensitive ? g.Terms[k] : cp1252::Lower(g.Terms[k]));
+    for (const std::string& w : p.Terms[k].Words) p.Terms[k].Pairs.push_back(TPairSet::HashesOf(w));
   }
   return p;
 }
@@ -107,8 +108,17 @@ bool FieldTest(const TPrep& term, std::string_view text) {
   return false;
 }
 
-template <class TGroupP>
-bool AllFieldTests(const TGroupP& g, std::string_view text) {
+// The same on a cached text: words with a pair the text lacks are not looked for.
+template <class TPrep>
+bool FieldTest(const TPrep& term, const TCachedText& text) {
+  if (term.Empty) return true;
+  for (std::size_t i = 0; i < term.Words.size(); ++i)
+    if ((!text.Pairs || text.Pairs->HasAll(term.Pairs[i])) && Contains(text.Text, term.Words[i])) return true;
+  return false;
+}
+
+template <class TGroupP, class TText>
+bool AllFieldTests(const TGroupP& g, const TText& text) {
   for (const auto& t : g.Terms)
     if (!FieldTest(t, text)) return false;
   return true;
@@ -198,7 +208,7 @@ void TContainerSearch::SearchNotes() {
     }
     for (std::size_t k = 0; hit && k < 4; ++k) {
       if (!textPresence[k] || text.Terms[k].Empty) continue;
-      const std::string_view value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
+      const TCachedText value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
                                                     : FTexts->Lower(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)});
       hit = FieldTest(text.Terms[k], value);
     }
@@ -224,7 +234,7 @@ void TContainerSearch::SearchSheets() {
     if (captionPresent) {
       hit = FieldTest(caption.Terms[0], cased.Of(sheet->Caption(), caption.CaseSensitive));
       if (!hit && FIncludeDescription) {
-        const std::string_view d = caption.CaseSensitive
+        const TCachedText d = caption.CaseSensitive
                                    ? FTexts->Plain(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)})
                                    : FTexts->Lower(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)});
         hit = FieldTest(caption.Terms[0], d);
@@ -295,7 +305,7 @@ void TContainerSearch::SearchGlobal() {
       if (!hit && caption.AnyPresent) hit = AllFieldTests(caption, cased.Of(note->Caption(), caption.CaseSensitive));
       if (!hit && usePlacement) hit = placementHit(NotePlacementBits(note, FProject->SheetPool(), sheetBits));
       if (!hit && text.AnyPresent) {
-        const std::string_view value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
+        const TCachedText value = text.CaseSensitive ? FTexts->Plain(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)})
                                                       : FTexts->Lower(note, note->TextStamp(), note->Text(), {NoteLane, static_cast<std::size_t>(i)});
         hit = AllFieldTests(text, value);
       }
@@ -318,7 +328,7 @@ void TContainerSearch::SearchGlobal() {
       if (!hit && caption.AnyPresent) {
         hit = AllFieldTests(caption, cased.Of(sheet->Caption(), caption.CaseSensitive));
         if (!hit) {
-          const std::string_view d = caption.CaseSensitive
+          const TCachedText d = caption.CaseSensitive
                                      ? FTexts->Plain(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)})
                                      : FTexts->Lower(sheet, sheet->DescriptionStamp(), sheet->Description(), {SheetLane, static_cast<std::size_t>(i)});
           hit = AllFieldTests(caption, d);

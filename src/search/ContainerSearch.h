@@ -78,6 +78,7 @@ private:
   struct TPrepared {
     bool Empty = true;  // the term is empty: its field test passes
     std::vector<std::string> Words;
+    std::vector<std::vector<unsigned short>> Pairs;  // each word's pair hashes (TPairSet)
   };
   struct TPreparedGroup {
     std::array<TPrepared, 4> Terms;

@@ -17,7 +17,7 @@ TPlainTextCache::TSlot& TPlainTextCache::Slot(const void* item, std::uint64_t st
   if (slot.Item == item && slot.Stamp == stamp && stamp != 0) return slot;
   TEntry& e = slot.Item == item ? *slot.Entry : FEntries[item];
   Refresh(e, stamp, rich);
-  slot = {item, &e, stamp, e.Plain, e.Lower, e.HasLower};
+  slot = {item, &e, stamp, e.Plain, e.Lower, e.HasLower, &e.Pairs};
   return slot;
 }
 
@@ -25,6 +25,7 @@ TPlainTextCache::TEntry& TPlainTextCache::Refresh(TEntry& e, std::uint64_t stamp
   if (e.Stamp != stamp || stamp == 0) {
     e.Stamp = stamp;
     e.Plain = FProvider ? FProvider(rich) : rich;
+    e.Pairs = TPairSet::Of(e.Plain);
     e.HasLower = false;
     e.Lower.clear();
     e.Lower.shrink_to_fit();
@@ -41,19 +42,36 @@ const std::string& TPlainTextCache::Lower(const void* item, std::uint64_t stamp,
   return LowerOf(Entry(item, stamp, rich));
 }
 
-std::string_view TPlainTextCache::Plain(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place) {
-  if (place.Lane < 0 || place.Lane >= LaneCount) return Plain(item, stamp, rich);
-  return Slot(item, stamp, rich, place).Plain;
+TCachedText TPlainTextCache::Plain(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place) {
+  if (place.Lane < 0 || place.Lane >= LaneCount) return {Plain(item, stamp, rich)};
+  const TSlot& slot = Slot(item, stamp, rich, place);
+  return {slot.Plain, slot.Pairs};
 }
 
-std::string_view TPlainTextCache::Lower(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place) {
-  if (place.Lane < 0 || place.Lane >= LaneCount) return Lower(item, stamp, rich);
+TCachedText TPlainTextCache::Lower(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place) {
+  if (place.Lane < 0 || place.Lane >= LaneCount) return {Lower(item, stamp, rich)};
   TSlot& slot = Slot(item, stamp, rich, place);
   if (!slot.HasLower) {
     slot.Lower = LowerOf(*slot.Entry);
     slot.HasLower = true;
   }
-  return slot.Lower;
+  return {slot.Lower, slot.Pairs};
+}
+
+TPairSet TPairSet::Of(std::string_view text) {
+  TPairSet set;
+  for (std::size_t i = 1; i < text.size(); ++i)
+    set.Add(Hash(cp1252::LowerByte(static_cast<unsigned char>(text[i - 1])),
+                 cp1252::LowerByte(static_cast<unsigned char>(text[i]))));
+  return set;
+}
+
+std::vector<unsigned short> TPairSet::HashesOf(std::string_view word) {
+  std::vector<unsigned short> hashes;
+  for (std::size_t i = 1; i < word.size(); ++i)
+    hashes.push_back(static_cast<unsigned short>(Hash(cp1252::LowerByte(static_cast<unsigned char>(word[i - 1])),
+                                                      cp1252::LowerByte(static_cast<unsigned char>(word[i])))));
+  return hashes;
 }
 
 const std::string& TPlainTextCache::LowerOf(TEntry& e) {

@@ -17,6 +17,36 @@
 
 class TContainer;
 
+// Which pairs of neighbouring bytes occur in a text, lower-cased and hashed to 512 bits. A word
+// with a pair the text lacks cannot occur in it (whatever the case rules of the search: a
+// case-sensitive hit is a hit of the lower-cased word as well), so a search passes over most
+// texts without reading them.
+class TPairSet {
+public:
+  static unsigned Hash(unsigned char a, unsigned char b) { return (a * 31u + b) & 511u; }
+  // The set of a text (its bytes lower-cased here).
+  static TPairSet Of(std::string_view text);
+  // The hashes of a word's pairs (lower-cased here).
+  static std::vector<unsigned short> HashesOf(std::string_view word);
+
+  void Add(unsigned hash) { FBits[hash >> 6] |= std::uint64_t{1} << (hash & 63); }
+  bool Has(unsigned hash) const { return (FBits[hash >> 6] >> (hash & 63)) & 1; }
+  bool HasAll(const std::vector<unsigned short>& hashes) const {
+    for (unsigned short h : hashes)
+      if (!Has(h)) return false;
+    return true;
+  }
+
+private:
+  std::array<std::uint64_t, 8> FBits{};
+};
+
+// A cached text with the pairs that occur in it.
+struct TCachedText {
+  std::string_view Text;
+  const TPairSet* Pairs = nullptr;
+};
+
 class TPlainTextCache {
 public:
   // Windows-1252 RTF in, Windows-1252 plain text out.
@@ -40,8 +70,8 @@ public:
     std::size_t Pos = 0;
   };
   // The views stay valid until the cache is next used.
-  std::string_view Plain(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
-  std::string_view Lower(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
+  TCachedText Plain(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
+  TCachedText Lower(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
 
   // Drops the entries of items for which `live` is false (deleted items).
   void Retain(const std::function<bool(const void*)>& live);
@@ -60,6 +90,7 @@ private:
     bool HasLower = false;
     std::string Plain;
     std::string Lower;
+    TPairSet Pairs;
   };
   TEntry& Entry(const void* item, std::uint64_t stamp, const std::string& rich);
   // What a search met at a position: the texts are read from here without touching the entry
@@ -71,6 +102,7 @@ private:
     std::string_view Plain;
     std::string_view Lower;
     bool HasLower = false;
+    const TPairSet* Pairs = nullptr;
   };
   TSlot& Slot(const void* item, std::uint64_t stamp, const std::string& rich, TPlace place);
   const std::string& LowerOf(TEntry& e);

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -271,6 +272,54 @@ TEST(FindWord, AgreesWithAPlainScanAtEveryPlace) {
   EXPECT_TRUE(search::Contains("", ""));
   EXPECT_FALSE(search::Contains("zebr", "zebra"));
   EXPECT_TRUE(search::Contains(std::string(40, 'a') + "\xE9t\xE9", "\xE9t\xE9"));
+}
+
+// Texts are passed over when they lack a pair of neighbouring bytes of the word. That must never
+// hide a hit: random texts and words over a few letters in both cases (also Windows-1252 ones)
+// are searched both ways and compared with a plain scan of each text.
+TEST(ContainerSearch, PairFilterNeverHidesAHit) {
+  const char letters[] = {'a', 'A', 'b', 'B', ' ', '\xC9', '\xE9', 'x'};
+  unsigned seed = 12345;
+  const auto next = [&seed](unsigned n) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % n;
+  };
+  const auto random = [&](std::size_t length) {
+    std::string s;
+    for (std::size_t i = 0; i < length; ++i) s += letters[next(sizeof letters)];
+    return s;
+  };
+  TContainer p;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 60; ++i) {
+    TNote n;
+    n.Caption = "n" + std::to_string(i);
+    n.Text = random(next(12));
+    texts.push_back(n.Text);
+    p.AddNote(n);
+  }
+  TContainerSearch e(&p);  // texts searched as stored
+  int hits = 0;
+  for (int round = 0; round < 80; ++round) {
+    std::string word = random(1 + next(3));
+    std::replace(word.begin(), word.end(), ' ', 'b');
+    for (bool caseSensitive : {false, true}) {
+      SetOne(e, S::NoteText, word);
+      e.SetCaseSensitive(S::NoteText, caseSensitive);
+      e.RunSearch("Notes");
+      std::vector<std::string> want;
+      for (std::size_t i = 0; i < texts.size(); ++i)
+        if (TContainerSearch::MatchTerm(word, texts[i], caseSensitive)) want.push_back("n" + std::to_string(i));
+      // The subset keeps the order of earlier searches: compare as sets.
+      std::vector<std::string> got = Captions(p.NotePool());
+      std::sort(got.begin(), got.end());
+      std::sort(want.begin(), want.end());
+      EXPECT_EQ(got, want) << "\"" << word << "\" case " << caseSensitive;
+      hits += static_cast<int>(want.size());
+      p.ClearSubsetMode();
+    }
+  }
+  EXPECT_GT(hits, 100);  // the words do occur, so hits are there to be missed
 }
 
 TEST(PlainTextCache, ConvertsOnceAndAgainAfterAnEdit) {
