@@ -156,10 +156,10 @@ void CreateApplicationWindows(TJEXMain& main) {
   windows.ExportCanvas = [sheetExporter](QWidget* owner, TContainer& project, TSheetItem* sheet) {
     sheetExporter->ExportCanvas(owner, project, sheet);
   };
-  windows.ImportCanvas = [sheetExporter](QWidget* owner, TContainer& project) {
-    // The new sheet opens in a window of its own.
+  windows.ImportCanvas = [sheetExporter, &main](QWidget* owner, TContainer& project) {
+    // The new sheet opens in front, placed as any sheet opened from the navigator.
     if (TSheetItem* sheet = sheetExporter->ImportCanvas(owner, project))
-      OpenSheetWindow(project, sheet);
+      ShowSheet(main, sheet);
   };
   main.SetShellWindows(windows);
 }

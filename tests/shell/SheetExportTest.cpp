@@ -129,6 +129,13 @@ TEST_F(SheetExportTest, CanvasOutAndBackInAsANewSheetInItsOwnWindow) {
   ASSERT_EQ(Main.SheetWindows().size(), windows + 1);
   EXPECT_EQ(Main.SheetWindows().last()->Sheet(), imported);
   EXPECT_TRUE(Main.Project().IsModified());
+  // It opens in front and wholly inside the main window, as a sheet opened from the navigator.
+  auto* sub = qobject_cast<QMdiSubWindow*>(Main.SheetWindows().last()->Window()->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  EXPECT_EQ(Main.MdiArea()->activeSubWindow(), sub);
+  auto* first = qobject_cast<QMdiSubWindow*>(Main.SheetWindows().first()->Window()->parentWidget());
+  EXPECT_EQ(sub->geometry(), first->geometry());
+  EXPECT_TRUE(Main.MdiArea()->viewport()->rect().contains(sub->geometry()));
 }
 
 TEST_F(SheetExportTest, BadCanvasIsRefusedAndAddsNothing) {
