@@ -453,6 +453,8 @@ void TLinkDrawBot::Draw() {
 
 // Unrounded samples, mapped without rounding either: the antialiased line follows the curve
 // itself. Samples closer than half a pixel to the last one kept add nothing at this zoom.
+// Which samples are kept depends only on the scale, the line centre and the line kind, not on
+// where the picture lies: they are chosen once and moved by the whole-pixel offset each paint.
 void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
   TVCanvas& c = *Canvas;
   TSamples& cache = SamplesFor(s);
@@ -466,27 +468,43 @@ void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
   const double k = c.ScaleFactor;
   // Lines of an odd pixel width centred on pixel centres stay sharp where they run level.
   const double centre = c.LineCentre();
-  const double dx = c.OffsetX + centre, dy = c.OffsetY + centre;
-  QPointF points[SplineSamples];
-  int n = 0;
-  // On a grid of 1/16 pixel: single-precision noise would otherwise leave a straight level
-  // line a hair off the pixel centre, and antialiasing would smear it over two rows.
-  // Ties round the same way wherever the picture's origin lies, so that a strip painted on its
-  // own matches the whole picture.
-  const auto snap = [](double v) { return std::floor(v * 16 + 0.5) / 16; };
-  QPointF mapped[SplineSamples];
-  for (int i = 0; i < SplineSamples; ++i)
-    mapped[i] = QPointF(snap(cache.CurveF[i].x() * k + dx), snap(cache.CurveF[i].y() * k + dy));
   // Lines of one device pixel go through the painter's fast line drawing, which cuts a
   // segment at the edge of the image by moving its end: the cut segment's pixels shift a
   // little all along, and a picture painted in strips or bands must match one painted whole.
   // They keep their short segments (only samples closer than half a pixel are left out).
-  if (c.Canvas->pen().widthF() * c.DeviceScale() <= 1.0) {
+  const bool thin = c.Canvas->pen().widthF() * c.DeviceScale() <= 1.0;
+  if (!cache.HasPath || cache.PathScale != k || cache.PathCentre != centre || cache.PathThin != thin) {
+    KeepPathSamples(cache, k, centre, thin);
+    cache.HasPath = true;
+    cache.PathScale = k;
+    cache.PathCentre = centre;
+    cache.PathThin = thin;
+  }
+  // Whole pixels added to points on a grid of 1/16 pixel stay exact: a strip painted on its
+  // own gets the points of the whole picture.
+  const QPointF offset(c.OffsetX, c.OffsetY);
+  const int n = static_cast<int>(cache.Path.size());
+  QPointF points[SplineSamples];
+  for (int i = 0; i < n; ++i)
+    points[i] = cache.Path[static_cast<std::size_t>(i)] + offset;
+  StrokeVisible(points, n);
+}
+
+void TLinkDrawBot::KeepPathSamples(TSamples& cache, double k, double centre, bool thin) {
+  // On a grid of 1/16 pixel: single-precision noise would otherwise leave a straight level
+  // line a hair off the pixel centre, and antialiasing would smear it over two rows.
+  // Ties round the same way wherever the picture's origin lies.
+  const auto snap = [](double v) { return std::floor(v * 16 + 0.5) / 16; };
+  QPointF mapped[SplineSamples];
+  for (int i = 0; i < SplineSamples; ++i)
+    mapped[i] = QPointF(snap(cache.CurveF[i].x() * k + centre), snap(cache.CurveF[i].y() * k + centre));
+  std::vector<QPointF>& points = cache.Path;
+  points.clear();
+  if (thin) {
     for (int i = 0; i < SplineSamples; ++i)
-      if (n == 0 || i == SplineSamples - 1 ||
-          std::abs(mapped[i].x() - points[n - 1].x()) + std::abs(mapped[i].y() - points[n - 1].y()) >= 0.5)
-        points[n++] = mapped[i];
-    StrokeVisible(points, n);
+      if (points.empty() || i == SplineSamples - 1 ||
+          std::abs(mapped[i].x() - points.back().x()) + std::abs(mapped[i].y() - points.back().y()) >= 0.5)
+        points.push_back(mapped[i]);
     return;
   }
   // Wider lines are stroked as an outline, which the painter cuts exactly; each join costs it
@@ -520,16 +538,15 @@ void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
     }
     return true;
   };
-  points[n++] = mapped[0];
+  points.push_back(mapped[0]);
   int anchor = 0;
   for (int i = 1; i + 1 < SplineSamples; ++i) {
     if (!near(anchor, i + 1)) {
-      points[n++] = mapped[i];
+      points.push_back(mapped[i]);
       anchor = i;
     }
   }
-  points[n++] = mapped[SplineSamples - 1];
-  StrokeVisible(points, n);
+  points.push_back(mapped[SplineSamples - 1]);
 }
 
 void TLinkDrawBot::DrawArrow(const TVertex& tip, const TVertex& direction) {
@@ -622,7 +639,7 @@ TLinkDrawBot::TSamples& TLinkDrawBot::SamplesFor(const TBSpline& s) {
   const TSplineKey key = KeyOf(s);
   if (!(e.Key == key) || s.VertexCount() != 4) {
     e.Key = key;
-    e.HasCurve = e.HasEnd = false;
+    e.HasCurve = e.HasEnd = e.HasCurveF = e.HasPath = e.HasArrow = false;
   }
   return e;
 }

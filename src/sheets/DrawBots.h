@@ -151,6 +151,12 @@ private:
     TVertex End;
     bool HasCurveF = false;
     QPointF CurveF[SplineSamples];
+    // Smooth style: the samples kept for the stroke, mapped at a zero offset, for the scale,
+    // line centre and line kind they were chosen at. Scrolling moves them by whole pixels only.
+    bool HasPath = false;
+    double PathScale = 0, PathCentre = 0;
+    bool PathThin = false;
+    std::vector<QPointF> Path;
     bool HasArrow = false;
     QRect ArrowBox;
     bool ArrowFound = false;
@@ -158,6 +164,7 @@ private:
   };
   std::unordered_map<const void*, TSamples> FSamples;
   TSamples& SamplesFor(const TBSpline& s);
+  static void KeepPathSamples(TSamples& cache, double k, double centre, bool thin);
 };
 
 class TAggLinkDrawBot : public TLinkDrawBot {

@@ -6,6 +6,8 @@
 
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <functional>
+#include <string>
 
 namespace {
 const QRgb White = qRgb(255, 255, 255);
@@ -317,4 +319,47 @@ TEST(SmoothDrawing, ScaledPaintersDrawKeptTextAndCullByWhatTheyShow) {
     EXPECT_EQ(kept, paint(false, true)) << "text at scale " << scale;
     EXPECT_EQ(kept, paint(true, false)) << "culling at scale " << scale;
   }
+}
+
+// A view that has painted a sheet keeps what it worked out per link; after a note moves, a
+// control vertex changes or the zoom changes, its next picture must be that of a fresh view,
+// in both styles and with thin and wide lines.
+TEST(SmoothDrawing, ChangesAreDrawnByAViewThatPaintedBefore) {
+  const struct {
+    const char* name;
+    int width;
+    int zoom2;
+    std::function<void(TPosItem*, TLinkItem*)> change;
+  } cases[] = {
+      {"note moved", 1, 100, [](TPosItem* p, TLinkItem*) { p->SetY(p->Y() + 90); }},
+      {"wide line, note moved", 3, 100, [](TPosItem* p, TLinkItem*) { p->SetX(p->X() - 40); }},
+      {"control vertex moved", 1, 100, [](TPosItem*, TLinkItem* l) { l->SetCtrl1Y(l->Ctrl1Y() + 60); }},
+      {"zoom changed", 3, 150, [](TPosItem*, TLinkItem*) {}},
+  };
+  for (const auto& c : cases)
+    for (const TDrawStyle style : {TDrawStyle::Classic, TDrawStyle::Smooth}) {
+      SCOPED_TRACE(std::string(c.name) + (style == TDrawStyle::Smooth ? " smooth" : " classic"));
+      TSheetFixture f;
+      TNoteItem* a = f.Note("A", 20, 40, 60, 40);
+      TNoteItem* b = f.Note("B", 260, 60, 60, 40);
+      TLinkItem* link = f.Link(a, b, 0, RedBgr, nullptr, c.width);
+      QImage img(400, 300, QImage::Format_RGB32);
+      QPainter p(&img);
+      TVCanvas canvas(&p);
+      canvas.Style = style;
+      canvas.SetZoom(100);
+      TSheetView view(&f.Project, f.Sheet, &canvas);
+      const auto paint = [&](TSheetView& v) {
+        img.fill(Qt::white);
+        v.Paint();
+        return img.copy();
+      };
+      const QImage before = paint(view);
+      c.change(LastPositionOn(b, f.Sheet), link);
+      canvas.SetZoom(c.zoom2);
+      const QImage after = paint(view);
+      TSheetView fresh(&f.Project, f.Sheet, &canvas);
+      EXPECT_EQ(after, paint(fresh));
+      EXPECT_NE(after, before);
+    }
 }
