@@ -259,6 +259,8 @@ void CapsuleRow(const TSmoothSegment& s, double cy, double reach, double& lo, do
 }
 } // namespace
 
+constexpr int PrefetchRows = 4;
+
 void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* points, int count,
                         double width, QRgb color) {
   const QRect clip = clipIn & image.rect();
@@ -339,6 +341,14 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
       }
     }
     auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(bits) + stride * y);
+    // Each row of the image lies on another memory page, which the processor does not fetch
+    // ahead by itself; a line moves little from row to row, so the rows a few below are
+    // asked for now and have arrived by the time they are blended.
+    if (lo <= hi && y + PrefetchRows <= rowLast) {
+      const uchar* ahead = bits + stride * (y + PrefetchRows);
+      __builtin_prefetch(ahead + lo * 4, 1);
+      __builtin_prefetch(ahead + hi * 4, 1);
+    }
     for (int x = lo; x <= hi; ++x) {
       const int a = cov[x];
       cov[x] = 0;
