@@ -217,7 +217,7 @@ bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count) {
 
 namespace {
 struct TSmoothSegment {
-  double Ax, Ay, Dx, Dy, Len2, InvLen2, Top, Bottom;
+  double Ax, Ay, Dx, Dy, Len2, Len, InvLen2, Top, Bottom;
 };
 
 // The x interval (may be empty: lo > hi) where the row at height cy meets the points within
@@ -236,7 +236,7 @@ void CapsuleRow(const TSmoothSegment& s, double cy, double reach, double& lo, do
   }
   if (s.Len2 == 0)
     return;
-  const double len = std::sqrt(s.Len2);
+  const double len = s.Len;
   // Band across the segment: |cross| <= reach * len and 0 <= dot <= len2, both linear in x.
   double bandLo = -HUGE_VAL, bandHi = HUGE_VAL;
   const auto keep = [&](double slope, double at0, double min, double max) {
@@ -271,7 +271,8 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
   const double reach2 = reach * reach, inner2 = reach >= 1 ? (reach - 1) * (reach - 1) : -1;
   thread_local std::vector<TSmoothSegment> segments;
   thread_local std::vector<int> order;
-  thread_local std::vector<uchar> coverage;
+  thread_local std::vector<uchar> coverage; // all zero between calls
+  thread_local std::vector<int> active;
   segments.clear();
   double top = HUGE_VAL, bottom = -HUGE_VAL;
   for (int i = 0; i + 1 < count; ++i) {
@@ -283,6 +284,7 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
     if (!std::isfinite(s.Ax + s.Ay + s.Dx + s.Dy))
       return;
     s.Len2 = s.Dx * s.Dx + s.Dy * s.Dy;
+    s.Len = std::sqrt(s.Len2);
     s.InvLen2 = s.Len2 > 0 ? 1 / s.Len2 : 0;
     s.Top = std::min(s.Ay, s.Ay + s.Dy) - reach;
     s.Bottom = std::max(s.Ay, s.Ay + s.Dy) + reach;
@@ -299,9 +301,10 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
     order[i] = static_cast<int>(i);
   std::sort(order.begin(), order.end(),
             [](int a, int b) { return segments[a].Top < segments[b].Top; });
-  coverage.assign(static_cast<std::size_t>(clip.width()), 0);
+  if (coverage.size() < static_cast<std::size_t>(clip.width()))
+    coverage.assign(static_cast<std::size_t>(clip.width()), 0);
   uchar* cov = coverage.data() - clip.left();
-  std::vector<int> active;
+  active.clear();
   std::size_t next = 0;
   const int sr = qRed(color), sg = qGreen(color), sb = qBlue(color);
   const uchar* bits = image.bits();
