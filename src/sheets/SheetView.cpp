@@ -538,13 +538,33 @@ void TSheetView::Paint() {
   }
   std::sort(links.begin(), links.end(),
             [](const TOrderedLink& a, const TOrderedLink& b) { return a.Order < b.Order; });
+  // In the smooth style the curves are filled together, and the end marks drawn over them
+  // afterwards: each circle still hides its own line, and no curve runs over a mark.
+  if (smooth)
+    Canvas->BeginLines();
   for (const TOrderedLink& o : links)
     DrawGuarded([&] {
       LinkBot->SetFullMode();
       LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
       LinkBot->LabelAt = labelAt(o.Link);
+      LinkBot->DrawEndMark = !smooth;
       LinkBot->Draw();
     });
+  if (smooth) {
+    Canvas->EndLines();
+    for (const TOrderedLink& o : links) {
+      // A link that failed was reported by the pass above.
+      try {
+        LinkBot->SetFullMode();
+        LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
+        LinkBot->LabelAt = labelAt(o.Link);
+        LinkBot->DrawCurve = false;
+        LinkBot->DrawLabel = false;
+        LinkBot->Draw();
+      } catch (const std::exception&) {
+      }
+    }
+  }
 
   if (ShowAllRelations) {
     AggBot->SetFullMode();

@@ -290,9 +290,22 @@ void TVCanvas::PolylineDeviceF(const QPointF* points, int count) {
   // Wide lines are filled here where the painter allows; otherwise one stroke of the whole
   // line, which the painter cuts row by row at the edge of what it paints: either way a
   // picture painted in strips or bands gets the pixels of one painted whole.
-  if (Canvas->pen().widthF() * DeviceScale() > 1.0 && DrawSmoothPolyline(*Canvas, points, count))
+  if (Canvas->pen().widthF() * DeviceScale() > 1.0 &&
+      DrawSmoothPolyline(*Canvas, points, count, FGatherLines ? FLines.get() : nullptr))
     return;
   Canvas->drawPolyline(points, count);
+}
+
+void TVCanvas::BeginLines() {
+  if (!FLines)
+    FLines = std::make_unique<TSmoothLineBatch>();
+  FGatherLines = true;
+}
+
+void TVCanvas::EndLines() {
+  FGatherLines = false;
+  if (FLines)
+    FLines->Flush();
 }
 
 // Sheet text is drawn in Arial whatever the surface's font family; it is measured in the same

@@ -15,6 +15,7 @@
 #include <utility>
 
 class QPainter;
+class TSmoothLineBatch;
 class QImage;
 class QString;
 
@@ -108,6 +109,11 @@ public:
   void PolylineDevice(const QPoint* points, int count);
   // Smooth style: the polyline through points in logical device units, unrounded.
   void PolylineDeviceF(const QPointF* points, int count);
+  // Smooth style: from BeginLines on, the lines PolylineDeviceF fills itself are gathered and
+  // only filled at EndLines, together (faster, same pixels), so nothing else may be drawn
+  // where they lie in between. EndLines also ends the gathering.
+  void BeginLines();
+  void EndLines();
   void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;
@@ -146,6 +152,8 @@ public:
   void HaloTextOut(int x, int y, const QString& text, std::uint32_t halo);
 
 private:
+  std::unique_ptr<TSmoothLineBatch> FLines;
+  bool FGatherLines = false;
   // What text output and measuring need of the surface's current font at the current zoom;
   // working it out through the font database each time costs more than drawing the text.
   struct TFontState {

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QRegion>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
@@ -257,23 +258,43 @@ void CapsuleRow(const TSmoothSegment& s, double cy, double reach, double& lo, do
   if (bandLo <= bandHi)
     Widen(lo, hi, bandLo, bandHi);
 }
-} // namespace
 
 constexpr int PrefetchRows = 4;
 
-void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* points, int count,
-                        double width, QRgb color) {
-  const QRect clip = clipIn & image.rect();
-  if (count < 2 || !(width > 0) || clip.isEmpty())
-    return;
-  ClearUpperVectorState();
-  const double r = width / 2, reach = r + 0.5;
-  const double reach2 = reach * reach, inner2 = reach >= 1 ? (reach - 1) * (reach - 1) : -1;
-  thread_local std::vector<TSmoothSegment> segments;
-  thread_local std::vector<int> order;
-  thread_local std::vector<uchar> coverage; // all zero between calls
-  thread_local std::vector<int> active;
-  segments.clear();
+// One antialiased line made ready to be filled row by row: its segments sorted by their top,
+// and where the downward sweep has got to.
+struct TSmoothLine {
+  QImage* Image = nullptr;
+  QRect Clip;
+  double Reach = 0, Reach2 = 0, Inner2 = 0;
+  QRgb Color = 0;
+  std::vector<TSmoothSegment> Segments;
+  std::vector<int> Order;
+  std::vector<int> Active;
+  std::size_t Next = 0;
+  int RowFirst = 0, RowLast = -1;
+  int Row = 0; // the next row to fill
+
+  // False when the line leaves no pixel to fill.
+  bool Prepare(QImage& image, const QRect& clipIn, const QPointF* points, int count, double width,
+               QRgb color);
+  // Fills the rows from Row down to last (inclusive); cov holds the image's width of zeros and
+  // is left so.
+  void FillRows(int last, uchar* cov);
+};
+
+bool TSmoothLine::Prepare(QImage& image, const QRect& clipIn, const QPointF* points, int count,
+                          double width, QRgb color) {
+  Image = &image;
+  Clip = clipIn & image.rect();
+  if (count < 2 || !(width > 0) || Clip.isEmpty())
+    return false;
+  Color = color;
+  const double r = width / 2;
+  Reach = r + 0.5;
+  Reach2 = Reach * Reach;
+  Inner2 = Reach >= 1 ? (Reach - 1) * (Reach - 1) : -1;
+  Segments.clear();
   double top = HUGE_VAL, bottom = -HUGE_VAL;
   for (int i = 0; i + 1 < count; ++i) {
     TSmoothSegment s;
@@ -282,40 +303,48 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
     s.Dx = points[i + 1].x() - s.Ax;
     s.Dy = points[i + 1].y() - s.Ay;
     if (!std::isfinite(s.Ax + s.Ay + s.Dx + s.Dy))
-      return;
+      return false;
     s.Len2 = s.Dx * s.Dx + s.Dy * s.Dy;
     s.Len = std::sqrt(s.Len2);
     s.InvLen2 = s.Len2 > 0 ? 1 / s.Len2 : 0;
-    s.Top = std::min(s.Ay, s.Ay + s.Dy) - reach;
-    s.Bottom = std::max(s.Ay, s.Ay + s.Dy) + reach;
+    s.Top = std::min(s.Ay, s.Ay + s.Dy) - Reach;
+    s.Bottom = std::max(s.Ay, s.Ay + s.Dy) + Reach;
     top = std::min(top, s.Top);
     bottom = std::max(bottom, s.Bottom);
-    segments.push_back(s);
+    Segments.push_back(s);
   }
-  const int rowFirst = std::max(clip.top(), FloorWithin(top, clip.top(), clip.bottom()));
-  const int rowLast = std::min(clip.bottom(), FloorWithin(bottom, clip.top(), clip.bottom()));
-  if (rowFirst > rowLast)
-    return;
-  order.resize(segments.size());
-  for (std::size_t i = 0; i < order.size(); ++i)
-    order[i] = static_cast<int>(i);
-  std::sort(order.begin(), order.end(),
-            [](int a, int b) { return segments[a].Top < segments[b].Top; });
-  if (coverage.size() < static_cast<std::size_t>(clip.width()))
-    coverage.assign(static_cast<std::size_t>(clip.width()), 0);
-  uchar* cov = coverage.data() - clip.left();
-  active.clear();
-  std::size_t next = 0;
+  RowFirst = std::max(Clip.top(), FloorWithin(top, Clip.top(), Clip.bottom()));
+  RowLast = std::min(Clip.bottom(), FloorWithin(bottom, Clip.top(), Clip.bottom()));
+  if (RowFirst > RowLast)
+    return false;
+  Order.resize(Segments.size());
+  for (std::size_t i = 0; i < Order.size(); ++i)
+    Order[i] = static_cast<int>(i);
+  std::sort(Order.begin(), Order.end(),
+            [this](int a, int b) { return Segments[a].Top < Segments[b].Top; });
+  Active.clear();
+  Next = 0;
+  Row = RowFirst;
+  return true;
+}
+
+void TSmoothLine::FillRows(int last, uchar* cov) {
+  ClearUpperVectorState();
+  last = std::min(last, RowLast);
+  const QRect clip = Clip;
+  const double reach = Reach, reach2 = Reach2, inner2 = Inner2;
+  const QRgb color = Color;
   const int sr = qRed(color), sg = qGreen(color), sb = qBlue(color);
-  const uchar* bits = image.bits();
-  const qsizetype stride = image.bytesPerLine();
-  for (int y = rowFirst; y <= rowLast; ++y) {
+  uchar* bits = Image->bits();
+  const qsizetype stride = Image->bytesPerLine();
+  const std::vector<TSmoothSegment>& segments = Segments;
+  for (int y = Row; y <= last; ++y) {
     const double cy = y + 0.5;
-    while (next < order.size() && segments[order[next]].Top <= cy)
-      active.push_back(order[next++]);
-    std::erase_if(active, [cy](int i) { return segments[i].Bottom < cy; });
+    while (Next < Order.size() && segments[Order[Next]].Top <= cy)
+      Active.push_back(Order[Next++]);
+    std::erase_if(Active, [&segments, cy](int i) { return segments[i].Bottom < cy; });
     int lo = clip.right() + 1, hi = clip.left() - 1;
-    for (const int i : active) {
+    for (const int i : Active) {
       const TSmoothSegment& s = segments[i];
       double a, b;
       CapsuleRow(s, cy, reach, a, b);
@@ -343,11 +372,11 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
           cov[x] = static_cast<uchar>(level);
       }
     }
-    auto* row = reinterpret_cast<QRgb*>(const_cast<uchar*>(bits) + stride * y);
+    auto* row = reinterpret_cast<QRgb*>(bits + stride * y);
     // Each row of the image lies on another memory page, which the processor does not fetch
     // ahead by itself; a line moves little from row to row, so the rows a few below are
     // asked for now and have arrived by the time they are blended.
-    if (lo <= hi && y + PrefetchRows <= rowLast) {
+    if (lo <= hi && y + PrefetchRows <= RowLast) {
       const uchar* ahead = bits + stride * (y + PrefetchRows);
       __builtin_prefetch(ahead + lo * 4, 1);
       __builtin_prefetch(ahead + hi * 4, 1);
@@ -365,9 +394,71 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
       }
     }
   }
+  Row = std::max(Row, last + 1);
 }
 
-bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count) {
+// A row's worth of zero coverage for an image of the given width, zero again after each use.
+uchar* CoverageRow(int width) {
+  thread_local std::vector<uchar> coverage;
+  if (coverage.size() < static_cast<std::size_t>(width))
+    coverage.assign(static_cast<std::size_t>(width), 0);
+  return coverage.data();
+}
+} // namespace
+
+void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* points, int count,
+                        double width, QRgb color) {
+  thread_local TSmoothLine line;
+  if (!line.Prepare(image, clipIn, points, count, width, color))
+    return;
+  line.FillRows(line.RowLast, CoverageRow(image.width()));
+}
+
+struct TSmoothLineBatch::TLines {
+  std::vector<TSmoothLine> Lines;
+  std::size_t Count = 0;
+};
+
+TSmoothLineBatch::TSmoothLineBatch() : FLines(std::make_unique<TLines>()) {}
+TSmoothLineBatch::~TSmoothLineBatch() = default;
+
+bool TSmoothLineBatch::Empty() const { return FLines->Count == 0; }
+
+void TSmoothLineBatch::Add(QImage& image, const QRect& clip, const QPointF* points, int count,
+                           double width, QRgb color) {
+  TLines& l = *FLines;
+  // Lines are kept for reuse, with their lists' room.
+  if (l.Count == l.Lines.size())
+    l.Lines.emplace_back();
+  if (l.Lines[l.Count].Prepare(image, clip, points, count, width, color))
+    ++l.Count;
+}
+
+void TSmoothLineBatch::Flush() {
+  TLines& l = *FLines;
+  if (l.Count == 0)
+    return;
+  int first = INT_MAX, last = INT_MIN, width = 0;
+  for (std::size_t i = 0; i < l.Count; ++i) {
+    first = std::min(first, l.Lines[i].RowFirst);
+    last = std::max(last, l.Lines[i].RowLast);
+    width = std::max(width, l.Lines[i].Image->width());
+  }
+  uchar* cov = CoverageRow(width);
+  // Band by band, every line in the order given: a band's pixels stay in the processor's
+  // cache while all lines crossing it are blended in.
+  for (int band = first; band <= last; band += BandRows) {
+    const int bandLast = band + BandRows - 1;
+    for (std::size_t i = 0; i < l.Count; ++i) {
+      TSmoothLine& line = l.Lines[i];
+      if (line.Row <= std::min(bandLast, line.RowLast) && line.RowFirst <= bandLast)
+        line.FillRows(bandLast, cov);
+    }
+  }
+  l.Count = 0;
+}
+
+bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count, TSmoothLineBatch* batch) {
   const QPen& pen = painter.pen();
   if (count < 2 || pen.style() != Qt::SolidLine || pen.isCosmetic() ||
       pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
@@ -396,6 +487,9 @@ bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count) {
   mapped.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     mapped[static_cast<std::size_t>(i)] = QPointF(points[i].x() * k + t.dx(), points[i].y() * k + t.dy());
-  FillSmoothPolyline(*image, clip, mapped.data(), count, pen.widthF() * k, pen.color().rgba());
+  if (batch)
+    batch->Add(*image, clip, mapped.data(), count, pen.widthF() * k, pen.color().rgba());
+  else
+    FillSmoothPolyline(*image, clip, mapped.data(), count, pen.widthF() * k, pen.color().rgba());
   return true;
 }

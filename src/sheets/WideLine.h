@@ -9,6 +9,7 @@
 // the painter's 1/64 pixel grid, which gives the pixels of Qt's aliased stroke except where it
 // approximates the round parts by curves (a rim pixel now and then, on wide pens).
 #include <QRgb>
+#include <memory>
 
 class QImage;
 class QPainter;
@@ -38,7 +39,33 @@ bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count);
 void FillSmoothPolyline(QImage& image, const QRect& clip, const QPointF* points, int count,
                         double width, QRgb color);
 
-// Draws the polyline through FillSmoothPolyline when the painter would blend an antialiased,
-// solid, opaque pen onto such an image under a uniform scale and translation with at most a
-// rectangular clip. Returns false, drawing nothing, when the painter has to do it.
-bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count);
+// Antialiased lines gathered and then filled together, band of rows by band of rows, each
+// pixel blended with the lines in the order they were added: the pixels of filling them one
+// after the other, but a band stays in the processor's cache while every line crossing it is
+// blended in (lines crossing a whole picture otherwise fetch each row from memory again).
+// The images must stay alive until Flush.
+class TSmoothLineBatch {
+public:
+  TSmoothLineBatch();
+  ~TSmoothLineBatch();
+  TSmoothLineBatch(const TSmoothLineBatch&) = delete;
+  TSmoothLineBatch& operator=(const TSmoothLineBatch&) = delete;
+
+  static constexpr int BandRows = 32;
+
+  void Add(QImage& image, const QRect& clip, const QPointF* points, int count, double width,
+           QRgb color);
+  void Flush();
+  bool Empty() const;
+
+private:
+  struct TLines;
+  std::unique_ptr<TLines> FLines;
+};
+
+// Draws the polyline through FillSmoothPolyline (or adds it to the batch) when the painter would
+// blend an antialiased, solid, opaque pen onto such an image under a uniform scale and
+// translation with at most a rectangular clip. Returns false, drawing nothing, when the painter
+// has to do it.
+bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count,
+                        TSmoothLineBatch* batch = nullptr);
