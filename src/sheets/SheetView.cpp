@@ -540,6 +540,18 @@ void TSheetView::Paint() {
             [](const TOrderedLink& a, const TOrderedLink& b) { return a.Order < b.Order; });
   // In the smooth style the curves are filled together, and the end marks drawn over them
   // afterwards: each circle still hides its own line, and no curve runs over a mark.
+  // The gathered lines are filled even when a failure cuts the paint short.
+  struct TLinesGuard {
+    TVCanvas* Canvas;
+    ~TLinesGuard() {
+      if (Canvas)
+        Canvas->EndLines();
+    }
+    void End() {
+      Canvas->EndLines();
+      Canvas = nullptr;
+    }
+  } lines{smooth ? Canvas : nullptr};
   if (smooth)
     Canvas->BeginLines();
   for (const TOrderedLink& o : links)
@@ -551,7 +563,7 @@ void TSheetView::Paint() {
       LinkBot->Draw();
     });
   if (smooth) {
-    Canvas->EndLines();
+    lines.End();
     for (const TOrderedLink& o : links) {
       // A link that failed was reported by the pass above.
       try {

@@ -299,6 +299,8 @@ void TVCanvas::PolylineDeviceF(const QPointF* points, int count) {
 void TVCanvas::BeginLines() {
   if (!FLines)
     FLines = std::make_unique<TSmoothLineBatch>();
+  // Lines left from a paint that never ended belong to a picture that may be gone.
+  FLines->Clear();
   FGatherLines = true;
 }
 

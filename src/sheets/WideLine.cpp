@@ -424,6 +424,8 @@ TSmoothLineBatch::~TSmoothLineBatch() = default;
 
 bool TSmoothLineBatch::Empty() const { return FLines->Count == 0; }
 
+void TSmoothLineBatch::Clear() { FLines->Count = 0; }
+
 void TSmoothLineBatch::Add(QImage& image, const QRect& clip, const QPointF* points, int count,
                            double width, QRgb color) {
   TLines& l = *FLines;

@@ -56,6 +56,8 @@ public:
   void Add(QImage& image, const QRect& clip, const QPointF* points, int count, double width,
            QRgb color);
   void Flush();
+  // Forgets the lines added since the last Flush without filling them.
+  void Clear();
   bool Empty() const;
 
 private:

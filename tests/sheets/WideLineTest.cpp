@@ -277,3 +277,49 @@ TEST(SmoothLine, PiecesAtWholePixelOffsetsMatchTheWhole) {
   }
   EXPECT_GT(CountInk(whole), 300);
 }
+
+// Lines gathered in a batch and filled band by band give the pixels of filling them one after
+// the other: overlapping lines of different colours blend in the order added, lines starting
+// and ending inside bands or beyond the clip, one taller than many bands, one with no pixels.
+TEST(SmoothLine, ABatchFillsAsLinesOneAfterTheOther) {
+  const auto wave = [](double x0, double y0, double w, double h, int n) {
+    std::vector<QPointF> pts;
+    for (int i = 0; i <= n; ++i) {
+      const double t = static_cast<double>(i) / n;
+      pts.emplace_back(std::floor((x0 + w * t) * 16) / 16,
+                       std::floor((y0 + h * t + 9 * std::sin(t * 7)) * 16) / 16);
+    }
+    return pts;
+  };
+  const struct {
+    std::vector<QPointF> Points;
+    double Width;
+    QRgb Color;
+  } lines[] = {
+      {wave(-10, -20, 170, 170, 30), 3, qRgb(200, 0, 0)},
+      {wave(150, 5, -160, 100, 25), 2.5, qRgb(0, 0, 200)},
+      {wave(20, 40, 100, 3, 12), 5, qRgb(0, 150, 0)},
+      {wave(70, -40, 5, 260, 40), 1.5, qRgb(0, 0, 0)},
+      {wave(300, 300, 10, 10, 3), 2, qRgb(90, 90, 90)}, // wholly outside
+  };
+  for (const QRect clip : {QRect(0, 0, 160, 120), QRect(10, 33, 120, 50)}) {
+    QImage one = WhiteImage(), batched = WhiteImage();
+    TSmoothLineBatch batch;
+    for (const auto& l : lines) {
+      const int n = static_cast<int>(l.Points.size());
+      FillSmoothPolyline(one, clip, l.Points.data(), n, l.Width, l.Color);
+      batch.Add(batched, clip, l.Points.data(), n, l.Width, l.Color);
+    }
+    EXPECT_EQ(batched, WhiteImage()) << "nothing is filled before Flush";
+    batch.Flush();
+    EXPECT_EQ(batched, one) << clip.y();
+    EXPECT_GT(CountInk(one), 1000);
+    // A flushed batch starts empty; cleared lines are never filled.
+    EXPECT_TRUE(batch.Empty());
+    batch.Add(batched, clip, lines[0].Points.data(), static_cast<int>(lines[0].Points.size()), 9,
+              qRgb(255, 255, 0));
+    batch.Clear();
+    batch.Flush();
+    EXPECT_EQ(batched, one);
+  }
+}
