@@ -170,18 +170,29 @@ void FillWidePolyline(QImage& image, const QRect& clip, const QPoint* points, in
                   points[i + 1].y(), r, color);
 }
 
-bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count) {
+// The image under a painter whose opaque solid pen draws straight onto it, antialiased or not
+// as asked, or nullptr: only then may a line be filled by hand with the painter's pixels.
+static QImage* PlainPenImage(QPainter& painter, bool antialiased) {
   const QPen& pen = painter.pen();
-  if (count < 2 || pen.width() < 2 || pen.style() != Qt::SolidLine ||
-      pen.capStyle() != Qt::RoundCap || pen.joinStyle() != Qt::RoundJoin || pen.isCosmetic() ||
-      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
+  if (pen.style() != Qt::SolidLine || pen.isCosmetic() || pen.brush().style() != Qt::SolidPattern ||
+      pen.color().alpha() != 255 ||
       painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0)
-    return false;
+      painter.testRenderHint(QPainter::Antialiasing) != antialiased || painter.opacity() != 1.0)
+    return nullptr;
   QPaintDevice* device = painter.device();
   if (!device || device->devType() != QInternal::Image)
+    return nullptr;
+  return static_cast<QImage*>(device);
+}
+
+bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count) {
+  const QPen& pen = painter.pen();
+  if (count < 2 || pen.width() < 2 || pen.capStyle() != Qt::RoundCap ||
+      pen.joinStyle() != Qt::RoundJoin)
     return false;
-  auto* image = static_cast<QImage*>(device);
+  QImage* image = PlainPenImage(painter, false);
+  if (!image)
+    return false;
   const QImage::Format f = image->format();
   if ((f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 &&
        f != QImage::Format_ARGB32_Premultiplied) ||
@@ -462,15 +473,11 @@ void TSmoothLineBatch::Flush() {
 
 bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count, TSmoothLineBatch* batch) {
   const QPen& pen = painter.pen();
-  if (count < 2 || pen.style() != Qt::SolidLine || pen.isCosmetic() ||
-      pen.brush().style() != Qt::SolidPattern || pen.color().alpha() != 255 ||
-      painter.compositionMode() != QPainter::CompositionMode_SourceOver ||
-      !painter.testRenderHint(QPainter::Antialiasing) || painter.opacity() != 1.0)
+  if (count < 2)
     return false;
-  QPaintDevice* device = painter.device();
-  if (!device || device->devType() != QInternal::Image)
+  QImage* image = PlainPenImage(painter, true);
+  if (!image)
     return false;
-  auto* image = static_cast<QImage*>(device);
   const QImage::Format f = image->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32_Premultiplied)
     return false;

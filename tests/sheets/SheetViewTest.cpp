@@ -339,7 +339,7 @@ TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
     view.FocusLink(f.Project.Link(5));
     return PaintView(view, s);
   };
-  for (const auto [zoom, drawStyle] :
+  for (const auto& [zoom, drawStyle] :
        {std::pair(80, TDrawStyle::Classic), std::pair(100, TDrawStyle::Classic),
         std::pair(150, TDrawStyle::Classic), std::pair(60, TDrawStyle::Smooth),
         std::pair(100, TDrawStyle::Smooth), std::pair(150, TDrawStyle::Smooth)}) {

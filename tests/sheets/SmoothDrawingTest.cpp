@@ -94,15 +94,18 @@ TEST(SmoothDrawing, ArrowheadTouchesTheEdgeOfTheToBox) {
     const QPoint tip = c.edge - (c.inward.x() + c.inward.y() > 0 ? c.inward : QPoint());
     EXPECT_NE(smooth.pixel(tip), White);
     // Nothing of the head inside the box: off the line there, only white.
-    for (int along = 1; along <= 10; ++along)
-      for (int off = c.width / 2 + 2; off <= across + 4; ++off)
+    for (int along = 1; along <= 10; ++along) {
+      for (int off = c.width / 2 + 2; off <= across + 4; ++off) {
         for (const int sign : {-1, 1}) {
           const QPoint q = tip + c.inward * along + side * off * sign;
           EXPECT_EQ(smooth.pixel(q), White) << q.x() << "," << q.y();
         }
+      }
+    }
     // The head of a wider line is larger.
-    if (c.width > 1)
+    if (c.width > 1) {
       EXPECT_GT(length, TLinkDrawBot::ArrowLength(1) + 2 * (c.width - 1) - 1);
+    }
   }
 }
 

@@ -215,9 +215,7 @@ TEST(SheetPicture, SmoothDragFrameFollowsThePointerAndLeavesWithIt) {
   f.Note("A", 20, 30);
   f.Note("B", 150, 30);
   TDrawSheet& w = f.Open();
-  TWindowFixture::Press(w, 40, 40);
-  TWindowFixture::MoveTo(w, 100, 140);
-  auto drag = std::dynamic_pointer_cast<TDragNotes>(f.LastDrag);
+  auto drag = f.DragNotesFrom(w, 40, 40, 100, 140);
   ASSERT_TRUE(drag);
   const QImage clean = FreshPicture(w);
   w.PB_SheetDragOver(drag.get(), 100, 140, TDragState::Enter);

@@ -124,9 +124,7 @@ TEST(SheetWidget, MovingFromAnOfferedTargetOntoAnAggregationNoteEndsTheOffer) {
   TNoteItem* g = f.Project.AddNote(rec);
   f.Place(g, 250, 205); // right below B
   TDrawSheet& w = f.Open();
-  TWindowFixture::Press(w, 40, 40);
-  TWindowFixture::MoveTo(w, 60, 60);
-  auto drag = std::dynamic_pointer_cast<TDragNotes>(f.LastDrag);
+  auto drag = f.DragNotesFrom(w, 40, 40, 60, 60);
   ASSERT_TRUE(drag);
   w.PB_SheetDragOver(drag.get(), 60, 60, TDragState::Enter);
   w.PB_SheetDragOver(drag.get(), 260, 160, TDragState::Move);

@@ -248,9 +248,7 @@ TEST(SheetWindowDrag, GroupMoveKeepsTheArrangementAndClampsEachNote) {
 TEST(SheetWindowDrag, FrameLeavesWithThePointerAndComesBack) {
   TThreeNotes f;
   TDrawSheet& w = f.Open();
-  TWindowFixture::Press(w, 40, 40);
-  TWindowFixture::MoveTo(w, 100, 140);
-  auto drag = std::dynamic_pointer_cast<TDragNotes>(f.LastDrag);
+  auto drag = f.DragNotesFrom(w, 40, 40, 100, 140);
   ASSERT_TRUE(drag);
   const QImage clean = FreshPicture(w);
   w.PB_SheetDragOver(drag.get(), 100, 140, TDragState::Enter);
@@ -654,9 +652,7 @@ TEST(SheetWindowDrop, OneNoteOnAnotherOffersALinkAndTheDialogMakesIt) {
   TRelationItem* alpha = f.AddRelation("Alpha");
   f.Link(a, b, 1, zeta);
   TDrawSheet& w = f.Open();
-  TWindowFixture::Press(w, 40, 40);
-  TWindowFixture::MoveTo(w, 60, 60);
-  auto drag = std::dynamic_pointer_cast<TDragNotes>(f.LastDrag);
+  auto drag = f.DragNotesFrom(w, 40, 40, 60, 60);
   ASSERT_TRUE(drag);
   w.PB_SheetDragOver(drag.get(), 60, 60, TDragState::Enter);
   w.PB_SheetDragOver(drag.get(), 60, 60, TDragState::Move);
@@ -719,9 +715,7 @@ TEST(SheetWindowDrop, NoLinkIsOfferedWithAggregationNotesOrWithoutRelationTypes)
     if (!aggregation)
       f.Relation->Delete();
     TDrawSheet& w = f.Open();
-    TWindowFixture::Press(w, 40, 40);
-    TWindowFixture::MoveTo(w, 60, 60);
-    auto drag = std::dynamic_pointer_cast<TDragNotes>(f.LastDrag);
+    auto drag = f.DragNotesFrom(w, 40, 40, 60, 60);
     ASSERT_TRUE(drag);
     w.PB_SheetDragOver(drag.get(), 60, 60, TDragState::Enter);
     w.PB_SheetDragOver(drag.get(), 260, 160, TDragState::Move);
@@ -839,9 +833,7 @@ TEST(SheetWindowDrop, ANewDragNeverInheritsAnOfferedLink) {
   f.Note("B", 250, 150);
   TNoteItem* hidden = f.Note("Hidden", -1, -1);
   TDrawSheet& w = f.Open();
-  TWindowFixture::Press(w, 40, 40);
-  TWindowFixture::MoveTo(w, 60, 60);
-  auto drag = std::dynamic_pointer_cast<TDragNotes>(f.LastDrag);
+  auto drag = f.DragNotesFrom(w, 40, 40, 60, 60);
   w.PB_SheetDragOver(drag.get(), 60, 60, TDragState::Enter);
   w.PB_SheetDragOver(drag.get(), 260, 160, TDragState::Move);
   ASSERT_TRUE(w.LinkMode);

@@ -2,6 +2,7 @@
 // A small project built through the container's operations, a sheet window on it driven
 // through its handlers, and services that record what the window asked of the program.
 #include "Container.h"
+#include "DragObjects.h"
 #include "DrawSheet.h"
 #include "SheetWindowServices.h"
 #include "TestPrompter.h"
@@ -159,6 +160,13 @@ struct TWindowFixture {
   static void Click(TDrawSheet& w, int x, int y, Qt::KeyboardModifiers m = Qt::NoModifier) {
     Press(w, x, y, m);
     Release(w, x, y, m);
+  }
+  // Presses on a note and moves away with the button down: the drag of the selected notes, or
+  // nullptr when none started.
+  std::shared_ptr<TDragNotes> DragNotesFrom(TDrawSheet& w, int x1, int y1, int x2, int y2) {
+    Press(w, x1, y1);
+    MoveTo(w, x2, y2);
+    return std::dynamic_pointer_cast<TDragNotes>(LastDrag);
   }
 
   TContainer Project;
