@@ -28,15 +28,6 @@
 namespace {
 class AppWindowsTest : public ShellTest {
 protected:
-  // The real start-up hands the project to the navigator; a click shortens the start window.
-  static void StartUp(TJEXMain& main) {
-    QSignalSpy finished(&main, &TJEXMain::StartUpFinished);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StartForm() != nullptr || main.StartUpDone(); }, 2000));
-    if (TStartForm* form = main.StartForm())
-      form->Clicked();
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
-  }
   static TSheetItem* AddSheet(TJEXMain& main, const char* caption) {
     TSheet sheet;
     sheet.Caption = caption;

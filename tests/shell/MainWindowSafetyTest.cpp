@@ -22,14 +22,6 @@ const QString ModifiedQuestion = QStringLiteral(" is modified. Save before closi
 
 class MainWindowSafetyTest : public ShellTest {
 protected:
-  static void StartUp(TJEXMain& main) {
-    QSignalSpy finished(&main, &TJEXMain::StartUpFinished);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StartForm() != nullptr || main.StartUpDone(); }, 2000));
-    if (TStartForm* form = main.StartForm())
-      form->Clicked();
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
-  }
   // A click on a tool bar button, as the user makes it.
   static void Click(TJEXMain& main, const char* button) {
     auto* b = main.findChild<QToolButton*>(QString::fromLatin1(button));

@@ -24,17 +24,6 @@
 namespace {
 class MainWindowTest : public ShellTest {
 protected:
-  // Shows the window and waits for its start-up, shortened by a click on the start window.
-  static void StartUp(TJEXMain& main) {
-    QSignalSpy finished(&main, &TJEXMain::StartUpFinished);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StartForm() != nullptr || main.StartUpDone(); }, 2000));
-    if (TStartForm* form = main.StartForm()) {
-      EXPECT_TRUE(form->isVisible());
-      form->Clicked();
-    }
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
-  }
   static QSettings Store() { return QSettings("Dorvane", "JEX"); }
 };
 } // namespace

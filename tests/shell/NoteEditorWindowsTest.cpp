@@ -22,17 +22,7 @@
 #include <QTextEdit>
 
 namespace {
-class NoteEditorWindowsTest : public ShellTest {
-protected:
-  static void StartUp(TJEXMain& main) {
-    QSignalSpy finished(&main, &TJEXMain::StartUpFinished);
-    main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return main.StartForm() != nullptr || main.StartUpDone(); }, 2000));
-    if (TStartForm* form = main.StartForm())
-      form->Clicked();
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
-  }
-};
+class NoteEditorWindowsTest : public ShellTest {};
 } // namespace
 
 TEST_F(NoteEditorWindowsTest, NewNoteOpensAFloatingEditorInTheDefaultFontAndASaveGetsWhatWasJustTyped) {

@@ -27,12 +27,7 @@ class SheetExportTest : public ShellTest {
 protected:
   void StartUp() {
     CreateApplicationWindows(Main);
-    QSignalSpy finished(&Main, &TJEXMain::StartUpFinished);
-    Main.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return Main.StartForm() != nullptr || Main.StartUpDone(); }, 2000));
-    if (TStartForm* form = Main.StartForm())
-      form->Clicked();
-    ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
+    ShellTest::StartUp(Main);
   }
   QAction* Action(const char* name) { return Main.findChild<QAction*>(QLatin1String(name)); }
   // Opens a new sheet with two linked notes and brings its window to the front.

@@ -3,9 +3,13 @@
 #include "Container.h"
 #include "IniFile.h"
 #include "Items.h"
+#include "JEXMain.h"
+#include "StartForm.h"
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTest>
 #include <QSettings>
 
 void ShellTest::SetUp() {
@@ -59,4 +63,15 @@ QString WriteSampleProject(const QString& fileName) {
   header.Save();
   c.SaveProject(name);
   return fileName;
+}
+
+void ShellTest::StartUp(TJEXMain& main) {
+  QSignalSpy finished(&main, &TJEXMain::StartUpFinished);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return main.StartForm() != nullptr || main.StartUpDone(); }, 2000));
+  if (TStartForm* form = main.StartForm()) {
+    EXPECT_TRUE(form->isVisible());
+    form->Clicked();
+  }
+  ASSERT_TRUE(finished.count() > 0 || finished.wait(3000));
 }

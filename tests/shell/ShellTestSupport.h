@@ -13,6 +13,7 @@
 #include <string>
 
 class TContainer;
+class TJEXMain;
 
 // Failures show texts as text.
 inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
@@ -24,6 +25,9 @@ protected:
   QString Path(const QString& name) const { return Dir.filePath(name); }
   static QString ReadFile(const QString& path);
   static void WriteFile(const QString& path, const QByteArray& bytes);
+  // Shows the main window and waits for its real start-up, shortened by a click on the start
+  // window.
+  static void StartUp(TJEXMain& main);
 
   QTemporaryDir Dir;
   QString OldCurrent;
