@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <tuple>
 #include <unordered_set>
 
 // The pools are walked through the items' membership lists rather than in full: a sheet's
@@ -369,30 +370,37 @@ float TSheetView::LabelAt(const TLinkItem* link) const {
 
 void TSheetView::PlaceSharedLabels(const std::vector<const TOrderedLink*>& links) {
   FLabelPlaces.clear();
-  using TPair = std::pair<const void*, const void*>;
-  struct TPairHash {
-    std::size_t operator()(const TPair& p) const {
-      return std::hash<const void*>()(p.first) * 31 + std::hash<const void*>()(p.second);
-    }
+  // The links by their pair of notes (either way round), each pair in link-pool order; most
+  // pairs have one link and need nothing.
+  struct TEntry {
+    const void* A;
+    const void* B;
+    const TOrderedLink* Link;
   };
-  std::unordered_map<TPair, std::vector<const TOrderedLink*>, TPairHash> groups;
-  groups.reserve(links.size());
+  std::vector<TEntry> entries;
+  entries.reserve(links.size());
   for (const TOrderedLink* o : links) {
     const void* a = o->Link->FromNote();
     const void* b = o->Link->ToNote();
-    groups[a < b ? TPair(a, b) : TPair(b, a)].push_back(o);
+    entries.push_back(a < b ? TEntry{a, b, o} : TEntry{b, a, o});
   }
+  std::sort(entries.begin(), entries.end(), [](const TEntry& x, const TEntry& y) {
+    return std::tie(x.A, x.B, x.Link->Order) < std::tie(y.A, y.B, y.Link->Order);
+  });
   TLinkDrawBot& bot = *LinkBot;
   std::vector<QRectF> taken;
-  for (auto& [pair, group] : groups) {
-    if (group.size() < 2)
+  for (std::size_t first = 0, next = 0; first < entries.size(); first = next) {
+    next = first + 1;
+    while (next < entries.size() && entries[next].A == entries[first].A &&
+           entries[next].B == entries[first].B)
+      ++next;
+    const std::size_t count = next - first;
+    if (count < 2)
       continue;
-    std::sort(group.begin(), group.end(),
-              [](const TOrderedLink* a, const TOrderedLink* b) { return a->Order < b->Order; });
     taken.clear();
     TBSpline spline;
-    for (std::size_t i = 0; i < group.size(); ++i) {
-      const TOrderedLink& o = *group[i];
+    for (std::size_t i = 0; i < count; ++i) {
+      const TOrderedLink& o = *entries[first + i].Link;
       BuildFromKey(spline, o.Key);
       bot.Link = o.Link;
       bot.Sheet = Sheet;
@@ -419,7 +427,7 @@ void TSheetView::PlaceSharedLabels(const std::vector<const TOrderedLink*>& links
             found = true;
           }
       if (!found) // no free place: spread them evenly at least
-        at = 0.15f + 0.7f * static_cast<float>(i) / static_cast<float>(group.size() - 1);
+        at = 0.15f + 0.7f * static_cast<float>(i) / static_cast<float>(count - 1);
       taken.push_back(boxAt(at));
       FLabelPlaces[o.Link] = TLabelPlace{at, spline.Evaluate(at)};
     }
@@ -517,7 +525,6 @@ void TSheetView::Paint() {
     if (ShowAllRelations || o.Link->Sheet() == Sheet)
       shown.push_back(&o);
   PlaceSharedLabels(shown);
-  const auto labelAt = [this](const TLinkItem* link) { return LabelAt(link); };
   const bool smooth = Canvas->Smooth();
   FLabels.clear();
   LinkBot->LabelSink = smooth ? &FLabels : nullptr;
@@ -558,7 +565,7 @@ void TSheetView::Paint() {
     DrawGuarded([&] {
       LinkBot->SetFullMode();
       LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
-      LinkBot->LabelAt = labelAt(o.Link);
+      LinkBot->LabelAt = LabelAt(o.Link);
       LinkBot->DrawEndMark = !smooth;
       LinkBot->Draw();
     });
@@ -569,7 +576,7 @@ void TSheetView::Paint() {
       try {
         LinkBot->SetFullMode();
         LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
-        LinkBot->LabelAt = labelAt(o.Link);
+        LinkBot->LabelAt = LabelAt(o.Link);
         LinkBot->DrawCurve = false;
         LinkBot->DrawLabel = false;
         LinkBot->Draw();
@@ -627,7 +634,7 @@ void TSheetView::Paint() {
     DrawGuarded([&] {
       LinkBot->SetFullMode();
       LinkBot->SetLink(focused, Sheet);
-      LinkBot->LabelAt = labelAt(focused);
+      LinkBot->LabelAt = LabelAt(focused);
       LinkBot->Selected = true;
       LinkBot->Draw();
     });
