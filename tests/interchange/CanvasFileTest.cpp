@@ -132,8 +132,9 @@ TEST(CanvasFile, Colours) {
   for (const auto& c : cases) {
     unsigned bgr = 0xDEAD;
     EXPECT_EQ(ParseCanvasColor(QString::fromLatin1(c.Text), bgr), c.Ok) << c.Text;
-    if (c.Ok)
+    if (c.Ok) {
       EXPECT_EQ(bgr, c.Bgr) << c.Text;
+    }
   }
   EXPECT_EQ(CanvasColor(0x000080FF).toStdString(), "#ff8000");
   EXPECT_EQ(CanvasColor(0x00563412).toStdString(), "#123456");

@@ -22,13 +22,6 @@ QByteArray Fixture(const char* name) {
   return f.readAll();
 }
 
-TSheetItem* SheetNamed(TContainer& project, const std::string& caption) {
-  for (int i = 0; i < project.SheetCount(); ++i)
-    if (project.Sheet(i)->Caption() == caption)
-      return project.Sheet(i);
-  return nullptr;
-}
-
 // The notes placed on a sheet by caption: position, size, colour.
 std::map<std::string, std::tuple<int, int, int, int, TColor>> PlacedNotes(TSheetItem* sheet) {
   std::map<std::string, std::tuple<int, int, int, int, TColor>> out;

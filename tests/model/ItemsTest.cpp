@@ -83,8 +83,9 @@ TEST(CascadeTest, DeletingANoteTakesItsLinksFromEitherEnd) {
     TLinkItem* kept = c.Kept ? s.*c.Kept : nullptr;
     (s.*c.Gone)->Delete();
     ASSERT_EQ(s.P.LinkCount(), kept ? 1 : 0) << c.Name;
-    if (kept)
+    if (kept) {
       EXPECT_EQ(s.P.Link(0), kept) << c.Name;
+    }
     // No list anywhere keeps a link that is gone.
     for (TNoteItem* n : {s.A, s.B, s.C}) {
       if (n == s.*c.Gone)

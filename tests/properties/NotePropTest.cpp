@@ -348,7 +348,7 @@ TEST(NotePrp, TheLogoFollowsADragAndKeepsTheLastCellPassed) {
   prompter.FileAnswers.push_back(MakeImage(f.Path("src-logo.png"), Qt::blue));
   Window w(f, f.A);
   w.W.PC_Note->setCurrentWidget(w.W.TS_NoteProp);
-  QTest::qWaitForWindowExposed(&w.W);
+  static_cast<void>(QTest::qWaitForWindowExposed(&w.W)); // only to settle the window
   w.W.LoadLogoClick();
   EXPECT_EQ(f.A->LogoFile(), f.P.Directory() + "src-logo.png") << "copied into the project folder";
   EXPECT_EQ(f.A->LogoPos(), 8);

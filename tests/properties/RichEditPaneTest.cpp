@@ -140,7 +140,7 @@ TEST(RichEditPane, AClickOnALinkOpensIt) {
   });
   Pane p;
   p.P.LoadRtf("{\\rtf1 go {\\field{\\*\\fldinst HYPERLINK \"https://jex.example/a\"}{\\fldrslt there}} now\\par}");
-  QTest::qWaitForWindowExposed(&p.P);
+  static_cast<void>(QTest::qWaitForWindowExposed(&p.P)); // shown or not, the link is clicked
   QTextCursor c(p.E->document());
   c.setPosition(5);
   const QPoint onLink = p.E->cursorRect(c).center();
