@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QPainter>
 #include <benchmark/benchmark.h>
+#include <ctime>
 #include <memory>
 #include <string>
 
@@ -77,10 +78,15 @@ void BM_PaintStyle(benchmark::State& state) {
   canvas.OffsetX = -static_cast<int>(state.range(3));
   canvas.OffsetY = -static_cast<int>(state.range(4));
   TSheetView view(&Busy().Project, Busy().Sheet, &canvas);
+  // Lines are filled by several threads: the processor time of all of them, beside the wall
+  // time of the one that waits.
+  const std::clock_t start = std::clock();
   for (auto _ : state) {
     painter.fillRect(QRect(0, 0, 1920, 1080), Qt::white);
     view.Paint();
   }
+  state.counters["cpu_ms"] = benchmark::Counter(
+      1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / static_cast<double>(state.iterations()));
   state.SetLabel(std::string(state.range(0) ? "smooth" : "classic") + " x" + std::to_string(ratio));
 }
 BENCHMARK(BM_PaintStyle)

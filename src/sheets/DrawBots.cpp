@@ -452,9 +452,8 @@ void TLinkDrawBot::Draw() {
 }
 
 // Unrounded samples, mapped without rounding either: the antialiased line follows the curve
-// itself. Samples closer than half a pixel to the last one kept add nothing at this zoom.
-// Which samples are kept depends only on the scale, the line centre and the line kind, not on
-// where the picture lies: they are chosen once and moved by the whole-pixel offset each paint.
+// itself. Which samples are kept depends only on the scale and the line centre, not on where
+// the picture lies: they are chosen once and moved by the whole-pixel offset each paint.
 void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
   TVCanvas& c = *Canvas;
   TSamples& cache = SamplesFor(s);
@@ -468,17 +467,11 @@ void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
   const double k = c.ScaleFactor;
   // Lines of an odd pixel width centred on pixel centres stay sharp where they run level.
   const double centre = c.LineCentre();
-  // Lines of one device pixel go through the painter's fast line drawing, which cuts a
-  // segment at the edge of the image by moving its end: the cut segment's pixels shift a
-  // little all along, and a picture painted in strips or bands must match one painted whole.
-  // They keep their short segments (only samples closer than half a pixel are left out).
-  const bool thin = c.Canvas->pen().widthF() * c.DeviceScale() <= 1.0;
-  if (!cache.HasPath || cache.PathScale != k || cache.PathCentre != centre || cache.PathThin != thin) {
-    KeepPathSamples(cache, k, centre, thin);
+  if (!cache.HasPath || cache.PathScale != k || cache.PathCentre != centre) {
+    KeepPathSamples(cache, k, centre);
     cache.HasPath = true;
     cache.PathScale = k;
     cache.PathCentre = centre;
-    cache.PathThin = thin;
   }
   // Whole pixels added to points on a grid of 1/16 pixel stay exact: a strip painted on its
   // own gets the points of the whole picture.
@@ -490,7 +483,7 @@ void TLinkDrawBot::DrawCurveSmooth(const TBSpline& s) {
   StrokeVisible(points, n);
 }
 
-void TLinkDrawBot::KeepPathSamples(TSamples& cache, double k, double centre, bool thin) {
+void TLinkDrawBot::KeepPathSamples(TSamples& cache, double k, double centre) {
   // On a grid of 1/16 pixel: single-precision noise would otherwise leave a straight level
   // line a hair off the pixel centre, and antialiasing would smear it over two rows.
   // Ties round the same way wherever the picture's origin lies.
@@ -500,18 +493,11 @@ void TLinkDrawBot::KeepPathSamples(TSamples& cache, double k, double centre, boo
     mapped[i] = QPointF(snap(cache.CurveF[i].x() * k + centre), snap(cache.CurveF[i].y() * k + centre));
   std::vector<QPointF>& points = cache.Path;
   points.clear();
-  if (thin) {
-    for (int i = 0; i < SplineSamples; ++i)
-      if (points.empty() || i == SplineSamples - 1 ||
-          std::abs(mapped[i].x() - points.back().x()) + std::abs(mapped[i].y() - points.back().y()) >= 0.5)
-        points.push_back(mapped[i]);
-    return;
-  }
-  // Wider lines are stroked as an outline, which the painter cuts exactly; each join costs it
-  // trigonometry, so samples are left out where the chord from the last one kept to the next
-  // candidate passes within a small fraction of a pixel of every sample between them. Segments
-  // stay short all the same: the painter fills an outline far slower when it reaches far
-  // outside the image.
+  // Samples are left out where the chord from the last one kept to the next candidate passes
+  // within a small fraction of a pixel of every sample between them: each segment costs the
+  // line filler (and a painter's stroke its trigonometry at every join). Segments stay short
+  // all the same: a painter drawing on other devices fills an outline far slower when it
+  // reaches far outside the picture.
   const double tolerance = 0.2;
   const double longest2 = 48.0 * 48.0;
   const auto near = [&](int from, int to) {

@@ -155,7 +155,6 @@ private:
     // line centre and line kind they were chosen at. Scrolling moves them by whole pixels only.
     bool HasPath = false;
     double PathScale = 0, PathCentre = 0;
-    bool PathThin = false;
     std::vector<QPointF> Path;
     bool HasArrow = false;
     QRect ArrowBox;
@@ -164,7 +163,7 @@ private:
   };
   std::unordered_map<const void*, TSamples> FSamples;
   TSamples& SamplesFor(const TBSpline& s);
-  static void KeepPathSamples(TSamples& cache, double k, double centre, bool thin);
+  static void KeepPathSamples(TSamples& cache, double k, double centre);
 };
 
 class TAggLinkDrawBot : public TLinkDrawBot {

@@ -287,11 +287,10 @@ void TVCanvas::PolylineDeviceF(const QPointF* points, int count) {
   if (count < 2)
     return;
   PrepareSmooth();
-  // Wide lines are filled here where the painter allows; otherwise one stroke of the whole
+  // Lines of any width are filled here where the painter allows; otherwise one stroke of the whole
   // line, which the painter cuts row by row at the edge of what it paints: either way a
   // picture painted in strips or bands gets the pixels of one painted whole.
-  if (Canvas->pen().widthF() * DeviceScale() > 1.0 &&
-      DrawSmoothPolyline(*Canvas, points, count, FGatherLines ? FLines.get() : nullptr))
+  if (DrawSmoothPolyline(*Canvas, points, count, FGatherLines ? FLines.get() : nullptr))
     return;
   Canvas->drawPolyline(points, count);
 }

@@ -8,7 +8,13 @@
 #include <QRegion>
 #include <algorithm>
 #include <climits>
+#include <condition_variable>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
 #include <cmath>
+#include <cstring>
 #include <vector>
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -228,71 +234,38 @@ bool DrawWidePolyline(QPainter& painter, const QPoint* points, int count) {
 }
 
 namespace {
+// One segment of an antialiased line. The start is kept in double so that differences to
+// pixel centres are exact; the rest in single precision, which four pixels at a time use.
 struct TSmoothSegment {
-  double Ax, Ay, Dx, Dy, Len2, Len, InvLen2, Top, Bottom;
+  double Ax, Ay;
+  double InvDy; // 0 for a level segment
+  float Dx, Dy, InvLen2;
+  int RowFirst, RowLast; // rows whose pixels it may reach
 };
 
-// The x interval (may be empty: lo > hi) where the row at height cy meets the points within
-// reach of the segment: a convex capsule, so the pieces found join up.
-void CapsuleRow(const TSmoothSegment& s, double cy, double reach, double& lo, double& hi) {
-  lo = HUGE_VAL;
-  hi = -HUGE_VAL;
-  const double py = cy - s.Ay;
-  for (int end = 0; end < 2; ++end) {
-    const double ey = end ? py - s.Dy : py;
-    const double ex = end ? s.Ax + s.Dx : s.Ax;
-    if (std::abs(ey) <= reach) {
-      const double h = std::sqrt(reach * reach - ey * ey);
-      Widen(lo, hi, ex - h, ex + h);
-    }
-  }
-  if (s.Len2 == 0)
-    return;
-  const double len = s.Len;
-  // Band across the segment: |cross| <= reach * len and 0 <= dot <= len2, both linear in x.
-  double bandLo = -HUGE_VAL, bandHi = HUGE_VAL;
-  const auto keep = [&](double slope, double at0, double min, double max) {
-    // min <= at0 + slope * (x - ax) <= max
-    if (slope == 0) {
-      if (at0 < min || at0 > max)
-        bandLo = HUGE_VAL;
-      return;
-    }
-    double a = (min - at0) / slope, b = (max - at0) / slope;
-    if (a > b)
-      std::swap(a, b);
-    bandLo = std::max(bandLo, s.Ax + a);
-    bandHi = std::min(bandHi, s.Ax + b);
-  };
-  keep(s.Dy, -py * s.Dx, -reach * len, reach * len);
-  keep(s.Dx, py * s.Dy, 0, s.Len2);
-  if (bandLo <= bandHi)
-    Widen(lo, hi, bandLo, bandHi);
-}
-
-constexpr int PrefetchRows = 4;
-
-// One antialiased line made ready to be filled row by row: its segments sorted by their top,
-// and where the downward sweep has got to.
+// One antialiased line made ready to be filled band by band: its segments, and for each band
+// of rows it crosses the segments that reach into it (band b holds Entries[Offsets[b - BandFirst]]
+// up to the next offset). Nothing in it changes while it is filled.
 struct TSmoothLine {
   QImage* Image = nullptr;
   QRect Clip;
-  double Reach = 0, Reach2 = 0, Inner2 = 0;
+  float Reach = 0;
   QRgb Color = 0;
-  std::vector<TSmoothSegment> Segments;
-  std::vector<int> Order;
-  std::vector<int> Active;
-  std::size_t Next = 0;
   int RowFirst = 0, RowLast = -1;
-  int Row = 0; // the next row to fill
+  int BandFirst = 0, BandLast = -1;
+  std::vector<TSmoothSegment> Segments;
+  std::vector<int> Offsets;
+  std::vector<int> Entries;
+  std::vector<int> Cursor; // room used while Entries is made
 
   // False when the line leaves no pixel to fill.
   bool Prepare(QImage& image, const QRect& clipIn, const QPointF* points, int count, double width,
                QRgb color);
-  // Fills the rows from Row down to last (inclusive); cov holds the image's width of zeros and
-  // is left so.
-  void FillRows(int last, uchar* cov);
 };
+
+constexpr int BandRows = TSmoothLineBatch::BandRows;
+
+inline int BandOf(int row) { return row >= 0 ? row / BandRows : -((-row + BandRows - 1) / BandRows); }
 
 bool TSmoothLine::Prepare(QImage& image, const QRect& clipIn, const QPointF* points, int count,
                           double width, QRgb color) {
@@ -301,132 +274,361 @@ bool TSmoothLine::Prepare(QImage& image, const QRect& clipIn, const QPointF* poi
   if (count < 2 || !(width > 0) || Clip.isEmpty())
     return false;
   Color = color;
-  const double r = width / 2;
-  Reach = r + 0.5;
-  Reach2 = Reach * Reach;
-  Inner2 = Reach >= 1 ? (Reach - 1) * (Reach - 1) : -1;
+  const double reach = width / 2 + 0.5;
+  Reach = static_cast<float>(reach);
   Segments.clear();
-  double top = HUGE_VAL, bottom = -HUGE_VAL;
+  RowFirst = INT_MAX;
+  RowLast = INT_MIN;
   for (int i = 0; i + 1 < count; ++i) {
-    TSmoothSegment s;
-    s.Ax = points[i].x();
-    s.Ay = points[i].y();
-    s.Dx = points[i + 1].x() - s.Ax;
-    s.Dy = points[i + 1].y() - s.Ay;
-    if (!std::isfinite(s.Ax + s.Ay + s.Dx + s.Dy))
+    const double ax = points[i].x(), ay = points[i].y();
+    const double dx = points[i + 1].x() - ax, dy = points[i + 1].y() - ay;
+    if (!std::isfinite(ax + ay + dx + dy))
       return false;
-    s.Len2 = s.Dx * s.Dx + s.Dy * s.Dy;
-    s.Len = std::sqrt(s.Len2);
-    s.InvLen2 = s.Len2 > 0 ? 1 / s.Len2 : 0;
-    s.Top = std::min(s.Ay, s.Ay + s.Dy) - Reach;
-    s.Bottom = std::max(s.Ay, s.Ay + s.Dy) + Reach;
-    top = std::min(top, s.Top);
-    bottom = std::max(bottom, s.Bottom);
+    // Rows whose centre y + 0.5 may lie within reach.
+    const double top = std::min(ay, ay + dy) - reach, bottom = std::max(ay, ay + dy) + reach;
+    const double left = std::min(ax, ax + dx) - reach, right = std::max(ax, ax + dx) + reach;
+    if (right < Clip.left() - 1 || left > Clip.right() + 2)
+      continue;
+    TSmoothSegment s;
+    s.RowFirst = std::max(Clip.top(), FloorWithin(top - 0.5, Clip.top(), Clip.bottom()));
+    s.RowLast = std::min(Clip.bottom(), FloorWithin(bottom - 0.5, Clip.top(), Clip.bottom()) + 1);
+    if (s.RowFirst > s.RowLast)
+      continue;
+    s.Ax = ax;
+    s.Ay = ay;
+    s.Dx = static_cast<float>(dx);
+    s.Dy = static_cast<float>(dy);
+    s.InvDy = dy != 0 ? 1 / dy : 0;
+    const float len2 = s.Dx * s.Dx + s.Dy * s.Dy;
+    s.InvLen2 = len2 > 0 ? 1.0f / len2 : 0.0f;
+    RowFirst = std::min(RowFirst, s.RowFirst);
+    RowLast = std::max(RowLast, s.RowLast);
     Segments.push_back(s);
   }
-  RowFirst = std::max(Clip.top(), FloorWithin(top, Clip.top(), Clip.bottom()));
-  RowLast = std::min(Clip.bottom(), FloorWithin(bottom, Clip.top(), Clip.bottom()));
-  if (RowFirst > RowLast)
+  if (Segments.empty())
     return false;
-  Order.resize(Segments.size());
-  for (std::size_t i = 0; i < Order.size(); ++i)
-    Order[i] = static_cast<int>(i);
-  std::sort(Order.begin(), Order.end(),
-            [this](int a, int b) { return Segments[a].Top < Segments[b].Top; });
-  Active.clear();
-  Next = 0;
-  Row = RowFirst;
+  BandFirst = BandOf(RowFirst);
+  BandLast = BandOf(RowLast);
+  const std::size_t bands = static_cast<std::size_t>(BandLast - BandFirst + 1);
+  Offsets.assign(bands + 1, 0);
+  for (const TSmoothSegment& s : Segments)
+    for (int b = BandOf(s.RowFirst); b <= BandOf(s.RowLast); ++b)
+      ++Offsets[static_cast<std::size_t>(b - BandFirst) + 1];
+  for (std::size_t b = 0; b < bands; ++b)
+    Offsets[b + 1] += Offsets[b];
+  Entries.resize(static_cast<std::size_t>(Offsets[bands]));
+  std::vector<int>& fill = Cursor;
+  fill.assign(Offsets.begin(), Offsets.end() - 1);
+  for (std::size_t i = 0; i < Segments.size(); ++i)
+    for (int b = BandOf(Segments[i].RowFirst); b <= BandOf(Segments[i].RowLast); ++b)
+      Entries[static_cast<std::size_t>(fill[static_cast<std::size_t>(b - BandFirst)]++)] =
+          static_cast<int>(i);
   return true;
 }
 
-void TSmoothLine::FillRows(int last, uchar* cov) {
-  ClearUpperVectorState();
-  last = std::min(last, RowLast);
-  const QRect clip = Clip;
-  const double reach = Reach, reach2 = Reach2, inner2 = Inner2;
-  const QRgb color = Color;
-  const int sr = qRed(color), sg = qGreen(color), sb = qBlue(color);
-  uchar* bits = Image->bits();
-  const qsizetype stride = Image->bytesPerLine();
-  const std::vector<TSmoothSegment>& segments = Segments;
-  for (int y = Row; y <= last; ++y) {
-    const double cy = y + 0.5;
-    while (Next < Order.size() && segments[Order[Next]].Top <= cy)
-      Active.push_back(Order[Next++]);
-    std::erase_if(Active, [&segments, cy](int i) { return segments[i].Bottom < cy; });
-    int lo = clip.right() + 1, hi = clip.left() - 1;
-    for (const int i : Active) {
-      const TSmoothSegment& s = segments[i];
-      double a, b;
-      CapsuleRow(s, cy, reach, a, b);
-      if (a > b)
-        continue;
-      // Pixels whose centre may lie within reach, one more on each side for rounding.
-      const int x0 = std::max(clip.left(), FloorWithin(a - 0.5, clip.left(), clip.right()) - 1);
-      const int x1 = std::min(clip.right(), FloorWithin(b - 0.5, clip.left(), clip.right()) + 1);
-      const double py = cy - s.Ay;
-      const double dotY = py * s.Dy;
-      lo = std::min(lo, x0);
-      hi = std::max(hi, x1);
-      for (int x = x0; x <= x1; ++x) {
-        if (cov[x] == 255)
-          continue;
-        const double px = x + 0.5 - s.Ax;
-        const double t = std::clamp((px * s.Dx + dotY) * s.InvLen2, 0.0, 1.0);
-        const double ex = px - t * s.Dx, ey = py - t * s.Dy;
-        const double d2 = ex * ex + ey * ey;
-        // Only the soft edge needs the distance itself.
-        if (d2 >= reach2)
-          continue;
-        const int level = d2 <= inner2 ? 255 : static_cast<int>((reach - std::sqrt(d2)) * 255 + 0.5);
-        if (level > cov[x])
-          cov[x] = static_cast<uchar>(level);
-      }
-    }
-    auto* row = reinterpret_cast<QRgb*>(bits + stride * y);
-    // Each row of the image lies on another memory page, which the processor does not fetch
-    // ahead by itself; a line moves little from row to row, so the rows a few below are
-    // asked for now and have arrived by the time they are blended.
-    if (lo <= hi && y + PrefetchRows <= RowLast) {
-      const uchar* ahead = bits + stride * (y + PrefetchRows);
-      __builtin_prefetch(ahead + lo * 4, 1);
-      __builtin_prefetch(ahead + hi * 4, 1);
-    }
-    for (int x = lo; x <= hi; ++x) {
-      const int a = cov[x];
-      cov[x] = 0;
-      if (a == 255) {
-        row[x] = color;
-      } else if (a > 0) {
-        const QRgb d = row[x];
-        const int na = 255 - a;
-        const auto mix = [a, na](int s, int t) { return (s * a + t * na + 127) / 255; };
-        row[x] = qRgba(mix(sr, qRed(d)), mix(sg, qGreen(d)), mix(sb, qBlue(d)), mix(255, qAlpha(d)));
-      }
+// Coverage of four pixels in a row, x0 .. x0 + 3 with centres px .. px + 3 from the segment's
+// start, raised where the segment covers them more: by how far each centre lies inside the
+// line's edge, over one pixel of soft edge.
+#if defined(__SSE2__)
+inline void Cover4(uchar* cov, float px, float py, const TSmoothSegment& s, float reach) {
+  const __m128 x = _mm_add_ps(_mm_set1_ps(px), _mm_setr_ps(0, 1, 2, 3));
+  const __m128 dx = _mm_set1_ps(s.Dx), dy = _mm_set1_ps(s.Dy);
+  const __m128 yy = _mm_set1_ps(py);
+  const __m128 dot = _mm_add_ps(_mm_mul_ps(x, dx), _mm_set1_ps(py * s.Dy));
+  const __m128 t = _mm_min_ps(_mm_max_ps(_mm_mul_ps(dot, _mm_set1_ps(s.InvLen2)), _mm_setzero_ps()),
+                              _mm_set1_ps(1.0f));
+  const __m128 ex = _mm_sub_ps(x, _mm_mul_ps(t, dx));
+  const __m128 ey = _mm_sub_ps(yy, _mm_mul_ps(t, dy));
+  const __m128 d2 = _mm_add_ps(_mm_mul_ps(ex, ex), _mm_mul_ps(ey, ey));
+  __m128 level = _mm_add_ps(_mm_mul_ps(_mm_sub_ps(_mm_set1_ps(reach), _mm_sqrt_ps(d2)),
+                                       _mm_set1_ps(255.0f)),
+                            _mm_set1_ps(0.5f));
+  level = _mm_min_ps(_mm_max_ps(level, _mm_setzero_ps()), _mm_set1_ps(255.0f));
+  const __m128i i32 = _mm_cvttps_epi32(level);
+  const __m128i i8 = _mm_packus_epi16(_mm_packs_epi32(i32, i32), _mm_setzero_si128());
+  int old;
+  std::memcpy(&old, cov, 4);
+  const int raised = _mm_cvtsi128_si32(_mm_max_epu8(i8, _mm_cvtsi32_si128(old)));
+  std::memcpy(cov, &raised, 4);
+}
+#else
+inline void Cover4(uchar* cov, float px, float py, const TSmoothSegment& s, float reach) {
+  const float dotY = py * s.Dy;
+  for (int i = 0; i < 4; ++i) {
+    const float x = px + static_cast<float>(i);
+    const float t = std::min(std::max((x * s.Dx + dotY) * s.InvLen2, 0.0f), 1.0f);
+    const float ex = x - t * s.Dx, ey = py - t * s.Dy;
+    const float level = std::min(std::max((reach - std::sqrt(ex * ex + ey * ey)) * 255.0f + 0.5f, 0.0f), 255.0f);
+    cov[i] = std::max(cov[i], static_cast<uchar>(static_cast<int>(level)));
+  }
+}
+#endif
+
+// Room for one band of coverage, kept by each thread that fills: rows of a width rounded up to
+// groups of four pixels, all zero between uses, and the span of each row in use.
+struct TCoverage {
+  std::vector<uchar> Cells;
+  std::vector<int> Lo, Hi;
+  int Stride = 0;
+
+  void Reserve(int width) {
+    const int stride = (width + 3) / 4 * 4 + 8;
+    if (stride > Stride) {
+      Stride = stride;
+      Cells.assign(static_cast<std::size_t>(stride) * BandRows, 0);
+      Lo.assign(BandRows, INT_MAX);
+      Hi.assign(BandRows, INT_MIN);
     }
   }
-  Row = std::max(Row, last + 1);
+};
+
+TCoverage& ThreadCoverage(int width) {
+  thread_local TCoverage coverage;
+  coverage.Reserve(width);
+  return coverage;
 }
 
-// A row's worth of zero coverage for an image of the given width, zero again after each use.
-uchar* CoverageRow(int width) {
-  thread_local std::vector<uchar> coverage;
-  if (coverage.size() < static_cast<std::size_t>(width))
-    coverage.assign(static_cast<std::size_t>(width), 0);
-  return coverage.data();
+// The opaque colour over a pixel at coverage a: each channel (c * a + d * (255 - a) + 127) / 255,
+// the division done as (v + 1 + (v >> 8)) >> 8, which is exact for these values.
+inline QRgb BlendOne(QRgb d, int a, QRgb color) {
+  const int na = 255 - a;
+  QRgb out = 0;
+  for (int shift = 0; shift < 32; shift += 8) {
+    const int v = static_cast<int>((color >> shift) & 0xFF) * a + static_cast<int>((d >> shift) & 0xFF) * na + 127;
+    out |= static_cast<QRgb>((v + 1 + (v >> 8)) >> 8) << shift;
+  }
+  return out;
 }
+
+// Four neighbouring pixels at once, with their four coverages one byte each (lowest first).
+#if defined(__SSE2__)
+inline void BlendFour(QRgb* pixels, std::uint32_t coverage, QRgb color) {
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i dst = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  // Each coverage byte spread over its pixel's four channels, as 16-bit lanes.
+  __m128i a8 = _mm_cvtsi32_si128(static_cast<int>(coverage));
+  a8 = _mm_unpacklo_epi8(a8, a8);
+  a8 = _mm_unpacklo_epi16(a8, a8);
+  const __m128i aLo = _mm_unpacklo_epi8(a8, zero), aHi = _mm_unpackhi_epi8(a8, zero);
+  const __m128i full = _mm_set1_epi16(255);
+  const __m128i src = _mm_unpacklo_epi8(_mm_set1_epi32(static_cast<int>(color)), zero);
+  const __m128i bias = _mm_set1_epi16(127), one = _mm_set1_epi16(1);
+  const auto mix = [&](__m128i d, __m128i a) {
+    __m128i v = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(src, a),
+                                            _mm_mullo_epi16(d, _mm_sub_epi16(full, a))),
+                              bias);
+    return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(v, one), _mm_srli_epi16(v, 8)), 8);
+  };
+  const __m128i lo = mix(_mm_unpacklo_epi8(dst, zero), aLo);
+  const __m128i hi = mix(_mm_unpackhi_epi8(dst, zero), aHi);
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(pixels), _mm_packus_epi16(lo, hi));
+}
+#else
+inline void BlendFour(QRgb* pixels, std::uint32_t coverage, QRgb color) {
+  for (int i = 0; i < 4; ++i)
+    pixels[i] = BlendOne(pixels[i], static_cast<int>((coverage >> (8 * i)) & 0xFF), color);
+}
+#endif
+
+// Fills what the line has in one band of rows: the coverage of all its segments first (each
+// pixel once, however many segments reach it, so joins are no darker), then the blend.
+void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
+  const int bandTop = band * BandRows;
+  const int first = std::max(line.RowFirst, bandTop), last = std::min(line.RowLast, bandTop + BandRows - 1);
+  if (first > last)
+    return;
+  const QRect& clip = line.Clip;
+  const float reach = line.Reach;
+  const double reachD = reach;
+  const std::size_t at = static_cast<std::size_t>(band - line.BandFirst);
+  const int* entry = line.Entries.data() + line.Offsets[at];
+  const int* end = line.Entries.data() + line.Offsets[at + 1];
+  // Groups of four start on multiples of four from the clip's left edge.
+  const int base = clip.left();
+  const int groupsLast = (clip.right() - base) / 4;
+  for (; entry != end; ++entry) {
+    const TSmoothSegment& s = line.Segments[static_cast<std::size_t>(*entry)];
+    const int r0 = std::max(first, s.RowFirst), r1 = std::min(last, s.RowLast);
+    const double dx = s.Dx, dy = s.Dy;
+    const double minX = s.Ax + std::min(0.0, dx), maxX = s.Ax + std::max(0.0, dx);
+    for (int y = r0; y <= r1; ++y) {
+      const double py = y + 0.5 - s.Ay;
+      // The centre line's x over the rows within reach, widened by the reach.
+      double lo = minX, hi = maxX;
+      if (dy != 0) {
+        double t0 = (py - reachD) * s.InvDy, t1 = (py + reachD) * s.InvDy;
+        if (t0 > t1)
+          std::swap(t0, t1);
+        if (t1 < 0 || t0 > 1)
+          continue;
+        const double xa = s.Ax + dx * std::max(t0, 0.0), xb = s.Ax + dx * std::min(t1, 1.0);
+        lo = std::min(xa, xb);
+        hi = std::max(xa, xb);
+      } else if (std::abs(py) > reachD) {
+        continue;
+      }
+      const int g0 = std::max(0, (FloorWithin(lo - reachD - 0.5, base - 8, clip.right() + 8) - 1 - base) >> 2);
+      const int g1 = std::min(groupsLast, (FloorWithin(hi + reachD - 0.5, base - 8, clip.right() + 8) + 1 - base) >> 2);
+      if (g0 > g1)
+        continue;
+      const int row = y - bandTop;
+      uchar* cov = c.Cells.data() + static_cast<std::size_t>(row) * c.Stride;
+      const float pyf = static_cast<float>(py);
+      for (int g = g0; g <= g1; ++g) {
+        const int x = base + g * 4;
+        Cover4(cov + g * 4, static_cast<float>(x + 0.5 - s.Ax), pyf, s, reach);
+      }
+      c.Lo[static_cast<std::size_t>(row)] = std::min(c.Lo[static_cast<std::size_t>(row)], g0 * 4);
+      c.Hi[static_cast<std::size_t>(row)] = std::max(c.Hi[static_cast<std::size_t>(row)], g1 * 4 + 3);
+    }
+  }
+  const QRgb color = line.Color;
+  uchar* bits = line.Image->bits();
+  const qsizetype stride = line.Image->bytesPerLine();
+  const int width = clip.right() - base + 1;
+  for (int y = first; y <= last; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y - bandTop);
+    const int lo = c.Lo[row], hi = c.Hi[row];
+    if (lo > hi)
+      continue;
+    c.Lo[row] = INT_MAX;
+    c.Hi[row] = INT_MIN;
+    uchar* cov = c.Cells.data() + row * static_cast<std::size_t>(c.Stride);
+    auto* pixels = reinterpret_cast<QRgb*>(bits + stride * y) + base;
+    const int stop = std::min(hi, width - 1);
+    int x = lo;
+    // Whole groups of four (spans start on one) in one go; most of a span is empty between
+    // the lines it holds.
+    for (; x + 3 <= stop; x += 4) {
+      std::uint32_t four;
+      std::memcpy(&four, cov + x, 4);
+      if (four == 0)
+        continue;
+      std::memset(cov + x, 0, 4);
+      if (four == 0xFFFFFFFFu) {
+        std::fill(pixels + x, pixels + x + 4, color);
+        continue;
+      }
+      BlendFour(pixels + x, four, color);
+    }
+    for (; x <= stop; ++x) {
+      const int a = cov[x];
+      cov[x] = 0;
+      if (a != 0)
+        pixels[x] = BlendOne(pixels[x], a, color);
+    }
+    // Groups reaching past the clip's right edge leave coverage there too.
+    for (int x = stop + 1; x <= hi; ++x)
+      cov[x] = 0;
+  }
+}
+
+// Fills every step-th band from bandFirst on.
+void FillBands(TSmoothLine* const* lines, std::size_t count, int bandFirst, int bandLast,
+               int step = 1) {
+  if (count == 0)
+    return;
+  int width = 0;
+  for (std::size_t i = 0; i < count; ++i)
+    width = std::max(width, lines[i]->Clip.width());
+  TCoverage& c = ThreadCoverage(width);
+  ClearUpperVectorState();
+  // Band by band, every line in the order given: a band's pixels stay in the processor's
+  // cache while all lines crossing it are blended in.
+  for (int band = bandFirst; band <= bandLast; band += step)
+    for (std::size_t i = 0; i < count; ++i) {
+      const TSmoothLine& line = *lines[i];
+      if (line.BandFirst <= band && band <= line.BandLast)
+        FillBand(line, band, c);
+    }
+}
+// Threads that fill bands of a large batch beside the one that asks: bands are independent,
+// and a busy picture spends most of its time there.
+class TFillCrew {
+public:
+  static TFillCrew& Get() {
+    static TFillCrew crew;
+    return crew;
+  }
+  TFillCrew(const TFillCrew&) = delete;
+  TFillCrew& operator=(const TFillCrew&) = delete;
+
+  int Size() const { return static_cast<int>(FThreads.size()) + 1; }
+
+  // Runs job(part, parts) for every part, part 0 on the calling thread, and returns when all
+  // are done. A second caller meanwhile runs all parts itself.
+  void Run(const std::function<void(int, int)>& job) {
+    std::unique_lock<std::mutex> one(FRunning, std::try_to_lock);
+    if (!one.owns_lock() || FThreads.empty()) {
+      job(0, 1);
+      return;
+    }
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FJob = &job;
+      FPending = static_cast<int>(FThreads.size());
+      ++FGeneration;
+    }
+    FWake.notify_all();
+    job(0, Size());
+    std::unique_lock<std::mutex> lock(FMutex);
+    FDone.wait(lock, [this] { return FPending == 0; });
+    FJob = nullptr;
+  }
+
+  ~TFillCrew() {
+    {
+      std::lock_guard<std::mutex> lock(FMutex);
+      FStop = true;
+    }
+    FWake.notify_all();
+    for (std::thread& t : FThreads)
+      t.join();
+  }
+
+private:
+  TFillCrew() {
+    const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
+    for (unsigned i = 1; i < n; ++i)
+      FThreads.emplace_back([this, i] { Work(static_cast<int>(i)); });
+  }
+
+  void Work(int part) {
+    std::uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(int, int)>* job = nullptr;
+      {
+        std::unique_lock<std::mutex> lock(FMutex);
+        FWake.wait(lock, [&] { return FStop || FGeneration != seen; });
+        if (FStop)
+          return;
+        seen = FGeneration;
+        job = FJob;
+      }
+      (*job)(part, Size());
+      std::lock_guard<std::mutex> lock(FMutex);
+      if (--FPending == 0)
+        FDone.notify_one();
+    }
+  }
+
+  std::vector<std::thread> FThreads;
+  std::mutex FRunning, FMutex;
+  std::condition_variable FWake, FDone;
+  const std::function<void(int, int)>* FJob = nullptr;
+  std::uint64_t FGeneration = 0;
+  int FPending = 0;
+  bool FStop = false;
+};
+
+std::size_t ParallelFrom = TSmoothLineBatch::DefaultParallelFrom;
 } // namespace
 
-void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* points, int count,
-                        double width, QRgb color) {
-  thread_local TSmoothLine line;
-  if (!line.Prepare(image, clipIn, points, count, width, color))
-    return;
-  line.FillRows(line.RowLast, CoverageRow(image.width()));
-}
+void TSmoothLineBatch::SetParallelFrom(std::size_t entries) { ParallelFrom = entries; }
 
 struct TSmoothLineBatch::TLines {
   std::vector<TSmoothLine> Lines;
+  std::vector<TSmoothLine*> Ready;
   std::size_t Count = 0;
 };
 
@@ -451,24 +653,33 @@ void TSmoothLineBatch::Flush() {
   TLines& l = *FLines;
   if (l.Count == 0)
     return;
-  int first = INT_MAX, last = INT_MIN, width = 0;
+  int first = INT_MAX, last = INT_MIN;
+  std::size_t entries = 0;
+  l.Ready.clear();
   for (std::size_t i = 0; i < l.Count; ++i) {
-    first = std::min(first, l.Lines[i].RowFirst);
-    last = std::max(last, l.Lines[i].RowLast);
-    width = std::max(width, l.Lines[i].Image->width());
-  }
-  uchar* cov = CoverageRow(width);
-  // Band by band, every line in the order given: a band's pixels stay in the processor's
-  // cache while all lines crossing it are blended in.
-  for (int band = first; band <= last; band += BandRows) {
-    const int bandLast = band + BandRows - 1;
-    for (std::size_t i = 0; i < l.Count; ++i) {
-      TSmoothLine& line = l.Lines[i];
-      if (line.Row <= std::min(bandLast, line.RowLast) && line.RowFirst <= bandLast)
-        line.FillRows(bandLast, cov);
-    }
+    first = std::min(first, l.Lines[i].BandFirst);
+    last = std::max(last, l.Lines[i].BandLast);
+    entries += l.Lines[i].Entries.size();
+    l.Ready.push_back(&l.Lines[i]);
   }
   l.Count = 0;
+  if (entries < ParallelFrom || first == last) {
+    FillBands(l.Ready.data(), l.Ready.size(), first, last);
+    return;
+  }
+  // Bands dealt out in turn: neighbouring bands cost about the same.
+  TFillCrew::Get().Run([&l, first, last](int part, int parts) {
+    FillBands(l.Ready.data(), l.Ready.size(), first + part, last, parts);
+  });
+}
+
+void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* points, int count,
+                        double width, QRgb color) {
+  thread_local TSmoothLine line;
+  if (!line.Prepare(image, clipIn, points, count, width, color))
+    return;
+  TSmoothLine* one = &line;
+  FillBands(&one, 1, line.BandFirst, line.BandLast);
 }
 
 bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count, TSmoothLineBatch* batch) {
@@ -496,9 +707,11 @@ bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count, TSm
   mapped.resize(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i)
     mapped[static_cast<std::size_t>(i)] = QPointF(points[i].x() * k + t.dx(), points[i].y() * k + t.dy());
+  // A pen of a pixel or less draws a line of one pixel, as the painter's own thin lines do.
+  const double width = std::max(pen.widthF() * k, 1.0);
   if (batch)
-    batch->Add(*image, clip, mapped.data(), count, pen.widthF() * k, pen.color().rgba());
+    batch->Add(*image, clip, mapped.data(), count, width, pen.color().rgba());
   else
-    FillSmoothPolyline(*image, clip, mapped.data(), count, pen.widthF() * k, pen.color().rgba());
+    FillSmoothPolyline(*image, clip, mapped.data(), count, width, pen.color().rgba());
   return true;
 }

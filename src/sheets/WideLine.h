@@ -9,6 +9,7 @@
 // the painter's 1/64 pixel grid, which gives the pixels of Qt's aliased stroke except where it
 // approximates the round parts by curves (a rim pixel now and then, on wide pens).
 #include <QRgb>
+#include <cstddef>
 #include <memory>
 
 class QImage;
@@ -59,13 +60,18 @@ public:
   // Forgets the lines added since the last Flush without filling them.
   void Clear();
   bool Empty() const;
+  // Batches with at least this many pieces of segments in bands are filled by several threads
+  // at once (same pixels); tests lower it to reach that path with small pictures.
+  static constexpr std::size_t DefaultParallelFrom = 4096;
+  static void SetParallelFrom(std::size_t entries);
 
 private:
   struct TLines;
   std::unique_ptr<TLines> FLines;
 };
 
-// Draws the polyline through FillSmoothPolyline (or adds it to the batch) when the painter would
+// Draws the polyline through FillSmoothPolyline (or adds it to the batch), at least one pixel
+// wide as the painter's own thin lines are, when the painter would
 // blend an antialiased, solid, opaque pen onto such an image under a uniform scale and
 // translation with at most a rectangular clip. Returns false, drawing nothing, when the painter
 // has to do it.

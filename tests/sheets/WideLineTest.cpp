@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QPainter>
 #include <QPicture>
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <gtest/gtest.h>
@@ -253,6 +254,38 @@ TEST(SmoothLine, JoinsAreNoDarkerThanTheLine) {
   }
 }
 
+TEST(SmoothLine, EachPixelMixesTheColoursByHowFarItsCentreLiesInside) {
+  // Every pixel is the ground mixed with the line's colour by how far its centre lies inside
+  // the line's edge (over one pixel of soft edge), each channel alike, whichever way the line
+  // runs.
+  const QRgb ground = qRgb(10, 200, 60), ink = qRgb(250, 20, 130);
+  const double width = 2.5;
+  for (const QPointF end : {QPointF(150.25, 97.5), QPointF(12.5, 110.0), QPointF(140.0, 20.5)}) {
+    QImage img(160, 120, QImage::Format_RGB32);
+    img.fill(ground);
+    const QPointF a(20.5, 15.25);
+    const QPointF pts[] = {a, end};
+    FillSmoothPolyline(img, img.rect(), pts, 2, width, ink);
+    const QPointF d = end - a;
+    int partial = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QPointF p(x + 0.5, y + 0.5);
+        const double t = std::clamp(QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d), 0.0, 1.0);
+        const QPointF off = p - (a + d * t);
+        const double inside =
+            std::clamp(width / 2 + 0.5 - std::hypot(off.x(), off.y()), 0.0, 1.0);
+        const auto expect = [inside](int g, int i) { return g + (i - g) * inside; };
+        const QRgb got = img.pixel(x, y);
+        ASSERT_NEAR(qRed(got), expect(qRed(ground), qRed(ink)), 2) << x << "," << y;
+        ASSERT_NEAR(qGreen(got), expect(qGreen(ground), qGreen(ink)), 2) << x << "," << y;
+        ASSERT_NEAR(qBlue(got), expect(qBlue(ground), qBlue(ink)), 2) << x << "," << y;
+        partial += inside > 0.05 && inside < 0.95;
+      }
+    EXPECT_GT(partial, 100);
+  }
+}
+
 TEST(SmoothLine, PiecesAtWholePixelOffsetsMatchTheWhole) {
   // A curve crossing the picture; strips and bands painted on their own, at their offsets.
   std::vector<QPointF> curve;
@@ -302,7 +335,19 @@ TEST(SmoothLine, ABatchFillsAsLinesOneAfterTheOther) {
       {wave(70, -40, 5, 260, 40), 1.5, qRgb(0, 0, 0)},
       {wave(300, 300, 10, 10, 3), 2, qRgb(90, 90, 90)}, // wholly outside
   };
-  for (const QRect clip : {QRect(0, 0, 160, 120), QRect(10, 33, 120, 50)}) {
+  // Also with every batch split over the filling threads, band by band.
+  struct TRestore {
+    ~TRestore() { TSmoothLineBatch::SetParallelFrom(TSmoothLineBatch::DefaultParallelFrom); }
+  } restore;
+  const struct {
+    bool parallel;
+    QRect clip;
+  } cases[] = {{false, QRect(0, 0, 160, 120)},
+               {false, QRect(10, 33, 120, 50)},
+               {true, QRect(0, 0, 160, 120)},
+               {true, QRect(10, 33, 120, 50)}};
+  for (const auto& [parallel, clip] : cases) {
+    TSmoothLineBatch::SetParallelFrom(parallel ? 0 : SIZE_MAX);
     QImage one = WhiteImage(), batched = WhiteImage();
     TSmoothLineBatch batch;
     for (const auto& l : lines) {
@@ -312,7 +357,7 @@ TEST(SmoothLine, ABatchFillsAsLinesOneAfterTheOther) {
     }
     EXPECT_EQ(batched, WhiteImage()) << "nothing is filled before Flush";
     batch.Flush();
-    EXPECT_EQ(batched, one) << clip.y();
+    EXPECT_EQ(batched, one) << clip.y() << (parallel ? " parallel" : "");
     EXPECT_GT(CountInk(one), 1000);
     // A flushed batch starts empty; cleared lines are never filled.
     EXPECT_TRUE(batch.Empty());
