@@ -238,7 +238,8 @@ namespace {
 // pixel centres are exact; the rest in single precision, which four pixels at a time use.
 struct TSmoothSegment {
   double Ax, Ay;
-  double InvDy; // 0 for a level segment
+  double InvDy;   // 0 for a level segment
+  double HalfRow; // half the width of the line, measured along a row
   float Dx, Dy, InvLen2;
   int RowFirst, RowLast; // rows whose pixels it may reach
 };
@@ -299,6 +300,7 @@ bool TSmoothLine::Prepare(QImage& image, const QRect& clipIn, const QPointF* poi
     s.Dx = static_cast<float>(dx);
     s.Dy = static_cast<float>(dy);
     s.InvDy = dy != 0 ? 1 / dy : 0;
+    s.HalfRow = dy != 0 ? reach * std::sqrt(dx * dx + dy * dy) / std::abs(dy) : 0;
     const float len2 = s.Dx * s.Dx + s.Dy * s.Dy;
     s.InvLen2 = len2 > 0 ? 1.0f / len2 : 0.0f;
     RowFirst = std::min(RowFirst, s.RowFirst);
@@ -450,25 +452,22 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
     const TSmoothSegment& s = line.Segments[static_cast<std::size_t>(*entry)];
     const int r0 = std::max(first, s.RowFirst), r1 = std::min(last, s.RowLast);
     const double dx = s.Dx, dy = s.Dy;
-    const double minX = s.Ax + std::min(0.0, dx), maxX = s.Ax + std::max(0.0, dx);
+    // Pixels within reach lie within the segment's box widened by the reach, and within the
+    // line's width of the centre line measured along the row (end discs included).
+    const double minX = s.Ax + std::min(0.0, dx) - reachD, maxX = s.Ax + std::max(0.0, dx) + reachD;
     for (int y = r0; y <= r1; ++y) {
       const double py = y + 0.5 - s.Ay;
-      // The centre line's x over the rows within reach, widened by the reach.
       double lo = minX, hi = maxX;
       if (dy != 0) {
-        double t0 = (py - reachD) * s.InvDy, t1 = (py + reachD) * s.InvDy;
-        if (t0 > t1)
-          std::swap(t0, t1);
-        if (t1 < 0 || t0 > 1)
-          continue;
-        const double xa = s.Ax + dx * std::max(t0, 0.0), xb = s.Ax + dx * std::min(t1, 1.0);
-        lo = std::min(xa, xb);
-        hi = std::max(xa, xb);
+        const double xc = s.Ax + dx * (py * s.InvDy);
+        lo = std::max(lo, xc - s.HalfRow);
+        hi = std::min(hi, xc + s.HalfRow);
       } else if (std::abs(py) > reachD) {
         continue;
       }
-      const int g0 = std::max(0, (FloorWithin(lo - reachD - 0.5, base - 8, clip.right() + 8) - 1 - base) >> 2);
-      const int g1 = std::min(groupsLast, (FloorWithin(hi + reachD - 0.5, base - 8, clip.right() + 8) + 1 - base) >> 2);
+      // Pixels whose centre x + 0.5 lies in [lo, hi]; those on the edge have no coverage.
+      const int g0 = std::max(0, (FloorWithin(lo - 0.5, base - 8, clip.right() + 8) - base) >> 2);
+      const int g1 = std::min(groupsLast, (FloorWithin(hi - 0.5, base - 8, clip.right() + 8) - base) >> 2);
       if (g0 > g1)
         continue;
       const int row = y - bandTop;
