@@ -27,23 +27,32 @@ static void ApplyCaps(QPen& pen) {
   }
 }
 
+// The pen is set for every element drawn, mostly to what it is already; a changed copy of
+// it costs an allocation.
+static void SetPenWidth(QPainter& painter, double width) {
+  const QPen& current = painter.pen();
+  const bool wide = width > 1;
+  if (current.widthF() == width && current.capStyle() == (wide ? Qt::RoundCap : Qt::FlatCap) &&
+      current.joinStyle() == (wide ? Qt::RoundJoin : Qt::MiterJoin))
+    return;
+  QPen p = current;
+  p.setWidthF(width);
+  ApplyCaps(p);
+  painter.setPen(p);
+}
+
 void TVPen::SetWidth(int w) {
-  QPen p = Pen->pen();
   if (Owner && Owner->Smooth()) {
     // The scaled width as it is, but never under one pixel of the device (half a unit on a
     // 2x surface painted in 1x units).
     const double device = Owner->DeviceScale();
-    p.setWidthF(std::max(w * ScaleFactor, device > 0 ? 1.0 / device : 1.0));
-    ApplyCaps(p);
-    Pen->setPen(p);
+    SetPenWidth(*Pen, std::max(w * ScaleFactor, device > 0 ? 1.0 / device : 1.0));
     return;
   }
   int d = Nearest(w * ScaleFactor);
   if (d < 1)
     d = 1;
-  p.setWidth(d);
-  ApplyCaps(p);
-  Pen->setPen(p);
+  SetPenWidth(*Pen, d);
 }
 
 void TVPen::SetMode(TPenMode m) {
@@ -52,36 +61,49 @@ void TVPen::SetMode(TPenMode m) {
 }
 
 void TVPen::SetColor(std::uint32_t c) {
+  const QColor colour = ColorFromBgr(c);
+  if (Pen->pen().color() == colour)
+    return;
   QPen p = Pen->pen();
-  p.setColor(ColorFromBgr(c));
+  p.setColor(colour);
   Pen->setPen(p);
 }
 
 void TVPen::SetStyle(TPenStyle st) {
+  const Qt::PenStyle style = st == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine;
+  if (Pen->pen().style() == style)
+    return;
   QPen p = Pen->pen();
-  p.setStyle(st == TPenStyle::Dot ? Qt::DotLine : Qt::SolidLine);
+  p.setStyle(style);
   Pen->setPen(p);
 }
 
 void TVBrush::SetColor(std::uint32_t c) {
+  const QColor colour = ColorFromBgr(c);
+  if (P->brush().color() == colour)
+    return;
   QBrush b = P->brush();
-  b.setColor(ColorFromBgr(c));
+  b.setColor(colour);
   P->setBrush(b);
 }
 
 void TVBrush::SetStyle(TBrushStyle st) {
-  QBrush b = P->brush();
+  Qt::BrushStyle style = Qt::SolidPattern;
   switch (st) {
   case TBrushStyle::Solid:
-    b.setStyle(Qt::SolidPattern);
+    style = Qt::SolidPattern;
     break;
   case TBrushStyle::Clear:
-    b.setStyle(Qt::NoBrush);
+    style = Qt::NoBrush;
     break;
   case TBrushStyle::BDiagonal:
-    b.setStyle(Qt::BDiagPattern);
+    style = Qt::BDiagPattern;
     break;
   }
+  if (P->brush().style() == style)
+    return;
+  QBrush b = P->brush();
+  b.setStyle(style);
   P->setBrush(b);
 }
 
@@ -327,17 +349,13 @@ QFont TVCanvas::DrawingFont(const QFont& current) const {
   return drawing;
 }
 
-int TVCanvas::DeviceWidth(TWidthCache& cache, const QFont& font, const QString& text) const {
-  if (!(cache.Font == font)) {
-    cache.Font = font;
-    cache.Widths.clear();
-  }
-  if (auto it = cache.Widths.constFind(text); it != cache.Widths.constEnd())
+int TVCanvas::DeviceWidth(QHash<QString, int>& widths, const QFont& font, const QString& text) {
+  if (auto it = widths.constFind(text); it != widths.constEnd())
     return it.value();
-  if (cache.Widths.size() > 20000)
-    cache.Widths.clear();
+  if (widths.size() > 20000)
+    widths.clear();
   const int w = QFontMetrics(font).horizontalAdvance(text);
-  cache.Widths.insert(text, w);
+  widths.insert(text, w);
   return w;
 }
 
@@ -345,6 +363,7 @@ const TVCanvas::TFontState& TVCanvas::FontState() const {
   const QFont& current = Canvas->font();
   if (FFont.Valid && FFont.Scale == ScaleFactor && FFont.Base == current)
     return FFont;
+  const bool sameBase = FFont.Valid && FFont.Base == current;
   FFont.Valid = true;
   FFont.Base = current;
   FFont.Scale = ScaleFactor;
@@ -355,20 +374,40 @@ const TVCanvas::TFontState& TVCanvas::FontState() const {
   const QFontMetrics drawn(FFont.Drawing);
   FFont.Ascent = drawn.ascent();
   FFont.DrawnHeight = drawn.height();
-  FFont.BaseHeight = QFontMetrics(MeasuringFont(current)).height();
-  FRuns.clear();
+  if (!sameBase) {
+    FFont.Measuring = MeasuringFont(current);
+    FFont.BaseHeight = QFontMetrics(FFont.Measuring).height();
+    FBaseWidths.clear();
+  }
+  // Zooming out and in again meets the same drawing fonts: the texts laid out in the last few
+  // are kept, the one used longest ago making room for a new one.
+  auto kept = std::find_if(FTexts.begin(), FTexts.end(),
+                           [this](const std::unique_ptr<TFontTexts>& t) { return t->Font == FFont.Drawing; });
+  std::unique_ptr<TFontTexts> texts;
+  if (kept != FTexts.end()) {
+    texts = std::move(*kept);
+    FTexts.erase(kept);
+  } else {
+    if (FTexts.size() >= KeptFonts)
+      FTexts.erase(FTexts.begin());
+    texts = std::make_unique<TFontTexts>();
+    texts->Font = FFont.Drawing;
+  }
+  FFont.Texts = texts.get();
+  FTexts.push_back(std::move(texts));
   return FFont;
 }
 
 // Laid out on one unbounded line, as drawText does; the baseline is moved to y = 0 so that the
 // runs can be drawn at the same point drawText is given.
 const QList<QGlyphRun>& TVCanvas::GlyphRuns(const QString& text) const {
-  const QFont& drawing = FontState().Drawing; // a new font or zoom empties the cache first
-  if (auto it = FRuns.constFind(text); it != FRuns.constEnd())
+  const TFontState& font = FontState();
+  QHash<QString, QList<QGlyphRun>>& kept = font.Texts->Runs;
+  if (auto it = kept.constFind(text); it != kept.constEnd())
     return it.value();
-  if (FRuns.size() > 20000)
-    FRuns.clear();
-  QTextLayout layout(text, drawing);
+  if (kept.size() > 20000)
+    kept.clear();
+  QTextLayout layout(text, font.Drawing);
   QTextOption option;
   option.setWrapMode(QTextOption::NoWrap);
   layout.setTextOption(option);
@@ -386,7 +425,7 @@ const QList<QGlyphRun>& TVCanvas::GlyphRuns(const QString& text) const {
       run.setPositions(at);
     }
   }
-  return FRuns.insert(text, runs).value();
+  return kept.insert(text, runs).value();
 }
 
 // Texts with control characters or line breaks are left to drawText, whose handling of them
@@ -449,7 +488,8 @@ void TVCanvas::TextOut(int x, int y, const QString& text) {
 }
 
 int TVCanvas::TextWidth(const QString& text) const {
-  return Unscale(DeviceWidth(FBaseWidths, MeasuringFont(Canvas->font()), text));
+  const TFontState& font = FontState();
+  return Unscale(DeviceWidth(FBaseWidths, font.Measuring, text));
 }
 
 int TVCanvas::TextHeight(const QString& text) const {
@@ -458,7 +498,8 @@ int TVCanvas::TextHeight(const QString& text) const {
 }
 
 int TVCanvas::DrawnTextWidth(const QString& text) const {
-  return DeviceWidth(FDrawnWidths, FontState().Drawing, text);
+  const TFontState& font = FontState();
+  return DeviceWidth(font.Texts->Widths, font.Drawing, text);
 }
 
 int TVCanvas::DrawnTextHeight() const { return FontState().DrawnHeight; }

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 class QPainter;
 class TSmoothLineBatch;
@@ -154,6 +155,13 @@ public:
 private:
   std::unique_ptr<TSmoothLineBatch> FLines;
   bool FGatherLines = false;
+  // Widths and glyph runs of texts in one drawing font.
+  struct TFontTexts {
+    QFont Font;
+    QHash<QString, int> Widths;
+    QHash<QString, QList<QGlyphRun>> Runs;
+  };
+  static constexpr std::size_t KeptFonts = 8;
   // What text output and measuring need of the surface's current font at the current zoom;
   // working it out through the font database each time costs more than drawing the text.
   struct TFontState {
@@ -161,11 +169,13 @@ private:
     QFont Base;
     double Scale = 0;
     QFont Drawing;
+    QFont Measuring;       // the base font in the family text is drawn in
     bool Readable = false; // false where the scaled height comes to 0 pixels
     int PixelHeight = 0;   // of the drawing font, in device units
     int Ascent = 0;        // of the drawing font
     int DrawnHeight = 0;   // line height of the drawing font
     int BaseHeight = 0;    // line height of the base font
+    TFontTexts* Texts = nullptr; // of the drawing font, in FTexts
   };
   const TFontState& FontState() const;
   // Glyph runs of a text in the drawing font, their positions relative to the start of the
@@ -174,19 +184,15 @@ private:
 
   // Captions and labels are measured again on every repaint; shaping them each time would
   // dominate the paint. Device widths are kept per font.
-  struct TWidthCache {
-    QFont Font;
-    QHash<QString, int> Widths;
-  };
   QFont DrawingFont(const QFont& current) const;
-  int DeviceWidth(TWidthCache& cache, const QFont& font, const QString& text) const;
+  static int DeviceWidth(QHash<QString, int>& widths, const QFont& font, const QString& text);
 
   TVBrush FBrush;
   QPoint FCurrent;
-  mutable TWidthCache FBaseWidths;
-  mutable TWidthCache FDrawnWidths;
+  mutable QHash<QString, int> FBaseWidths; // in the measuring font
   mutable TFontState FFont;
-  mutable QHash<QString, QList<QGlyphRun>> FRuns;
+  // The last few drawing fonts' texts, the one used last at the back.
+  mutable std::vector<std::unique_ptr<TFontTexts>> FTexts;
 };
 
 // Device pixel rectangle from two mapped corners in any order, right and bottom exclusive.

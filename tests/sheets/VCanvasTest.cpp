@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <functional>
+#include <tuple>
 #include <cmath>
 
 namespace {
@@ -368,4 +370,96 @@ TEST(VCanvas, TextIsMeasuredInTheFontItIsDrawnIn) {
       EXPECT_EQ(s.Canvas->TextHeight(text), s.Canvas->DrawnTextHeight()) << family;
     }
   }
+}
+
+// Zooming out step by step and back meets more drawing fonts than the canvas keeps texts for;
+// every measure, after any number of zoom changes and font changes, is that of a canvas that
+// measures the text for the first time.
+TEST(VCanvas, TextMeasuresStayRightAcrossZoomsAndFonts) {
+  const QString texts[] = {QStringLiteral("Budget <3>"), QStringLiteral("* leads to"),
+                           QStringLiteral("WWWWWWWW iiii")};
+  Surface kept(100, 100);
+  const auto fresh = [](int zoom, const QFont* font, const QString& text) {
+    Surface s(100, 100);
+    if (font)
+      s.Painter->setFont(*font);
+    s.Canvas->SetZoom(zoom);
+    return std::tuple(s.Canvas->TextWidth(text), s.Canvas->DrawnTextWidth(text), s.Canvas->DrawnTextHeight(),
+                      s.Canvas->TextHeight(text));
+  };
+  QFont serif(QStringLiteral("Liberation Serif"));
+  serif.setPixelSize(15);
+  const int zooms[] = {80, 70, 60, 50, 40, 30, 20, 10, 20, 30, 40, 50, 60, 70, 80, 250, 80, 10};
+  for (int round = 0; round < 2; ++round) {
+    const QFont* font = round == 0 ? nullptr : &serif;
+    if (font)
+      kept.Painter->setFont(*font);
+    for (const int zoom : zooms) {
+      kept.Canvas->SetZoom(zoom);
+      for (const QString& text : texts) {
+        const auto measured = std::tuple(kept.Canvas->TextWidth(text), kept.Canvas->DrawnTextWidth(text),
+                                         kept.Canvas->DrawnTextHeight(), kept.Canvas->TextHeight(text));
+        EXPECT_EQ(measured, fresh(zoom, font, text))
+            << "zoom " << zoom << (font ? " serif " : " base ") << text.toStdString();
+      }
+    }
+  }
+}
+
+// The pen and brush setters leave out what is set already; whatever the painter was given
+// directly in between, the result is what the setter asks for.
+TEST(VPen, SettersGiveWhatIsAskedWhateverThePainterHad) {
+  const struct {
+    const char* name;
+    QPen before;
+    TDrawStyle style;
+    std::function<void(TVCanvas&)> set;
+    double width;
+    Qt::PenCapStyle cap;
+    QColor colour;
+    Qt::PenStyle penStyle;
+  } cases[] = {
+      {"same width, square caps", QPen(Qt::red, 3, Qt::SolidLine, Qt::SquareCap, Qt::BevelJoin), TDrawStyle::Classic,
+       [](TVCanvas& c) { c.Pen->SetWidth(3); }, 3, Qt::RoundCap, Qt::red, Qt::SolidLine},
+      {"one pixel with round caps", QPen(Qt::red, 1, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin), TDrawStyle::Classic,
+       [](TVCanvas& c) { c.Pen->SetWidth(1); }, 1, Qt::FlatCap, Qt::red, Qt::SolidLine},
+      {"smooth fraction", QPen(Qt::red, 2), TDrawStyle::Smooth, [](TVCanvas& c) { c.Pen->SetWidth(2); }, 2,
+       Qt::RoundCap, Qt::red, Qt::SolidLine},
+      {"colour", QPen(Qt::red, 2, Qt::DotLine), TDrawStyle::Classic, [](TVCanvas& c) { c.Pen->SetColor(0x00FF0000); },
+       2, Qt::SquareCap, Qt::blue, Qt::DotLine},
+      {"same colour", QPen(Qt::blue, 2), TDrawStyle::Classic, [](TVCanvas& c) { c.Pen->SetColor(0x00FF0000); }, 2,
+       Qt::SquareCap, Qt::blue, Qt::SolidLine},
+      {"dot", QPen(Qt::green, 1), TDrawStyle::Classic, [](TVCanvas& c) { c.Pen->SetStyle(TPenStyle::Dot); }, 1,
+       Qt::SquareCap, Qt::green, Qt::DotLine},
+      {"solid again", QPen(Qt::green, 1, Qt::DotLine), TDrawStyle::Classic,
+       [](TVCanvas& c) { c.Pen->SetStyle(TPenStyle::Solid); }, 1, Qt::SquareCap, Qt::green, Qt::SolidLine},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Surface s;
+    s.Canvas->Style = k.style;
+    s.Canvas->SetZoom(100);
+    s.Painter->setPen(k.before);
+    k.set(*s.Canvas);
+    const QPen& pen = s.Painter->pen();
+    EXPECT_EQ(pen.widthF(), k.width);
+    EXPECT_EQ(pen.capStyle(), k.cap);
+    if (k.width > 1 && k.cap == Qt::RoundCap) {
+      EXPECT_EQ(pen.joinStyle(), Qt::RoundJoin);
+    }
+    EXPECT_EQ(pen.color(), k.colour);
+    EXPECT_EQ(pen.style(), k.penStyle);
+  }
+  // The brush: colour and style each kept, the other one changed.
+  Surface s;
+  s.Painter->setBrush(QBrush(Qt::red, Qt::BDiagPattern));
+  s.Canvas->Brush().SetColor(0x0000FF00);
+  EXPECT_EQ(s.Painter->brush().color(), QColor(Qt::green));
+  EXPECT_EQ(s.Painter->brush().style(), Qt::BDiagPattern);
+  s.Canvas->Brush().SetStyle(TBrushStyle::Solid);
+  s.Canvas->Brush().SetColor(0x0000FF00);
+  EXPECT_EQ(s.Painter->brush().style(), Qt::SolidPattern);
+  EXPECT_EQ(s.Painter->brush().color(), QColor(Qt::green));
+  s.Canvas->Brush().SetStyle(TBrushStyle::Clear);
+  EXPECT_EQ(s.Canvas->Brush().Style(), TBrushStyle::Clear);
 }
