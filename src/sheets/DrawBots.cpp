@@ -329,13 +329,29 @@ void TLinkDrawBot::SetKnownLink(TLinkItem* link, TSheetItem* sheet, const TSplin
 
 TJEXSpline* TLinkDrawBot::JexSpline() const { return dynamic_cast<TJEXSpline*>(Spline.get()); }
 
-QString TLinkDrawBot::RelationName() const {
-  return Link && Link->Relation() ? FromCp1252(Link->Relation()->Caption()) : QString();
+// Every link drawn asks for its label: the texts are converted again only when the link's
+// relation or its name differ from the last link's.
+const TLinkDrawBot::TNames& TLinkDrawBot::Names() const {
+  const TRelationItem* relation = Link ? Link->Relation() : nullptr;
+  if (!relation) {
+    static const TNames none{true, nullptr, {}, QString(), QStringLiteral("* ")};
+    return none;
+  }
+  if (!FNames.Valid || FNames.Of != relation || FNames.Bytes != relation->Caption()) {
+    FNames.Valid = true;
+    FNames.Of = relation;
+    FNames.Bytes = relation->Caption();
+    FNames.Name = FromCp1252(FNames.Bytes);
+    FNames.Starred = QStringLiteral("* ") + FNames.Name;
+  }
+  return FNames;
 }
 
+QString TLinkDrawBot::RelationName() const { return Names().Name; }
+
 QString TLinkDrawBot::LabelText() const {
-  const QString name = RelationName();
-  return Link && Link->Sheet() != Sheet ? QStringLiteral("* ") + name : name;
+  const TNames& names = Names();
+  return Link && Link->Sheet() != Sheet ? names.Starred : names.Name;
 }
 
 void TLinkDrawBot::Draw() {
@@ -415,9 +431,28 @@ void TLinkDrawBot::Draw() {
     const int left = Nearest(p.X - 4), top = Nearest(p.Y - 4);
     const QRect r = DeviceRect(c.MapX(left), c.MapY(top), c.MapX(left + 8), c.MapY(top + 8));
     if (smooth) {
+      // The arrowhead lies within 1.12 of its length of its tip, which lies on the edge of
+      // the box the curve ends in: one that cannot reach the area is not looked for.
+      const double arrow = ArrowLength(Link->LineWidth());
+      const double reach = arrow * 1.2 + 1;
+      bool arrowShows = c.MarkVisible(arrow);
+      QRect end;
+      if (arrowShows && cull && EndBox(end)) {
+        const int r = static_cast<int>(std::ceil(reach));
+        end.adjust(-r, -r, r, r);
+        arrowShows = !outside(DeviceRect(c.MapX(end.left()), c.MapY(end.top()),
+                                         c.MapX(end.left() + end.width()), c.MapY(end.top() + end.height())),
+                              2);
+      }
       TVertex tip, direction;
-      if (c.MarkVisible(ArrowLength(Link->LineWidth())) && ArrowEntry(tip, direction))
-        DrawArrow(tip, direction);
+      if (arrowShows && ArrowEntry(tip, direction)) {
+        const double k = c.ScaleFactor;
+        const double x = tip.X * k + c.OffsetX, y = tip.Y * k + c.OffsetY, d = reach * k + 2;
+        const QRect head(QPoint(static_cast<int>(std::floor(x - d)), static_cast<int>(std::floor(y - d))),
+                         QPoint(static_cast<int>(std::ceil(x + d)), static_cast<int>(std::ceil(y + d))));
+        if (!outside(head, 0))
+          DrawArrow(tip, direction);
+      }
       // The circle is filled with the sheet's colour: the line does not run through it.
       if (c.MarkVisible(8) && !outside(r, c.Canvas->pen().width() + 2)) {
         QPainter& painter = *c.Canvas;
@@ -619,13 +654,19 @@ bool TLinkDrawBot::ArrowEntry(TVertex& tip, TVertex& direction) {
 }
 
 TLinkDrawBot::TSamples& TLinkDrawBot::SamplesFor(const TBSpline& s) {
-  if (FSamples.size() > 100000)
-    FSamples.clear();
-  TSamples& e = FSamples[Link];
+  // The curve, the end mark and the arrowhead of one link ask in turn: the entry found last
+  // is tried first.
+  if (!FLastSamples || FLastSamplesOf != Link) {
+    if (FSamples.size() > 100000)
+      FSamples.clear();
+    FLastSamples = &FSamples[Link];
+    FLastSamplesOf = Link;
+  }
+  TSamples& e = *FLastSamples;
   const TSplineKey key = KeyOf(s);
   if (!(e.Key == key) || s.VertexCount() != 4) {
     e.Key = key;
-    e.HasCurve = e.HasEnd = e.HasCurveF = e.HasPath = e.HasArrow = false;
+    e.HasCurve = e.HasEnd = e.HasCurveF = e.HasPath = e.HasArrow = e.HasLabel = false;
   }
   return e;
 }
@@ -692,8 +733,19 @@ void TLinkDrawBot::StrokeVisible(const P* points, int n) {
 }
 
 QPoint TLinkDrawBot::LabelOrigin() {
-  const TVertex p = Spline->Evaluate(LabelAt);
-  const QString name = RelationName();
+  TVertex p;
+  if (Spline->VertexCount() == 4) {
+    TSamples& cache = SamplesFor(*Spline);
+    if (!cache.HasLabel || cache.LabelT != LabelAt) {
+      cache.HasLabel = true;
+      cache.LabelT = LabelAt;
+      cache.LabelPoint = Spline->Evaluate(LabelAt);
+    }
+    p = cache.LabelPoint;
+  } else {
+    p = Spline->Evaluate(LabelAt);
+  }
+  const QString& name = Names().Name;
   const int w = Canvas->Scale(Canvas->TextWidth(name));
   const int h = Canvas->Scale(Canvas->TextHeight(name));
   // Centred on the name alone; a "* " in front pushes the name right.

@@ -160,8 +160,23 @@ private:
     QRect ArrowBox;
     bool ArrowFound = false;
     TVertex Tip, Direction;
+    bool HasLabel = false;
+    float LabelT = 0;
+    TVertex LabelPoint;
   };
   std::unordered_map<const void*, TSamples> FSamples;
+  TSamples* FLastSamples = nullptr;
+  const void* FLastSamplesOf = nullptr;
+  // The relation name of the last link drawn, plain and starred.
+  struct TNames {
+    bool Valid = false;
+    const void* Of = nullptr;
+    std::string Bytes;
+    QString Name;
+    QString Starred;
+  };
+  mutable TNames FNames;
+  const TNames& Names() const;
   TSamples& SamplesFor(const TBSpline& s);
   static void KeepPathSamples(TSamples& cache, double k, double centre);
 };

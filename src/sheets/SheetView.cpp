@@ -132,24 +132,7 @@ const std::vector<TSheetView::TLinkCache*>& TSheetView::LinkEntries() {
       BuildFromKey(spline, o.Key);
       e->Key = o.Key;
       e->Filled = true;
-      e->Count = HitSamples(spline, e->Points);
-      e->Runs = 0;
-      e->HitBox = QRect();
-      for (int start = 0; start < e->Count; start += RunLength) {
-        // The box holds the next run's first sample too: the segment to it is this run's.
-        const int end = std::min(start + RunLength + 1, e->Count);
-        int left = e->Points[start].x(), right = left;
-        int top = e->Points[start].y(), bottom = top;
-        for (int k = start + 1; k < end; ++k) {
-          left = std::min(left, e->Points[k].x());
-          right = std::max(right, e->Points[k].x());
-          top = std::min(top, e->Points[k].y());
-          bottom = std::max(bottom, e->Points[k].y());
-        }
-        const QRect box(QPoint(left, top), QPoint(right, bottom));
-        e->RunBox[e->Runs++] = box;
-        e->HitBox = start == 0 ? box : e->HitBox.united(box);
-      }
+      e->HitFilled = false;
       e->Hull = SplineHull(spline);
       e->Middle = spline.Evaluate(0.5f);
     }
@@ -160,6 +143,33 @@ const std::vector<TSheetView::TLinkCache*>& TSheetView::LinkEntries() {
     FLastLinks[i] = FLinks[i].Link;
   FLastEntries = FEntries;
   return FEntries;
+}
+
+// Only the mouse needs the samples: a paint leaves them to the first hit test.
+void TSheetView::FillHitSamples(TLinkCache& e) {
+  if (e.HitFilled)
+    return;
+  e.HitFilled = true;
+  TBSpline spline;
+  BuildFromKey(spline, e.Key);
+  e.Count = HitSamples(spline, e.Points);
+  e.Runs = 0;
+  e.HitBox = QRect();
+  for (int start = 0; start < e.Count; start += RunLength) {
+    // The box holds the next run's first sample too: the segment to it is this run's.
+    const int end = std::min(start + RunLength + 1, e.Count);
+    int left = e.Points[start].x(), right = left;
+    int top = e.Points[start].y(), bottom = top;
+    for (int k = start + 1; k < end; ++k) {
+      left = std::min(left, e.Points[k].x());
+      right = std::max(right, e.Points[k].x());
+      top = std::min(top, e.Points[k].y());
+      bottom = std::max(bottom, e.Points[k].y());
+    }
+    const QRect box(QPoint(left, top), QPoint(right, bottom));
+    e.RunBox[e.Runs++] = box;
+    e.HitBox = start == 0 ? box : e.HitBox.united(box);
+  }
 }
 
 void TSheetView::Prune() {
@@ -308,7 +318,13 @@ TLinkItem* TSheetView::LinkAt(int x, int y) {
       return b.left() - widen < sx && sx < b.right() + widen && b.top() - widen < sy &&
              sy < b.bottom() + widen;
     };
-    const TLinkCache& e = *entries[i];
+    TLinkCache& e = *entries[i];
+    // Every sample lies in the hull of the vertices (rounded to the nearest unit).
+    const QRect hull(QPoint(static_cast<int>(std::floor(e.Hull.Left)) - 1, static_cast<int>(std::floor(e.Hull.Top)) - 1),
+                     QPoint(static_cast<int>(std::ceil(e.Hull.Right)) + 1, static_cast<int>(std::ceil(e.Hull.Bottom)) + 1));
+    if (!near(hull))
+      continue;
+    FillHitSamples(e);
     if (!near(e.HitBox))
       continue;
     bool hit = false;
@@ -372,23 +388,18 @@ void TSheetView::PlaceSharedLabels(const std::vector<const TOrderedLink*>& links
   FLabelPlaces.clear();
   // The links by their pair of notes (either way round), each pair in link-pool order; most
   // pairs have one link and need nothing.
-  struct TEntry {
-    const void* A;
-    const void* B;
-    const TOrderedLink* Link;
-  };
-  std::vector<TEntry> entries;
-  entries.reserve(links.size());
+  std::vector<TPairEntry>& entries = FPairs;
+  entries.clear();
   for (const TOrderedLink* o : links) {
     const void* a = o->Link->FromNote();
     const void* b = o->Link->ToNote();
-    entries.push_back(a < b ? TEntry{a, b, o} : TEntry{b, a, o});
+    entries.push_back(a < b ? TPairEntry{a, b, o} : TPairEntry{b, a, o});
   }
-  std::sort(entries.begin(), entries.end(), [](const TEntry& x, const TEntry& y) {
+  std::sort(entries.begin(), entries.end(), [](const TPairEntry& x, const TPairEntry& y) {
     return std::tie(x.A, x.B, x.Link->Order) < std::tie(y.A, y.B, y.Link->Order);
   });
   TLinkDrawBot& bot = *LinkBot;
-  std::vector<QRectF> taken;
+  std::vector<QRectF>& taken = FTaken;
   for (std::size_t first = 0, next = 0; first < entries.size(); first = next) {
     next = first + 1;
     while (next < entries.size() && entries[next].A == entries[first].A &&
@@ -435,17 +446,6 @@ void TSheetView::PlaceSharedLabels(const std::vector<const TOrderedLink*>& links
   bot.Link = nullptr;
 }
 
-namespace {
-// What the label of a relation type needs, measured once per paint.
-struct TLabelSize {
-  int Centre = 0; // the width Draw centres on (the name alone)
-  int Height = 0;
-  double Drawn = 0;     // sheet-unit width of the name as drawn
-  double DrawnStar = 0; // the same with "* " in front
-  double DrawnHeight = 0;
-};
-} // namespace
-
 void TSheetView::Paint() {
   Prune();
   const QRect area = SkipHidden ? Canvas->VisibleSheetRect()
@@ -456,11 +456,12 @@ void TSheetView::Paint() {
   bool focusedMet = false;
   NoteBot->ProjectFolder = QFile::decodeName(QByteArray::fromStdString(Container->Directory()));
 
-  QHash<const void*, TLabelSize> labels;
+  std::unordered_map<const void*, TLabelSize>& labels = FLabelSizes;
+  labels.clear();
   const auto labelSize = [&](const TLinkItem* link) -> const TLabelSize& {
     auto it = labels.find(link->Relation());
     if (it != labels.end())
-      return it.value();
+      return it->second;
     TLabelSize l;
     const QString name =
         link->Relation() ? FromCp1252(link->Relation()->Caption()) : QString();
@@ -471,7 +472,7 @@ void TSheetView::Paint() {
       l.DrawnStar = Canvas->DrawnTextWidth(QStringLiteral("* ") + name) / s;
       l.DrawnHeight = Canvas->DrawnTextHeight() / s;
     }
-    return labels.insert(link->Relation(), l).value();
+    return labels.emplace(link->Relation(), l).first->second;
   };
   // Whether anything the bot would draw for its current spline falls inside the area.
   const auto linkShows = [&](TLinkDrawBot& bot) {
@@ -519,8 +520,8 @@ void TSheetView::Paint() {
   // Links in link-pool order, the focused one held back.
   const std::vector<TOrderedLink>& drawable = DrawableLinks();
   const std::vector<TLinkCache*>& entries = LinkEntries();
-  std::vector<const TOrderedLink*> shown;
-  shown.reserve(drawable.size());
+  std::vector<const TOrderedLink*>& shown = FShown;
+  shown.clear();
   for (const TOrderedLink& o : drawable)
     if (ShowAllRelations || o.Link->Sheet() == Sheet)
       shown.push_back(&o);
@@ -587,19 +588,32 @@ void TSheetView::Paint() {
 
   if (ShowAllRelations) {
     AggBot->SetFullMode();
-    std::unordered_set<const TNoteItem*>& placed = FPlaced;
+    // Which notes are placed, as a sorted list: a set would be built node by node on every
+    // paint.
+    std::vector<const TNoteItem*>& placed = FPlaced;
     placed.clear();
+    bool anyAggregation = false;
     for (TPoolItem* item : Sheet->Positions()) {
       const auto* p = static_cast<const TPosItem*>(item);
-      if (p->IsPlaced())
-        placed.insert(p->Note());
+      if (p->IsPlaced()) {
+        placed.push_back(p->Note());
+        anyAggregation = anyAggregation || p->Note()->IsAggregation();
+      }
     }
+    if (anyAggregation)
+      std::sort(placed.begin(), placed.end());
+    const auto isPlaced = [&placed](const TNoteItem* n) {
+      return std::binary_search(placed.begin(), placed.end(), n);
+    };
     for (TPoolItem* item : Sheet->Positions()) {
       TNoteItem* note = static_cast<TPosItem*>(item)->Note();
-      if (!note->IsAggregation() || !placed.count(note))
+      if (!anyAggregation)
+        break;
+      if (!note->IsAggregation() || !isPlaced(note))
         continue;
       DrawGuarded([&] {
-        for (TLinkItem* link : Container->AggregatedLinks(note, Sheet, placed))
+        AggregatedLinks(note, isPlaced);
+        for (TLinkItem* link : FAggregated)
           DrawGuarded([&] {
             AggBot->SetAggregate(note, link, Sheet);
             if (linkShows(*AggBot))
@@ -615,14 +629,12 @@ void TSheetView::Paint() {
     DrawGuarded([&] { Canvas->HaloTextOut(l.At.x(), l.At.y(), l.Text, Sheet->Color()); });
   FLabels.clear();
 
-  std::unordered_set<const TPosItem*> selected;
-  if (FSelection.size() > 8)
-    selected.insert(FSelection.begin(), FSelection.end());
+  std::vector<const TPosItem*>& selected = FSelectedSorted;
+  selected.assign(FSelection.begin(), FSelection.end());
+  std::sort(selected.begin(), selected.end());
   for (TPosItem* p : SheetPositions()) {
     NoteBot->SetFullMode();
-    NoteBot->Selected = FSelection.size() > 8
-                            ? selected.count(p) > 0
-                            : std::find(FSelection.begin(), FSelection.end(), p) != FSelection.end();
+    NoteBot->Selected = std::binary_search(selected.begin(), selected.end(), p);
     NoteBot->Note = p->Note();
     DrawGuarded([&] {
       if (NoteBot->MayShowIn(area))
@@ -638,6 +650,27 @@ void TSheetView::Paint() {
       LinkBot->Selected = true;
       LinkBot->Draw();
     });
+}
+
+// The links of the notes of the aggregation note's sheet whose other end is placed here, as
+// the container lists them, into a list kept from paint to paint.
+template <class Placed> void TSheetView::AggregatedLinks(const TNoteItem* note, const Placed& placed) {
+  FAggregated.clear();
+  if (!note->IsAggregation() || !note->HasPositionOn(Sheet) || !note->AggSheet())
+    return;
+  for (TPoolItem* m : note->AggSheet()->Positions()) {
+    const TNoteItem* inner = static_cast<TPosItem*>(m)->Note();
+    for (TPoolItem* l : inner->LinksOut()) {
+      auto* link = static_cast<TLinkItem*>(l);
+      if (placed(link->ToNote()))
+        FAggregated.push_back(link);
+    }
+    for (TPoolItem* l : inner->LinksIn()) {
+      auto* link = static_cast<TLinkItem*>(l);
+      if (placed(link->FromNote()))
+        FAggregated.push_back(link);
+    }
+  }
 }
 
 void TSheetView::ReportDrawFailure(const char* what) {

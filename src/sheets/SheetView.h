@@ -6,6 +6,7 @@
 
 #include <QPoint>
 #include <QRect>
+#include <QRectF>
 #include <QString>
 #include <exception>
 #include <memory>
@@ -123,7 +124,30 @@ private:
   std::vector<TPosItem*> FPositions;
   std::vector<TOrderedLink> FLinks;
   std::vector<TOrderedLink> FDrawList;
-  std::unordered_set<const TNoteItem*> FPlaced; // notes placed on the sheet, during Paint
+  // Kept from paint to paint so that a paint allocates nothing: the placed notes (sorted),
+  // the selection (sorted), the links shown, the aggregated links of one note, the label
+  // measures by relation and the labels' pairs of notes.
+  std::vector<const TNoteItem*> FPlaced;
+  std::vector<const TPosItem*> FSelectedSorted;
+  std::vector<const TOrderedLink*> FShown;
+  std::vector<TLinkItem*> FAggregated;
+  template <class Placed> void AggregatedLinks(const TNoteItem* note, const Placed& placed);
+  // What the label of a relation type needs, measured once per paint.
+  struct TLabelSize {
+    int Centre = 0; // the width Draw centres on (the name alone)
+    int Height = 0;
+    double Drawn = 0;     // sheet-unit width of the name as drawn
+    double DrawnStar = 0; // the same with "* " in front
+    double DrawnHeight = 0;
+  };
+  std::unordered_map<const void*, TLabelSize> FLabelSizes;
+  struct TPairEntry {
+    const void* A;
+    const void* B;
+    const TOrderedLink* Link;
+  };
+  std::vector<TPairEntry> FPairs;
+  std::vector<QRectF> FTaken;
   std::vector<struct TPendingLabel> FLabels;    // smooth style: labels drawn over all curves
 
   // What is worked out from a link's vertices alone, kept while they stay the same (the mouse
@@ -134,6 +158,7 @@ private:
   struct TLinkCache {
     TSplineKey Key;
     bool Filled = false;
+    bool HitFilled = false; // the samples and their boxes, filled for Key
     int Count = 0;
     QPoint Points[MaxHitSamples];
     int Runs = 0;
@@ -150,4 +175,5 @@ private:
   std::vector<TLinkCache*> FEntries;
   // The entries of FLinks, in the same order, filled for their current vertices.
   const std::vector<TLinkCache*>& LinkEntries();
+  static void FillHitSamples(TLinkCache& e);
 };

@@ -338,6 +338,9 @@ TEST(SmoothDrawing, ChangesAreDrawnByAViewThatPaintedBefore) {
       {"wide line, note moved", 3, 100, [](TPosItem* p, TLinkItem*) { p->SetX(p->X() - 40); }},
       {"control vertex moved", 1, 100, [](TPosItem*, TLinkItem* l) { l->SetCtrl1Y(l->Ctrl1Y() + 60); }},
       {"zoom changed", 3, 150, [](TPosItem*, TLinkItem*) {}},
+      {"relation renamed", 1, 100, [](TPosItem*, TLinkItem* l) { l->Relation()->SetCaption("follows from"); }},
+      {"relation renamed to the same length", 1, 100,
+       [](TPosItem*, TLinkItem* l) { l->Relation()->SetCaption("leads up"); }},
   };
   for (const auto& c : cases)
     for (const TDrawStyle style : {TDrawStyle::Classic, TDrawStyle::Smooth}) {
@@ -364,5 +367,42 @@ TEST(SmoothDrawing, ChangesAreDrawnByAViewThatPaintedBefore) {
       TSheetView fresh(&f.Project, f.Sheet, &canvas);
       EXPECT_EQ(after, paint(fresh));
       EXPECT_NE(after, before);
+    }
+}
+
+// A window strip or a scroll band may hold only part of an arrowhead, its tip and the box it
+// points into outside: that part is drawn all the same, as by a bot that culls nothing.
+TEST(SmoothDrawing, ArrowheadPartlyInThePaintedAreaIsDrawn) {
+  for (const int zoom : {60, 100, 150})
+    for (const int width : {1, 5}) {
+      SCOPED_TRACE("zoom " + std::to_string(zoom) + " width " + std::to_string(width));
+      TSheetFixture f;
+      TNoteItem* a = f.Note("A", 20, 100, 60, 40);
+      TNoteItem* b = f.Note("B", 200, 100, 60, 40);
+      TLinkItem* link = f.Link(a, b, 1, RedBgr, nullptr, width);
+      const auto draw = [&](QRect area, bool cull) {
+        TPaintSurface s(area.width(), area.height(), zoom);
+        s.Canvas->Style = TDrawStyle::Smooth;
+        s.Canvas->OffsetX = -area.x();
+        s.Canvas->OffsetY = -area.y();
+        TLinkDrawBot bot(s.Canvas.get());
+        bot.SkipHiddenSegments = cull;
+        bot.SetLink(link, f.Sheet);
+        bot.DrawLabel = false;
+        bot.Draw();
+        return s.Done().copy();
+      };
+      // The tip on the to-box's left edge, in device pixels; small areas all around the head.
+      const QPoint tip(200 * zoom / 100, 120 * zoom / 100);
+      const int length = static_cast<int>(TLinkDrawBot::ArrowLength(width) * zoom / 100);
+      int inked = 0;
+      for (int dx = -length - 4; dx <= 4; dx += 3)
+        for (int dy = -length; dy <= length; dy += 3) {
+          const QRect area(tip.x() + dx, tip.y() + dy, 4, 4);
+          const QImage culled = draw(area, true);
+          EXPECT_EQ(culled, draw(area, false)) << "area at " << dx << "," << dy << " from the tip";
+          inked += CountIf(culled, culled.rect(), [](QRgb c) { return c != White; }) > 0 ? 1 : 0;
+        }
+      EXPECT_GT(inked, 4);
     }
 }
