@@ -13,6 +13,7 @@
 #include <cstring>
 #include <deque>
 #include <exception>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -69,56 +70,75 @@ private:
   QString FName;
 };
 
-// Filtered rows in, IDAT chunks out.
-class TRowDeflater {
+// One band's rows filtered and deflated on their own: a piece of the picture's zlib stream that
+// the pieces before and after it can be joined to. Each piece is raw deflate ending on a byte
+// boundary (the last one with the final block), with the checksum of its filtered bytes; the
+// pieces of different bands are made on several threads at once.
+struct TPiece {
+  std::vector<unsigned char> Data;
+  uLong Adler = 1;
+  std::size_t Length = 0; // filtered bytes
+};
+
+class TBandDeflater {
 public:
-  explicit TRowDeflater(TPngFile& file) : FFile(file), FOut(1 << 18) {
+  TBandDeflater() {
     std::memset(&FZ, 0, sizeof FZ);
     // The fastest level, matching runs only: after the row filter most bytes repeat the byte
     // before. On a busy sheet this takes a quarter less time than the fastest general level
     // (and a fifth of the default level's) for a file a quarter larger.
-    if (deflateInit2(&FZ, 1, Z_DEFLATED, 15, 9, Z_RLE) != Z_OK)
+    if (deflateInit2(&FZ, 1, Z_DEFLATED, -15, 9, Z_RLE) != Z_OK)
       throw EInterchange("There is not enough memory for the picture.");
-    FZ.next_out = FOut.data();
-    FZ.avail_out = static_cast<uInt>(FOut.size());
   }
-  ~TRowDeflater() { deflateEnd(&FZ); }
-  TRowDeflater(const TRowDeflater&) = delete;
-  TRowDeflater& operator=(const TRowDeflater&) = delete;
+  ~TBandDeflater() { deflateEnd(&FZ); }
+  TBandDeflater(const TBandDeflater&) = delete;
+  TBandDeflater& operator=(const TBandDeflater&) = delete;
 
-  void Data(const unsigned char* data, std::size_t size) { Deflate(data, size, Z_NO_FLUSH); }
-  void Finish() { Deflate(nullptr, 0, Z_FINISH); }
+  void Start(TPiece& piece) {
+    if (deflateReset(&FZ) != Z_OK)
+      throw EInterchange("The picture could not be compressed.");
+    FPiece = &piece;
+    FUsed = 0;
+    piece.Data.clear();
+    piece.Adler = adler32(0L, nullptr, 0);
+    piece.Length = 0;
+  }
+  void Data(const unsigned char* data, std::size_t size) {
+    FPiece->Adler = adler32(FPiece->Adler, data, static_cast<uInt>(size));
+    FPiece->Length += size;
+    Deflate(data, size, Z_NO_FLUSH);
+  }
+  // Ends the piece: on a byte boundary for the next to follow, or with the final block.
+  void End(bool last) { Deflate(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH); }
 
 private:
+  // Straight into the piece, which grows as needed.
   void Deflate(const unsigned char* data, std::size_t size, int flush) {
+    std::vector<unsigned char>& out = FPiece->Data;
     FZ.next_in = const_cast<unsigned char*>(data);
     FZ.avail_in = static_cast<uInt>(size);
     for (;;) {
+      const std::size_t used = FUsed;
+      if (out.size() - used < (1 << 16))
+        out.resize(used + std::max<std::size_t>(1 << 18, used / 2));
+      FZ.next_out = out.data() + used;
+      FZ.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - used, 1u << 30));
       const int rc = deflate(&FZ, flush);
       if (rc == Z_STREAM_ERROR)
         throw EInterchange("The picture could not be compressed.");
-      const bool full = FZ.avail_out == 0;
-      if (full)
-        Emit();
-      // Without a full output buffer all input has been taken; finishing goes on to the end.
-      if (flush == Z_FINISH ? rc == Z_STREAM_END : !full)
+      FUsed = static_cast<std::size_t>(FZ.next_out - out.data());
+      // Room left over means all input has been taken and the flush is complete; finishing
+      // goes on to the end of the stream.
+      if (flush == Z_FINISH ? rc == Z_STREAM_END : FZ.avail_out != 0)
         break;
     }
-    if (flush == Z_FINISH)
-      Emit();
+    if (flush != Z_NO_FLUSH)
+      out.resize(FUsed);
   }
 
-  void Emit() {
-    const std::size_t n = FOut.size() - FZ.avail_out;
-    if (n > 0)
-      FFile.Chunk("IDAT", FOut.data(), n);
-    FZ.next_out = FOut.data();
-    FZ.avail_out = static_cast<uInt>(FOut.size());
-  }
-
-  TPngFile& FFile;
-  std::vector<unsigned char> FOut;
   z_stream FZ;
+  TPiece* FPiece = nullptr;
+  std::size_t FUsed = 0; // bytes of the piece written
 };
 
 // Rows in, filtered rows out. Each row gets the "up" filter (its difference from the row above):
@@ -126,7 +146,7 @@ private:
 // and only the pixels that differ from the one above need working out.
 class TRowFilter {
 public:
-  TRowFilter(TRowDeflater& out, int width) : FOut(out), FRow(1 + static_cast<std::size_t>(width) * 3) {}
+  TRowFilter(TBandDeflater& out, int width) : FOut(out), FRow(1 + static_cast<std::size_t>(width) * 3) {}
 
   // One row of Format_RGB32 pixels, and the row above it (nullptr for the first).
   void Row(const QRgb* pixels, const QRgb* above) {
@@ -162,19 +182,31 @@ private:
     out[2] = static_cast<unsigned char>(qBlue(p) - qBlue(up));
   }
 
-  TRowDeflater& FOut;
+  TBandDeflater& FOut;
   std::vector<unsigned char> FRow;
 };
 
-// Bands pass from the painter to the deflater and back through two queues.
+// A band image on its way from the painter to a deflater, with the last row of the band above
+// it (the band above may be painted over meanwhile).
+struct TBandSlot {
+  QImage Image;
+  std::vector<QRgb> Above;
+  int Index = 0;
+  int Rows = 0;
+};
+
+// Bands pass from the painter to the deflaters and back, and pieces on to the file in order.
 struct TBandQueues {
   std::mutex Lock;
   std::condition_variable Changed;
-  std::deque<std::pair<int, int>> Painted; // slot, rows
+  std::deque<int> Painted; // bandSlots
   std::deque<int> Free;
   bool Done = false;   // no more bands will be painted
-  bool Failed = false; // the deflater gave up
+  bool Failed = false; // a deflater gave up
   std::exception_ptr Error;
+  // Pieces done but not yet written, by band; written in band order.
+  std::map<int, TPiece> Pieces;
+  int NextToWrite = 0;
 };
 
 } // namespace
@@ -183,6 +215,7 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
   if (width <= 0 || height <= 0)
     throw EInterchange(CannotWrite(fileName));
   bandRows = std::max(1, std::min(bandRows, height));
+  const int bandCount = (height + bandRows - 1) / bandRows;
   TPngFile file(fileName);
   file.Signature();
   unsigned char header[13];
@@ -194,80 +227,112 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
   header[11] = 0; // adaptive filters
   header[12] = 0; // not interlaced
   file.Chunk("IHDR", header, sizeof header);
+  // The zlib stream's header: deflate with a 32 KB window, fastest level.
+  const unsigned char zlibHeader[2] = {0x78, 0x01};
+  file.Chunk("IDAT", zlibHeader, sizeof zlibHeader);
 
-  // Three bands: one being painted, one being deflated, one waiting in between.
-  std::array<QImage, 3> bands;
-  for (QImage& band : bands) {
-    band = QImage(width, bandRows, QImage::Format_RGB32);
-    if (band.isNull())
+  // One deflater per core; a band for each to work on, one being painted, one waiting.
+  const int deflaters = static_cast<int>(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+  std::vector<TBandSlot> bandSlots(static_cast<std::size_t>(deflaters) + 2);
+  for (TBandSlot& slot : bandSlots) {
+    slot.Image = QImage(width, bandRows, QImage::Format_RGB32);
+    if (slot.Image.isNull())
       throw EInterchange("There is not enough memory for the picture.");
   }
   TBandQueues q;
-  for (int i = 0; i < static_cast<int>(bands.size()); ++i)
+  for (int i = 0; i < static_cast<int>(bandSlots.size()); ++i)
     q.Free.push_back(i);
 
-  TRowDeflater deflater(file);
-  TRowFilter filter(deflater, width);
-  std::thread worker([&] {
+  uLong adler = adler32(0L, nullptr, 0);
+  std::mutex writing;
+  const auto work = [&] {
     try {
-      // The row above the first row of a band: the last row of the band before, kept as a copy
-      // because that band goes back to the painter.
-      std::vector<QRgb> above(static_cast<std::size_t>(width));
-      bool haveAbove = false;
+      TBandDeflater deflater;
+      TRowFilter filter(deflater, width);
       for (;;) {
-        std::pair<int, int> job;
+        int at = -1;
         {
           std::unique_lock<std::mutex> lock(q.Lock);
-          q.Changed.wait(lock, [&] { return !q.Painted.empty() || q.Done; });
-          if (q.Painted.empty())
+          q.Changed.wait(lock, [&] { return !q.Painted.empty() || q.Done || q.Failed; });
+          if (q.Painted.empty() || q.Failed)
             break;
-          job = q.Painted.front();
+          at = q.Painted.front();
           q.Painted.pop_front();
         }
-        const QImage& band = bands[static_cast<std::size_t>(job.first)];
-        for (int y = 0; y < job.second; ++y) {
-          const auto* row = reinterpret_cast<const QRgb*>(band.constScanLine(y));
-          const QRgb* prior = y > 0 ? reinterpret_cast<const QRgb*>(band.constScanLine(y - 1))
-                                    : (haveAbove ? above.data() : nullptr);
+        TBandSlot& slot = bandSlots[static_cast<std::size_t>(at)];
+        TPiece piece;
+        deflater.Start(piece);
+        for (int y = 0; y < slot.Rows; ++y) {
+          const auto* row = reinterpret_cast<const QRgb*>(slot.Image.constScanLine(y));
+          const QRgb* prior = y > 0 ? reinterpret_cast<const QRgb*>(slot.Image.constScanLine(y - 1))
+                                    : (slot.Above.empty() ? nullptr : slot.Above.data());
           filter.Row(row, prior);
         }
-        std::memcpy(above.data(), band.constScanLine(job.second - 1), static_cast<std::size_t>(width) * sizeof(QRgb));
-        haveAbove = true;
+        const int index = slot.Index;
+        deflater.End(index == bandCount - 1);
         {
           std::lock_guard<std::mutex> lock(q.Lock);
-          q.Free.push_back(job.first);
+          q.Free.push_back(at);
+          q.Pieces.emplace(index, std::move(piece));
         }
         q.Changed.notify_all();
+        // Whoever holds the next piece in order writes what is ready.
+        std::lock_guard<std::mutex> write(writing);
+        for (;;) {
+          TPiece next;
+          {
+            std::lock_guard<std::mutex> lock(q.Lock);
+            const auto it = q.Pieces.find(q.NextToWrite);
+            if (it == q.Pieces.end())
+              break;
+            next = std::move(it->second);
+            q.Pieces.erase(it);
+            ++q.NextToWrite;
+          }
+          if (!next.Data.empty())
+            file.Chunk("IDAT", next.Data.data(), next.Data.size());
+          adler = adler32_combine(adler, next.Adler, static_cast<z_off_t>(next.Length));
+        }
       }
-      deflater.Finish();
     } catch (...) {
       std::lock_guard<std::mutex> lock(q.Lock);
-      q.Failed = true;
-      q.Error = std::current_exception();
+      if (!q.Failed) {
+        q.Failed = true;
+        q.Error = std::current_exception();
+      }
       q.Changed.notify_all();
     }
-  });
+  };
+  std::vector<std::thread> workers;
+  for (int i = 0; i < deflaters; ++i)
+    workers.emplace_back(work);
 
   std::exception_ptr paintError;
   try {
-    for (int top = 0; top < height; top += bandRows) {
-      int slot = -1;
+    std::vector<QRgb> lastRow;
+    for (int index = 0; index < bandCount; ++index) {
+      int at = -1;
       {
         std::unique_lock<std::mutex> lock(q.Lock);
         q.Changed.wait(lock, [&] { return !q.Free.empty() || q.Failed; });
         if (q.Failed)
           break;
-        slot = q.Free.front();
+        at = q.Free.front();
         q.Free.pop_front();
       }
-      const int rows = std::min(bandRows, height - top);
-      QImage& band = bands[static_cast<std::size_t>(slot)];
-      if (rows < band.height())
-        band = band.copy(0, 0, width, rows);
-      paint(band, top);
+      TBandSlot& slot = bandSlots[static_cast<std::size_t>(at)];
+      const int top = index * bandRows;
+      slot.Rows = std::min(bandRows, height - top);
+      slot.Index = index;
+      if (slot.Rows < slot.Image.height())
+        slot.Image = slot.Image.copy(0, 0, width, slot.Rows);
+      paint(slot.Image, top);
+      slot.Above.swap(lastRow);
+      const auto* last = reinterpret_cast<const QRgb*>(slot.Image.constScanLine(slot.Rows - 1));
+      lastRow.assign(last, last + width);
       {
         std::lock_guard<std::mutex> lock(q.Lock);
-        q.Painted.emplace_back(slot, rows);
+        q.Painted.push_back(at);
       }
       q.Changed.notify_all();
     }
@@ -281,11 +346,15 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
       q.Painted.clear(); // nothing more to compress: the file is dropped
   }
   q.Changed.notify_all();
-  worker.join();
+  for (std::thread& t : workers)
+    t.join();
   if (paintError)
     std::rethrow_exception(paintError);
   if (q.Error)
     std::rethrow_exception(q.Error);
+  unsigned char trailer[4];
+  PutBigEndian(trailer, static_cast<std::uint32_t>(adler));
+  file.Chunk("IDAT", trailer, sizeof trailer);
   file.Chunk("IEND", nullptr, 0);
   file.Commit();
 }

@@ -1,8 +1,9 @@
 #pragma once
 // A PNG file painted and written band by band. The caller paints rows of the picture into a
-// band image while a worker thread filters and deflates the band painted before: a busy sheet at
-// 100 % is a hundred million pixels, and painting and compressing them then share the
-// processor's cores, with no more than a few bands in memory at a time.
+// band image while worker threads filter and deflate the bands painted before, each band a piece
+// of the one compressed stream: a busy sheet at 100 % is a hundred million pixels, and painting
+// and compressing them then share the processor's cores, with no more than a few bands in
+// memory at a time.
 #include <QString>
 #include <functional>
 

@@ -6,12 +6,15 @@
 #include <QImage>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <vector>
+#include <zlib.h>
 
 namespace {
 constexpr QRgb Orange = 0xFFFF8000; // Alpha
@@ -184,6 +187,65 @@ TEST(SheetPicture, PngIsInTheSmoothStyle) {
   const TLook smooth = look(true);
   EXPECT_GT(smooth.Head, classic.Head + 10) << "an arrowhead";
   EXPECT_GT(smooth.Blends, classic.Blends + 50) << "an antialiased line";
+}
+
+// The PNG file's IDAT chunks joined and inflated to the end: Z_STREAM_END when the stream and its
+// checksum are whole.
+static int InflateIdat(const QString& fileName) {
+  QFile f(fileName);
+  if (!f.open(QIODevice::ReadOnly))
+    return Z_ERRNO;
+  const QByteArray png = f.readAll();
+  QByteArray stream;
+  for (qsizetype at = 8; at + 12 <= png.size();) {
+    const auto* p = reinterpret_cast<const unsigned char*>(png.constData() + at);
+    const qsizetype length = (qsizetype(p[0]) << 24) | (p[1] << 16) | (p[2] << 8) | p[3];
+    if (png.mid(at + 4, 4) == "IDAT")
+      stream += png.mid(at + 8, length);
+    at += 12 + length;
+  }
+  z_stream z{};
+  if (inflateInit(&z) != Z_OK)
+    return Z_MEM_ERROR;
+  std::vector<unsigned char> out(1 << 16);
+  z.next_in = reinterpret_cast<Bytef*>(stream.data());
+  z.avail_in = static_cast<uInt>(stream.size());
+  int rc = Z_OK;
+  while (rc == Z_OK) {
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    rc = inflate(&z, Z_NO_FLUSH);
+  }
+  inflateEnd(&z);
+  return rc;
+}
+
+// Bands are compressed on several threads as pieces of one stream: any band height, a last
+// band shorter than the others, rows repeating the row above across a band's edge, noise that
+// barely compresses, give back every pixel.
+TEST(SheetPicture, PngBandsJoinIntoThePicture) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("pieces.png"));
+  QImage picture(173, 121, QImage::Format_RGB32);
+  std::uint32_t seed = 12345;
+  for (int y = 0; y < picture.height(); ++y)
+    for (int x = 0; x < picture.width(); ++x) {
+      seed = seed * 1103515245u + 12345u;
+      // Plain stretches, stripes, and noise, so that rows repeat and differ.
+      const QRgb noise = 0xFF000000u | (seed >> 8);
+      picture.setPixel(x, y, y % 40 < 15 ? qRgb(200, 220, 240) : x % 9 < 3 ? qRgb(x, y, 7) : noise);
+    }
+  for (const int rows : {1, 2, 16, 40, 120, 121, 500}) {
+    WritePngInBands(file, picture.width(), picture.height(), rows, [&](QImage& band, int top) {
+      for (int y = 0; y < band.height(); ++y)
+        std::memcpy(band.scanLine(y), picture.constScanLine(top + y), static_cast<std::size_t>(band.bytesPerLine()));
+    });
+    // The image reader may not check the stream's checksum: inflated here, it must hold.
+    EXPECT_EQ(InflateIdat(file), Z_STREAM_END) << "bands of " << rows;
+    const QImage read(file);
+    ASSERT_FALSE(read.isNull()) << "bands of " << rows;
+    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture) << "bands of " << rows;
+  }
 }
 
 // A file that cannot be written is refused with its name; one that exists is replaced only by a
