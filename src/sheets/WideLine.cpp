@@ -522,6 +522,19 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
   }
 }
 
+void PrefetchBand(const TSmoothLine& line, int band) {
+  const QRect& clip = line.Clip;
+  const int first = std::max(clip.top(), band * BandRows);
+  const int last = std::min(clip.bottom(), band * BandRows + BandRows - 1);
+  const uchar* bits = line.Image->constBits();
+  const qsizetype stride = line.Image->bytesPerLine();
+  for (int y = first; y <= last; ++y) {
+    const uchar* row = bits + stride * y;
+    for (qsizetype at = clip.left() * 4; at <= clip.right() * 4; at += 64)
+      __builtin_prefetch(row + at, 1);
+  }
+}
+
 // Fills every step-th band from bandFirst on.
 void FillBands(TSmoothLine* const* lines, std::size_t count, int bandFirst, int bandLast,
                int step = 1) {
@@ -534,12 +547,17 @@ void FillBands(TSmoothLine* const* lines, std::size_t count, int bandFirst, int 
   ClearUpperVectorState();
   // Band by band, every line in the order given: a band's pixels stay in the processor's
   // cache while all lines crossing it are blended in.
-  for (int band = bandFirst; band <= bandLast; band += step)
+  for (int band = bandFirst; band <= bandLast; band += step) {
+    // Many lines cross most of a band's pixels: fetched in one sweep first, they are not
+    // waited for one by one as the lines reach them.
+    if (count >= 64)
+      PrefetchBand(*lines[0], band);
     for (std::size_t i = 0; i < count; ++i) {
       const TSmoothLine& line = *lines[i];
       if (line.BandFirst <= band && band <= line.BandLast)
         FillBand(line, band, c);
     }
+  }
 }
 // Threads that fill bands of a large batch beside the one that asks: bands are independent,
 // and a busy picture spends most of its time there.
