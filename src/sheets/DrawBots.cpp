@@ -315,7 +315,7 @@ TJEXSpline& TLinkDrawBot::OwnJexSpline() {
 }
 
 void TLinkDrawBot::SetKnownLink(TLinkItem* link, TSheetItem* sheet, const TSplineKey& key,
-                                const TPosItem* fromBox) {
+                                const TPosItem* fromBox, const TPosItem* toBox) {
   Link = link;
   Sheet = sheet;
   LabelAt = 0.5f;
@@ -324,6 +324,7 @@ void TLinkDrawBot::SetKnownLink(TLinkItem* link, TSheetItem* sheet, const TSplin
   jex.Link = link;
   jex.Sheet = sheet;
   FFromBox = fromBox;
+  FToBox = toBox;
   FFromBoxKnown = true;
 }
 
@@ -384,16 +385,21 @@ void TLinkDrawBot::Draw() {
         }
         cache.HasCurve = true;
       }
-      QPoint points[SplineSamples];
-      int n = 0;
-      const bool identity = c.ScaleFactor == 1.0;
-      for (const QPoint& q : cache.Curve) {
-        const QPoint d = identity ? QPoint(q.x() + c.OffsetX, q.y() + c.OffsetY)
-                                  : QPoint(c.MapX(q.x()), c.MapY(q.y()));
-        // A repeated point is a line of no length: it draws nothing.
-        if (n == 0 || points[n - 1] != d)
-          points[n++] = d;
+      // The polyline at a zero offset depends only on the scale and the line kind: it is
+      // worked out once and moved by the offset each paint. Straight runs are only joined
+      // for a copying pen: under XOR the painter's joints between segments show.
+      const bool thin = c.Canvas->pen().widthF() <= 1 && !Xor;
+      if (!cache.HasDevice || cache.DeviceScale != c.ScaleFactor || cache.DeviceThin != thin) {
+        KeepDevicePoints(cache, c.ScaleFactor, thin);
+        cache.HasDevice = true;
+        cache.DeviceScale = c.ScaleFactor;
+        cache.DeviceThin = thin;
       }
+      QPoint points[SplineSamples];
+      const int n = static_cast<int>(cache.Device.size());
+      const QPoint offset(c.OffsetX, c.OffsetY);
+      for (int i = 0; i < n; ++i)
+        points[i] = cache.Device[static_cast<std::size_t>(i)] + offset;
       StrokeVisible(points, n);
     }
   }
@@ -570,6 +576,32 @@ void TLinkDrawBot::KeepPathSamples(TSamples& cache, double k, double centre) {
   points.push_back(mapped[SplineSamples - 1]);
 }
 
+void TLinkDrawBot::KeepDevicePoints(TSamples& cache, double k, bool thin) {
+  std::vector<QPoint>& points = cache.Device;
+  points.clear();
+  // A one-pixel line copied through points on one level, upright or diagonal line meets the
+  // same pixels drawn as one segment: at small zoom most samples are a pixel apart, and the
+  // painter's cost goes by the segment.
+  const auto straight = [](QPoint v) { return v.x() == 0 || v.y() == 0 || v.x() == v.y() || v.x() == -v.y(); };
+  const auto sign = [](int v) { return (v > 0) - (v < 0); };
+  for (const QPoint& q : cache.Curve) {
+    const QPoint d(Nearest(q.x() * k), Nearest(q.y() * k));
+    // A repeated point is a line of no length: it draws nothing.
+    if (!points.empty() && points.back() == d)
+      continue;
+    const std::size_t n = points.size();
+    if (thin && n >= 2) {
+      const QPoint a = points[n - 1] - points[n - 2];
+      const QPoint b = d - points[n - 1];
+      if (straight(a) && straight(b) && sign(a.x()) == sign(b.x()) && sign(a.y()) == sign(b.y())) {
+        points.back() = d;
+        continue;
+      }
+    }
+    points.push_back(d);
+  }
+}
+
 void TLinkDrawBot::DrawArrow(const TVertex& tip, const TVertex& direction) {
   TVCanvas& c = *Canvas;
   QPainter& p = *c.Canvas;
@@ -593,7 +625,7 @@ void TLinkDrawBot::DrawArrow(const TVertex& tip, const TVertex& direction) {
 
 bool TLinkDrawBot::EndBox(QRect& box) const {
   const TNoteItem* to = Link ? Link->ToNote() : nullptr;
-  const TPosItem* p = to ? LastPositionOn(to, Sheet) : nullptr;
+  const TPosItem* p = !to ? nullptr : FFromBoxKnown ? FToBox : LastPositionOn(to, Sheet);
   if (!p)
     return false;
   box = QRect(p->X(), p->Y(), to->Width(), to->Height());
@@ -666,7 +698,7 @@ TLinkDrawBot::TSamples& TLinkDrawBot::SamplesFor(const TBSpline& s) {
   const TSplineKey key = KeyOf(s);
   if (!(e.Key == key) || s.VertexCount() != 4) {
     e.Key = key;
-    e.HasCurve = e.HasEnd = e.HasCurveF = e.HasPath = e.HasArrow = e.HasLabel = false;
+    e.HasCurve = e.HasEnd = e.HasCurveF = e.HasPath = e.HasArrow = e.HasLabel = e.HasDevice = false;
   }
   return e;
 }

@@ -104,10 +104,10 @@ public:
   void Draw() override;
 
   void SetLink(TLinkItem* link, TSheetItem* sheet);
-  // As SetLink, for a caller that has the vertices and the from-note's last position on the
+  // As SetLink, for a caller that has the vertices and the notes' last positions on the
   // sheet at hand already (the sheet view works them out once per repaint for every link).
   void SetKnownLink(TLinkItem* link, TSheetItem* sheet, const TSplineKey& key,
-                    const TPosItem* fromBox);
+                    const TPosItem* fromBox, const TPosItem* toBox);
   TJEXSpline* JexSpline() const;
 
   // Sheet-unit rectangle that holds every pixel of the curve, handles and end mark of the
@@ -130,6 +130,7 @@ protected:
   // The from-box given by SetKnownLink, until the next SetLink or SetAggregate.
   bool FFromBoxKnown = false;
   const TPosItem* FFromBox = nullptr;
+  const TPosItem* FToBox = nullptr;
 
 private:
   TJEXSpline& OwnJexSpline();
@@ -163,6 +164,12 @@ private:
     bool HasLabel = false;
     float LabelT = 0;
     TVertex LabelPoint;
+    // Classic style: the rounded samples mapped at a zero offset for the scale and line kind,
+    // repeats left out (and for a copied one-pixel line, straight runs joined).
+    bool HasDevice = false;
+    double DeviceScale = 0;
+    bool DeviceThin = false;
+    std::vector<QPoint> Device;
   };
   std::unordered_map<const void*, TSamples> FSamples;
   TSamples* FLastSamples = nullptr;
@@ -179,6 +186,7 @@ private:
   const TNames& Names() const;
   TSamples& SamplesFor(const TBSpline& s);
   static void KeepPathSamples(TSamples& cache, double k, double centre);
+  static void KeepDevicePoints(TSamples& cache, double k, bool thin);
 };
 
 class TAggLinkDrawBot : public TLinkDrawBot {

@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <tuple>
 #include <unordered_set>
@@ -70,8 +71,9 @@ const std::vector<TSheetView::TOrderedLink>& TSheetView::DrawableLinks() {
       const TNoteItem* from = link->FromNote();
       const TNoteItem* to = link->ToNote();
       const TPosItem* fromBox = LastPositionOn(from, Sheet);
-      LinkVertices(link, from, fromBox, to, LastPositionOn(to, Sheet), v);
-      FLinks.push_back({i, link, KeyOfVertices(v), fromBox});
+      const TPosItem* toBox = LastPositionOn(to, Sheet);
+      LinkVertices(link, from, fromBox, to, toBox, v);
+      FLinks.push_back({i, link, KeyOfVertices(v), fromBox, toBox});
     }
     return FLinks;
   }
@@ -109,7 +111,7 @@ const std::vector<TSheetView::TOrderedLink>& TSheetView::DrawableLinks() {
       if (!placed)
         continue;
       LinkVertices(link, from, fromBox, to, toBox, v);
-      FLinks.push_back({pool.IndexOf(link), link, KeyOfVertices(v), fromBox});
+      FLinks.push_back({pool.IndexOf(link), link, KeyOfVertices(v), fromBox, toBox});
     }
   }
   return FLinks;
@@ -565,7 +567,7 @@ void TSheetView::Paint() {
   for (const TOrderedLink& o : links)
     DrawGuarded([&] {
       LinkBot->SetFullMode();
-      LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
+      LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox, o.ToBox);
       LinkBot->LabelAt = LabelAt(o.Link);
       LinkBot->DrawEndMark = !smooth;
       LinkBot->Draw();
@@ -576,7 +578,7 @@ void TSheetView::Paint() {
       // A link that failed was reported by the pass above.
       try {
         LinkBot->SetFullMode();
-        LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox);
+        LinkBot->SetKnownLink(o.Link, Sheet, o.Key, o.FromBox, o.ToBox);
         LinkBot->LabelAt = LabelAt(o.Link);
         LinkBot->DrawCurve = false;
         LinkBot->DrawLabel = false;
@@ -588,23 +590,25 @@ void TSheetView::Paint() {
 
   if (ShowAllRelations) {
     AggBot->SetFullMode();
-    // Which notes are placed, as a sorted list: a set would be built node by node on every
-    // paint.
-    std::vector<const TNoteItem*>& placed = FPlaced;
-    placed.clear();
+    // Which notes are placed: every link of the aggregated sheets asks, so the answer is one
+    // probe of a table kept from paint to paint.
     bool anyAggregation = false;
     for (TPoolItem* item : Sheet->Positions()) {
       const auto* p = static_cast<const TPosItem*>(item);
-      if (p->IsPlaced()) {
-        placed.push_back(p->Note());
-        anyAggregation = anyAggregation || p->Note()->IsAggregation();
+      if (p->IsPlaced() && p->Note()->IsAggregation()) {
+        anyAggregation = true;
+        break;
       }
     }
-    if (anyAggregation)
-      std::sort(placed.begin(), placed.end());
-    const auto isPlaced = [&placed](const TNoteItem* n) {
-      return std::binary_search(placed.begin(), placed.end(), n);
-    };
+    if (anyAggregation) {
+      FPlaced.Clear(Sheet->Positions().MemberCount());
+      for (TPoolItem* item : Sheet->Positions()) {
+        const auto* p = static_cast<const TPosItem*>(item);
+        if (p->IsPlaced())
+          FPlaced.Insert(p->Note());
+      }
+    }
+    const auto isPlaced = [this](const TNoteItem* n) { return FPlaced.Contains(n); };
     for (TPoolItem* item : Sheet->Positions()) {
       TNoteItem* note = static_cast<TPosItem*>(item)->Note();
       if (!anyAggregation)
@@ -670,6 +674,46 @@ template <class Placed> void TSheetView::AggregatedLinks(const TNoteItem* note, 
       if (placed(link->FromNote()))
         FAggregated.push_back(link);
     }
+  }
+}
+
+void TSheetView::TAddressSet::Clear(std::size_t expected) {
+  std::size_t size = 16;
+  while (size < 2 * expected)
+    size *= 2;
+  FSlots.assign(size, nullptr);
+  FMask = size - 1;
+}
+
+std::size_t TSheetView::TAddressSet::Slot(const void* p, std::size_t mask) {
+  // Items are allocated apart by at least a few words: the low bits say little.
+  auto h = reinterpret_cast<std::uintptr_t>(p);
+  h ^= h >> 17;
+  h *= 0x9E3779B97F4A7C15ull;
+  return static_cast<std::size_t>(h >> 20) & mask;
+}
+
+void TSheetView::TAddressSet::Insert(const void* p) {
+  if (!p || FSlots.empty())
+    return;
+  for (std::size_t i = Slot(p, FMask);; i = (i + 1) & FMask) {
+    if (FSlots[i] == p)
+      return;
+    if (!FSlots[i]) {
+      FSlots[i] = p;
+      return;
+    }
+  }
+}
+
+bool TSheetView::TAddressSet::Contains(const void* p) const {
+  if (!p || FSlots.empty())
+    return false;
+  for (std::size_t i = Slot(p, FMask);; i = (i + 1) & FMask) {
+    if (FSlots[i] == p)
+      return true;
+    if (!FSlots[i])
+      return false;
   }
 }
 

@@ -106,6 +106,7 @@ private:
     TLinkItem* Link;
     TSplineKey Key;
     const TPosItem* FromBox; // the from-note's last position on the sheet
+    const TPosItem* ToBox;   // the to-note's
   };
   const std::vector<TOrderedLink>& DrawableLinks();
   void Prune();
@@ -124,10 +125,22 @@ private:
   std::vector<TPosItem*> FPositions;
   std::vector<TOrderedLink> FLinks;
   std::vector<TOrderedLink> FDrawList;
-  // Kept from paint to paint so that a paint allocates nothing: the placed notes (sorted),
+  // Kept from paint to paint so that a paint allocates nothing: the placed notes,
   // the selection (sorted), the links shown, the aggregated links of one note, the label
   // measures by relation and the labels' pairs of notes.
-  std::vector<const TNoteItem*> FPlaced;
+  // A set of addresses by open addressing, its table reused: clearing it frees nothing.
+  class TAddressSet {
+  public:
+    void Clear(std::size_t expected);
+    void Insert(const void* p);
+    bool Contains(const void* p) const;
+
+  private:
+    static std::size_t Slot(const void* p, std::size_t mask);
+    std::vector<const void*> FSlots;
+    std::size_t FMask = 0;
+  };
+  TAddressSet FPlaced;
   std::vector<const TPosItem*> FSelectedSorted;
   std::vector<const TOrderedLink*> FShown;
   std::vector<TLinkItem*> FAggregated;

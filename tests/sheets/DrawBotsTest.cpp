@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 namespace {
 const QRgb White = qRgb(255, 255, 255);
@@ -452,4 +454,79 @@ TEST(SelDrawBot, FrameFollowsTheMouseAndErasesItself) {
   EXPECT_EQ(bot.LastX, 80);
   bot.ShowLast(); // and takes it away
   EXPECT_EQ(s.Done(), before);
+}
+
+// A classic curve is the painter's polyline through the rounded samples; level, upright and
+// diagonal runs of a thin line are drawn as single segments, which must meet exactly the
+// pixels of the samples one by one, copied or XORed, at every zoom and offset.
+TEST(LinkDrawBot, ClassicCurveMeetsThePixelsOfEverySample) {
+  const struct {
+    const char* name;
+    QPoint from, to; // top-left corners of 60 x 40 boxes
+    QPoint ctrl1, ctrl2;
+  } cases[] = {
+      {"level", {10, 100}, {300, 100}, {0, 0}, {0, 0}},
+      {"upright", {100, 10}, {100, 300}, {0, 0}, {0, 0}},
+      {"diagonal", {10, 10}, {300, 300}, {0, 0}, {0, 0}},
+      {"shallow", {10, 100}, {320, 160}, {0, 0}, {0, 0}},
+      {"bent", {10, 200}, {300, 40}, {80, -120}, {-60, 150}},
+      {"looping", {150, 150}, {200, 170}, {-200, 160}, {220, -190}},
+  };
+  for (const auto& c : cases)
+    for (const int zoom : {10, 20, 30, 45, 100, 130})
+      for (const bool ghost : {false, true}) {
+        SCOPED_TRACE(std::string(c.name) + " zoom " + std::to_string(zoom) + (ghost ? " xor" : ""));
+        TSheetFixture f(600, 600);
+        TNoteItem* a = f.Note("A", c.from.x(), c.from.y(), 60, 40);
+        TNoteItem* b = f.Note("B", c.to.x(), c.to.y(), 60, 40);
+        TLinkItem* link = f.Link(a, b, 1, 0x0000FF);
+        link->SetCtrl1X(c.ctrl1.x());
+        link->SetCtrl1Y(c.ctrl1.y());
+        link->SetCtrl2X(c.ctrl2.x());
+        link->SetCtrl2Y(c.ctrl2.y());
+        const QPoint offset(3 - zoom / 10, 7);
+        const auto prepare = [&](TPaintSurface& s) {
+          s.Canvas->OffsetX = offset.x();
+          s.Canvas->OffsetY = offset.y();
+          // Something under the line for an XOR pen to combine with.
+          s.Painter->fillRect(QRect(0, 0, 200, 450), QColor(40, 120, 200));
+        };
+        TPaintSurface drawn(450, 450, zoom);
+        prepare(drawn);
+        TLinkDrawBot bot(drawn.Canvas.get());
+        bot.SetLink(link, f.Sheet);
+        if (ghost)
+          bot.SetGhostMode();
+        bot.DrawEndMark = bot.DrawLabel = false;
+        // Copied twice: the second paint takes the points kept by the first (an XOR pen
+        // would take its own line away again).
+        const int times = ghost ? 1 : 2;
+        for (int k = 0; k < times; ++k)
+          bot.Draw();
+        TPaintSurface expected(450, 450, zoom);
+        prepare(expected);
+        TVCanvas& e = *expected.Canvas;
+        e.Pen->SetWidth(1);
+        e.Pen->SetColor(ghost ? 0xFFFFFF : 0x0000FF);
+        e.Pen->SetMode(ghost ? TPenMode::Xor : TPenMode::Copy);
+        std::vector<QPoint> samples;
+        for (int i = 1; i <= SplineSamples; ++i) {
+          const TVertex v = bot.Spline->Evaluate(static_cast<float>(i) / SplineSamples);
+          const QPoint d(e.MapX(Nearest(v.X)), e.MapY(Nearest(v.Y)));
+          if (samples.empty() || samples.back() != d)
+            samples.push_back(d);
+        }
+        for (int k = 0; k < times; ++k)
+          e.PolylineDevice(samples.data(), static_cast<int>(samples.size()));
+        const QImage& got = drawn.Done();
+        const QImage& want = expected.Done();
+        if (!ghost) {
+          EXPECT_FALSE(PixelBox(got, Red).isEmpty());
+        }
+        int shown = 0;
+        for (int y = 0; y < got.height(); ++y)
+          for (int x = 0; x < got.width(); ++x)
+            if (got.pixel(x, y) != want.pixel(x, y) && shown++ < 3)
+              ADD_FAILURE() << "pixel " << x << "," << y;
+      }
 }
