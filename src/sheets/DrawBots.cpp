@@ -528,7 +528,14 @@ void TLinkDrawBot::KeepPathSamples(TSamples& cache, double k, double centre) {
   // On a grid of 1/16 pixel: single-precision noise would otherwise leave a straight level
   // line a hair off the pixel centre, and antialiasing would smear it over two rows.
   // Ties round the same way wherever the picture's origin lies.
-  const auto snap = [](double v) { return std::floor(v * 16 + 0.5) / 16; };
+  const auto snap = [](double v) {
+    // floor by hand (a library call on plain x86-64), for the values a sheet can hold
+    const double u = v * 16 + 0.5;
+    if (!(std::abs(u) < 1e15))
+      return std::floor(u) / 16;
+    const double t = static_cast<double>(static_cast<long long>(u));
+    return (t > u ? t - 1 : t) / 16;
+  };
   QPointF mapped[SplineSamples];
   for (int i = 0; i < SplineSamples; ++i)
     mapped[i] = QPointF(snap(cache.CurveF[i].x() * k + centre), snap(cache.CurveF[i].y() * k + centre));
@@ -541,12 +548,15 @@ void TLinkDrawBot::KeepPathSamples(TSamples& cache, double k, double centre) {
   // reaches far outside the picture.
   const double tolerance = 0.2;
   const double longest2 = 48.0 * 48.0;
+  // Every candidate checks the samples it would leave out: runs are held to a few dozen samples
+  // so that a short curve at a small zoom is not checked over and over.
+  const int longestRun = 24;
   const auto near = [&](int from, int to) {
     const QPointF& a = mapped[from];
     const QPointF& b = mapped[to];
     const double ex = b.x() - a.x(), ey = b.y() - a.y();
     const double len2 = ex * ex + ey * ey;
-    if (len2 > longest2)
+    if (len2 > longest2 || to - from > longestRun)
       return false;
     if (len2 == 0) {
       for (int k = from + 1; k < to; ++k) {
