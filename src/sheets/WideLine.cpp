@@ -248,7 +248,9 @@ struct TSmoothSegment {
 // of rows it crosses the segments that reach into it (band b holds Entries[Offsets[b - BandFirst]]
 // up to the next offset). Nothing in it changes while it is filled.
 struct TSmoothLine {
-  QImage* Image = nullptr;
+  // The painter may hold the image: written where it writes, without detaching a copy.
+  uchar* Bits = nullptr;
+  qsizetype Stride = 0;
   QRect Clip;
   float Reach = 0;
   QRgb Color = 0;
@@ -270,7 +272,8 @@ inline int BandOf(int row) { return row >= 0 ? row / BandRows : -((-row + BandRo
 
 bool TSmoothLine::Prepare(QImage& image, const QRect& clipIn, const QPointF* points, int count,
                           double width, QRgb color) {
-  Image = &image;
+  Bits = const_cast<uchar*>(image.constBits());
+  Stride = image.bytesPerLine();
   Clip = clipIn & image.rect();
   if (count < 2 || !(width > 0) || Clip.isEmpty())
     return false;
@@ -482,8 +485,8 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
     }
   }
   const QRgb color = line.Color;
-  uchar* bits = line.Image->bits();
-  const qsizetype stride = line.Image->bytesPerLine();
+  uchar* bits = line.Bits;
+  const qsizetype stride = line.Stride;
   const int width = clip.right() - base + 1;
   for (int y = first; y <= last; ++y) {
     const std::size_t row = static_cast<std::size_t>(y - bandTop);
@@ -526,8 +529,8 @@ void PrefetchBand(const TSmoothLine& line, int band) {
   const QRect& clip = line.Clip;
   const int first = std::max(clip.top(), band * BandRows);
   const int last = std::min(clip.bottom(), band * BandRows + BandRows - 1);
-  const uchar* bits = line.Image->constBits();
-  const qsizetype stride = line.Image->bytesPerLine();
+  const uchar* bits = line.Bits;
+  const qsizetype stride = line.Stride;
   for (int y = first; y <= last; ++y) {
     const uchar* row = bits + stride * y;
     for (qsizetype at = clip.left() * 4; at <= clip.right() * 4; at += 64)
