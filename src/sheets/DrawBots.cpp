@@ -256,7 +256,8 @@ bool TNoteDrawBot::MayShowIn(const QRect& area) {
   box.adjust(-reach, -reach, reach, reach);
   if (box.intersects(area))
     return true;
-  if (!DrawCaption)
+  // Only a caption drawn can reach past the box.
+  if (!DrawCaption || (Canvas->Smooth() && !Canvas->TextReadable()))
     return false;
   // Caption lines start at x + 3 and may run past the box on the right; every line is a
   // piece of the whole text, and none lies below the lower limit but the first.
@@ -335,8 +336,11 @@ TJEXSpline* TLinkDrawBot::JexSpline() const { return dynamic_cast<TJEXSpline*>(S
 const TLinkDrawBot::TNames& TLinkDrawBot::Names() const {
   const TRelationItem* relation = Link ? Link->Relation() : nullptr;
   if (!relation) {
-    static const TNames none{true, nullptr, {}, QString(), QStringLiteral("* ")};
-    return none;
+    if (!FNoNames.Valid) {
+      FNoNames.Valid = true;
+      FNoNames.Starred = QStringLiteral("* ");
+    }
+    return FNoNames;
   }
   if (!FNames.Valid || FNames.Of != relation || FNames.Bytes != relation->Caption()) {
     FNames.Valid = true;
@@ -344,8 +348,23 @@ const TLinkDrawBot::TNames& TLinkDrawBot::Names() const {
     FNames.Bytes = relation->Caption();
     FNames.Name = FromCp1252(FNames.Bytes);
     FNames.Starred = QStringLiteral("* ") + FNames.Name;
+    FNames.Generation = 0;
   }
   return FNames;
+}
+
+const TLinkDrawBot::TNames& TLinkDrawBot::MeasuredNames() {
+  const TNames& names = Names();
+  TNames& n = const_cast<TNames&>(names); // one of this bot's own
+  const std::uint64_t generation = Canvas->TextGeneration();
+  if (n.Generation != generation) {
+    n.Generation = generation;
+    n.Centre = Canvas->Scale(Canvas->TextWidth(n.Name));
+    n.Height = Canvas->Scale(Canvas->TextHeight(n.Name));
+    n.DrawnName = Canvas->DrawnTextWidth(n.Name);
+    n.DrawnStarred = Canvas->DrawnTextWidth(n.Starred);
+  }
+  return n;
 }
 
 QString TLinkDrawBot::RelationName() const { return Names().Name; }
@@ -476,10 +495,13 @@ void TLinkDrawBot::Draw() {
 
   if (DrawLabel) {
     const QPoint at = LabelOrigin();
-    const QString text = LabelText();
+    const bool starred = Link->Sheet() != Sheet;
+    const TNames& names = MeasuredNames();
+    const QString& text = starred ? names.Starred : names.Name;
     QRect r;
     if (cull)
-      r = QRect(c.MapX(at.x()), c.MapY(at.y()), c.DrawnTextWidth(text) + 1, c.DrawnTextHeight() + 1);
+      r = QRect(c.MapX(at.x()), c.MapY(at.y()), (starred ? names.DrawnStarred : names.DrawnName) + 1,
+                c.DrawnTextHeight() + 1);
     // Glyphs may reach a little past their advance and line box.
     if (outside(r, c.DrawnTextHeight() + 2) || (smooth && !c.TextReadable()))
       c.Brush().SetStyle(TBrushStyle::Clear);
@@ -787,11 +809,9 @@ QPoint TLinkDrawBot::LabelOrigin() {
   } else {
     p = Spline->Evaluate(LabelAt);
   }
-  const QString& name = Names().Name;
-  const int w = Canvas->Scale(Canvas->TextWidth(name));
-  const int h = Canvas->Scale(Canvas->TextHeight(name));
+  const TNames& names = MeasuredNames();
   // Centred on the name alone; a "* " in front pushes the name right.
-  return QPoint(Nearest(p.X - w / 2.0), Nearest(p.Y - h / 2.0));
+  return QPoint(Nearest(p.X - names.Centre / 2.0), Nearest(p.Y - names.Height / 2.0));
 }
 
 QRect TLinkDrawBot::CurveExtent() const {

@@ -10,6 +10,7 @@
 #include <QRect>
 #include <QString>
 #include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -181,9 +182,15 @@ private:
     std::string Bytes;
     QString Name;
     QString Starred;
+    // Measures for the canvas's text generation: the label's centring width and height in
+    // sheet units, and the drawn widths of the plain and the starred text.
+    std::uint64_t Generation = 0;
+    int Centre = 0, Height = 0, DrawnName = 0, DrawnStarred = 0;
   };
   mutable TNames FNames;
+  mutable TNames FNoNames;
   const TNames& Names() const;
+  const TNames& MeasuredNames();
   TSamples& SamplesFor(const TBSpline& s);
   static void KeepPathSamples(TSamples& cache, double k, double centre);
   static void KeepDevicePoints(TSamples& cache, double k, bool thin);

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTextLayout>
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 
 QColor ColorFromBgr(std::uint32_t bgr) {
@@ -364,6 +365,9 @@ const TVCanvas::TFontState& TVCanvas::FontState() const {
   if (FFont.Valid && FFont.Scale == ScaleFactor && FFont.Base == current)
     return FFont;
   const bool sameBase = FFont.Valid && FFont.Base == current;
+  // Unique across canvases, so that a measure kept for one is never taken for another's.
+  static std::atomic<std::uint64_t> generations{0};
+  FFont.Generation = ++generations;
   FFont.Valid = true;
   FFont.Base = current;
   FFont.Scale = ScaleFactor;

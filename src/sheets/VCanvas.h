@@ -121,6 +121,9 @@ public:
   // Device width and line height of the text as TextOut draws it now.
   int DrawnTextWidth(const QString& text) const;
   int DrawnTextHeight() const;
+  // Changes whenever the font or the zoom changes what the text measures give: a caller may
+  // keep measures while it stays the same.
+  std::uint64_t TextGeneration() const { return FontState().Generation; }
   TVBrush& Brush() { return FBrush; }
   // Texts are laid out once per font and zoom and their glyphs drawn from then on; the pixels
   // are those of a fresh layout (off only to compare and measure).
@@ -176,6 +179,7 @@ private:
     int DrawnHeight = 0;   // line height of the drawing font
     int BaseHeight = 0;    // line height of the base font
     TFontTexts* Texts = nullptr; // of the drawing font, in FTexts
+    std::uint64_t Generation = 0;
   };
   const TFontState& FontState() const;
   // Glyph runs of a text in the drawing font, their positions relative to the start of the

@@ -363,7 +363,12 @@ bool TDrawSheet::ScrollPicture(int dx, int dy) {
     const QRect painted = r.adjusted(r.left() > 0 ? -StripMargin : 0, r.top() > 0 ? -StripMargin : 0,
                                      r.right() < W - 1 ? StripMargin : 0, r.bottom() < H - 1 ? StripMargin : 0) &
                           view;
-    QImage strip = NewImage(painted.width(), painted.height(), ratio);
+    // The strip image is kept from scroll to scroll: a fresh one costs its page faults.
+    QImage& strip = FStrip;
+    if (strip.size() != DeviceSize(painted.size(), ratio) || strip.devicePixelRatio() != ratio)
+      strip = NewImage(painted.width(), painted.height(), ratio);
+    else
+      strip.fill(Qt::white);
     PaintPicture(strip, painted.topLeft());
     const QPoint at = DevicePoint(r.topLeft(), ratio);
     CopyPixels(FBuffer, at, strip,

@@ -190,6 +190,7 @@ private:
   TSheetItem* FSheet = nullptr;
   QImage FBuffer;
   QImage FScreen;
+  QImage FStrip; // what a scroll uncovered, painted before it is copied into FBuffer
   QPainter FBufferPainter;
   QPainter FScreenPainter;
   bool FDragging = false;
