@@ -331,11 +331,11 @@ bool TSmoothLine::Prepare(QImage& image, const QRect& clipIn, const QPointF* poi
   return true;
 }
 
-// Coverage of four pixels in a row, x0 .. x0 + 3 with centres px .. px + 3 from the segment's
-// start, raised where the segment covers them more: by how far each centre lies inside the
-// line's edge, over one pixel of soft edge.
+// Coverage of four pixels in a row with centres px .. px + 3 from the segment's start, one
+// byte each (lowest first): by how far each centre lies inside the line's edge, over one pixel
+// of soft edge.
 #if defined(__SSE2__)
-inline void Cover4(uchar* cov, float px, float py, const TSmoothSegment& s, float reach) {
+inline std::uint32_t Levels4(float px, float py, const TSmoothSegment& s, float reach) {
   const __m128 x = _mm_add_ps(_mm_set1_ps(px), _mm_setr_ps(0, 1, 2, 3));
   const __m128 dx = _mm_set1_ps(s.Dx), dy = _mm_set1_ps(s.Dy);
   const __m128 yy = _mm_set1_ps(py);
@@ -351,21 +351,34 @@ inline void Cover4(uchar* cov, float px, float py, const TSmoothSegment& s, floa
   level = _mm_min_ps(_mm_max_ps(level, _mm_setzero_ps()), _mm_set1_ps(255.0f));
   const __m128i i32 = _mm_cvttps_epi32(level);
   const __m128i i8 = _mm_packus_epi16(_mm_packs_epi32(i32, i32), _mm_setzero_si128());
+  return static_cast<std::uint32_t>(_mm_cvtsi128_si32(i8));
+}
+
+// The coverage of four pixels raised to the levels where those are higher.
+inline void Cover4(uchar* cov, std::uint32_t levels) {
   int old;
   std::memcpy(&old, cov, 4);
-  const int raised = _mm_cvtsi128_si32(_mm_max_epu8(i8, _mm_cvtsi32_si128(old)));
+  const int raised = _mm_cvtsi128_si32(
+      _mm_max_epu8(_mm_cvtsi32_si128(static_cast<int>(levels)), _mm_cvtsi32_si128(old)));
   std::memcpy(cov, &raised, 4);
 }
 #else
-inline void Cover4(uchar* cov, float px, float py, const TSmoothSegment& s, float reach) {
+inline std::uint32_t Levels4(float px, float py, const TSmoothSegment& s, float reach) {
   const float dotY = py * s.Dy;
+  std::uint32_t levels = 0;
   for (int i = 0; i < 4; ++i) {
     const float x = px + static_cast<float>(i);
     const float t = std::min(std::max((x * s.Dx + dotY) * s.InvLen2, 0.0f), 1.0f);
     const float ex = x - t * s.Dx, ey = py - t * s.Dy;
     const float level = std::min(std::max((reach - std::sqrt(ex * ex + ey * ey)) * 255.0f + 0.5f, 0.0f), 255.0f);
-    cov[i] = std::max(cov[i], static_cast<uchar>(static_cast<int>(level)));
+    levels |= static_cast<std::uint32_t>(static_cast<int>(level)) << (8 * i);
   }
+  return levels;
+}
+
+inline void Cover4(uchar* cov, std::uint32_t levels) {
+  for (int i = 0; i < 4; ++i)
+    cov[i] = std::max(cov[i], static_cast<uchar>(levels >> (8 * i)));
 }
 #endif
 
@@ -448,9 +461,8 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
   const std::size_t at = static_cast<std::size_t>(band - line.BandFirst);
   const int* entry = line.Entries.data() + line.Offsets[at];
   const int* end = line.Entries.data() + line.Offsets[at + 1];
-  // Groups of four start on multiples of four from the clip's left edge.
+  // Coverage is kept from the clip's left edge on.
   const int base = clip.left();
-  const int groupsLast = (clip.right() - base) / 4;
   for (; entry != end; ++entry) {
     const TSmoothSegment& s = line.Segments[static_cast<std::size_t>(*entry)];
     const int r0 = std::max(first, s.RowFirst), r1 = std::min(last, s.RowLast);
@@ -469,25 +481,29 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
         continue;
       }
       // Pixels whose centre x + 0.5 lies in [lo, hi]; those on the edge have no coverage.
-      const int g0 = std::max(0, (FloorWithin(lo - 0.5, base - 8, clip.right() + 8) - base) >> 2);
-      const int g1 = std::min(groupsLast, (FloorWithin(hi - 0.5, base - 8, clip.right() + 8) - base) >> 2);
-      if (g0 > g1)
+      const int x0 = std::max(clip.left(), FloorWithin(lo - 0.5, clip.left(), clip.right()));
+      const int x1 = std::min(clip.right(), FloorWithin(hi - 0.5, clip.left(), clip.right()));
+      if (x0 > x1)
         continue;
       const int row = y - bandTop;
-      uchar* cov = c.Cells.data() + static_cast<std::size_t>(row) * c.Stride;
+      uchar* cov = c.Cells.data() + static_cast<std::size_t>(row) * c.Stride - base;
       const float pyf = static_cast<float>(py);
-      for (int g = g0; g <= g1; ++g) {
-        const int x = base + g * 4;
-        Cover4(cov + g * 4, static_cast<float>(x + 0.5 - s.Ax), pyf, s, reach);
+      // Four at a time from the first pixel on; the last group's pixels past x1 are left as
+      // they are (past the clip they may be covered, and must not be).
+      for (int x = x0; x <= x1; x += 4) {
+        std::uint32_t levels = Levels4(static_cast<float>(x + 0.5 - s.Ax), pyf, s, reach);
+        if (x + 3 > x1)
+          levels &= 0xFFFFFFFFu >> (8 * (x + 3 - x1));
+        Cover4(cov + x, levels);
       }
-      c.Lo[static_cast<std::size_t>(row)] = std::min(c.Lo[static_cast<std::size_t>(row)], g0 * 4);
-      c.Hi[static_cast<std::size_t>(row)] = std::max(c.Hi[static_cast<std::size_t>(row)], g1 * 4 + 3);
+      c.Lo[static_cast<std::size_t>(row)] = std::min(c.Lo[static_cast<std::size_t>(row)], x0 - base);
+      c.Hi[static_cast<std::size_t>(row)] = std::max(c.Hi[static_cast<std::size_t>(row)], x1 - base);
     }
   }
   const QRgb color = line.Color;
   uchar* bits = line.Bits;
   const qsizetype stride = line.Stride;
-  const int width = clip.right() - base + 1;
+  const int width = clip.width();
   for (int y = first; y <= last; ++y) {
     const std::size_t row = static_cast<std::size_t>(y - bandTop);
     const int lo = c.Lo[row], hi = c.Hi[row];
@@ -497,11 +513,11 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
     c.Hi[row] = INT_MIN;
     uchar* cov = c.Cells.data() + row * static_cast<std::size_t>(c.Stride);
     auto* pixels = reinterpret_cast<QRgb*>(bits + stride * y) + base;
-    const int stop = std::min(hi, width - 1);
     int x = lo;
-    // Whole groups of four (spans start on one) in one go; most of a span is empty between
-    // the lines it holds.
-    for (; x + 3 <= stop; x += 4) {
+    // Four at a time, past hi where the clip allows (coverage there is nothing); most of a
+    // span is empty between the lines it holds.
+    const int groupsEnd = std::min(hi + 3, width - 1);
+    for (; x + 3 <= groupsEnd; x += 4) {
       std::uint32_t four;
       std::memcpy(&four, cov + x, 4);
       if (four == 0)
@@ -513,15 +529,12 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
       }
       BlendFour(pixels + x, four, color);
     }
-    for (; x <= stop; ++x) {
+    for (; x <= hi; ++x) {
       const int a = cov[x];
       cov[x] = 0;
       if (a != 0)
         pixels[x] = BlendOne(pixels[x], a, color);
     }
-    // Groups reaching past the clip's right edge leave coverage there too.
-    for (int x = stop + 1; x <= hi; ++x)
-      cov[x] = 0;
   }
 }
 
