@@ -32,11 +32,13 @@ TNoteDrawBot::TNoteDrawBot(TVCanvas* canvas) : TDrawBot(canvas) { TNoteDrawBot::
 
 void TNoteDrawBot::SetGhostMode() {
   TDrawBot::SetGhostMode();
+  FLocated = nullptr;
   DrawImage = DrawLogo = DrawCaption = false;
 }
 
 void TNoteDrawBot::SetFullMode() {
   TDrawBot::SetFullMode();
+  FLocated = nullptr;
   DrawImage = DrawLogo = DrawCaption = true;
 }
 
@@ -84,10 +86,13 @@ int TNoteDrawBot::Height(const QString& s) { return Canvas->Scale(Canvas->TextHe
 void TNoteDrawBot::Draw() {
   if (!Note || !Sheet)
     throw EInvalidPointer("TNoteDrawBot: Members not initialized...");
-  const TPosItem* p = LastPositionOn(Note, Sheet);
+  if (FLocated != Note)
+    Locate();
+  FLocated = nullptr;
+  const TPosItem* p = FLast;
   if (!p)
     throw EInvalidPointer("TNoteDrawBot: No Position...");
-  if (!Note->IsPlacedOn(Sheet))
+  if (!FPlaced)
     return;
   const int px = p->X();
   const int py = p->Y();
@@ -226,13 +231,29 @@ void TNoteDrawBot::DrawCaptionText(int px, int py) {
     c.TextOut(x0, y, pending + rest);
 }
 
+// One walk over the note's positions for both answers; MayShowIn leaves them for the Draw
+// that follows it.
+void TNoteDrawBot::Locate() {
+  FLocated = Note;
+  FLast = nullptr;
+  FPlaced = false;
+  for (TPoolItem* item : Note->Positions()) {
+    const auto* pos = static_cast<const TPosItem*>(item);
+    if (pos->Sheet() == Sheet) {
+      FLast = pos;
+      FPlaced = FPlaced || pos->IsPlaced();
+    }
+  }
+}
+
 bool TNoteDrawBot::MayShowIn(const QRect& area) {
   if (!Note || !Sheet)
     return true; // let Draw raise its error
-  const TPosItem* p = LastPositionOn(Note, Sheet);
+  Locate();
+  const TPosItem* p = FLast;
   if (!p)
     return true;
-  if (!Note->IsPlacedOn(Sheet))
+  if (!FPlaced)
     return false;
   const int px = p->X();
   const int py = p->Y();
@@ -342,15 +363,22 @@ const TLinkDrawBot::TNames& TLinkDrawBot::Names() const {
     }
     return FNoNames;
   }
-  if (!FNames.Valid || FNames.Of != relation || FNames.Bytes != relation->Caption()) {
-    FNames.Valid = true;
-    FNames.Of = relation;
-    FNames.Bytes = relation->Caption();
-    FNames.Name = FromCp1252(FNames.Bytes);
-    FNames.Starred = QStringLiteral("* ") + FNames.Name;
-    FNames.Generation = 0;
+  if (!FLastNames || FLastNames->Of != relation) {
+    // Entries of relations deleted since are only dropped all at once.
+    if (FNames.size() > 1000)
+      FNames.clear();
+    FLastNames = &FNames[relation];
   }
-  return FNames;
+  TNames& names = *FLastNames;
+  if (!names.Valid || names.Of != relation || names.Bytes != relation->Caption()) {
+    names.Valid = true;
+    names.Of = relation;
+    names.Bytes = relation->Caption();
+    names.Name = FromCp1252(names.Bytes);
+    names.Starred = QStringLiteral("* ") + names.Name;
+    names.Generation = 0;
+  }
+  return names;
 }
 
 const TLinkDrawBot::TNames& TLinkDrawBot::MeasuredNames() {

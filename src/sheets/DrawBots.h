@@ -67,6 +67,12 @@ public:
   static TRect LogoRect(int x, int y, int w, int h, int k);
 
 private:
+  // The note's last position on the sheet and whether any of its positions there is placed,
+  // found for FLocated.
+  void Locate();
+  const TNoteItem* FLocated = nullptr;
+  const TPosItem* FLast = nullptr;
+  bool FPlaced = false;
   void DrawCaptionText(int px, int py);
   void DrawSmoothSelection(int px, int py, int w, int h);
   QImage LoadImage(const std::string& file);
@@ -187,7 +193,9 @@ private:
     std::uint64_t Generation = 0;
     int Centre = 0, Height = 0, DrawnName = 0, DrawnStarred = 0;
   };
-  mutable TNames FNames;
+  // By relation: links of a few relation types come in any order.
+  mutable std::unordered_map<const void*, TNames> FNames;
+  mutable TNames* FLastNames = nullptr;
   mutable TNames FNoNames;
   const TNames& Names() const;
   const TNames& MeasuredNames();

@@ -381,6 +381,53 @@ TEST(LinkDrawBot, LabelOfALinkMadeOnAnotherSheetIsStarred) {
   EXPECT_NEAR(ink[0].center().y(), 25, 4);
 }
 
+// One bot draws links of several relation types in any order, its labels kept per relation:
+// each link gets its own relation's name, as it is now, and a label's origin follows the zoom.
+TEST(LinkDrawBot, LabelsFollowTheirRelationAsItIsNow) {
+  TSheetFixture f;
+  TNoteItem* a = f.Note("A", 0, 0, 80, 50);
+  TNoteItem* b = f.Note("B", 300, 0, 80, 50);
+  TSheetItem* other = f.AddSheet("Other");
+  TRelation r;
+  r.Caption = "is part of";
+  TRelationItem* second = f.Project.AddRelation(r);
+  TLinkItem* first = f.Link(a, b);
+  TLink l;
+  l.Sheet = other;
+  l.FromNote = b;
+  l.ToNote = a;
+  l.Relation = second;
+  l.LineWidth = 1;
+  TLinkItem* foreign = f.Project.AddLinkRecord(l);
+  TPaintSurface s(400, 100);
+  TLinkDrawBot bot(s.Canvas.get());
+  const auto label = [&](TLinkItem* link) {
+    bot.SetLink(link, f.Sheet);
+    return bot.LabelText();
+  };
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(label(first), QStringLiteral("leads to"));
+    EXPECT_EQ(label(foreign), QStringLiteral("* is part of"));
+  }
+  second->SetCaption("contains");
+  EXPECT_EQ(label(first), QStringLiteral("leads to"));
+  EXPECT_EQ(label(foreign), QStringLiteral("* contains"));
+  // Centred on the name alone at each zoom and in each font of the surface.
+  for (const int pixels : {11, 24, 11})
+    for (const int zoom : {100, 50, 200, 100}) {
+      QFont font = s.Painter->font();
+      font.setPixelSize(pixels);
+      s.Painter->setFont(font);
+      s.Canvas->SetZoom(zoom);
+      bot.SetLink(first, f.Sheet);
+      const TVertex middle = bot.Spline->Evaluate(0.5f);
+      const int w = s.Canvas->Scale(s.Canvas->TextWidth(QStringLiteral("leads to")));
+      const int h = s.Canvas->Scale(s.Canvas->TextHeight(QStringLiteral("leads to")));
+      EXPECT_EQ(bot.LabelOrigin(), QPoint(Nearest(middle.X - w / 2.0), Nearest(middle.Y - h / 2.0)))
+          << pixels << " pixels, zoom " << zoom;
+    }
+}
+
 TEST(LinkDrawBot, SelectedLinkShowsHandlesAndXorGhostErasesItself) {
   TSheetFixture f;
   TNoteItem* a = f.Note("A", 0, 0, 100, 100);
