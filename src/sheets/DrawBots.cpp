@@ -432,21 +432,28 @@ void TLinkDrawBot::Draw() {
         }
         cache.HasCurve = true;
       }
-      // The polyline at a zero offset depends only on the scale and the line kind: it is
-      // worked out once and moved by the offset each paint. Straight runs are only joined
-      // for a copying pen: under XOR the painter's joints between segments show.
-      const bool thin = c.Canvas->pen().widthF() <= 1 && !Xor;
-      if (!cache.HasDevice || cache.DeviceScale != c.ScaleFactor || cache.DeviceThin != thin) {
-        KeepDevicePoints(cache, c.ScaleFactor, thin);
+      // The polyline at a zero offset depends only on the scale: it is worked out once and
+      // moved by the offset each paint.
+      if (!cache.HasDevice || cache.DeviceScale != c.ScaleFactor) {
+        KeepDevicePoints(cache, c.ScaleFactor);
         cache.HasDevice = true;
         cache.DeviceScale = c.ScaleFactor;
-        cache.DeviceThin = thin;
       }
-      QPoint points[SplineSamples];
-      const int n = static_cast<int>(cache.Device.size());
+      // Straight runs joined give the same pixels only for a copied one-pixel line on the
+      // device's own pixels that the painter need not cut at the edge of what it paints (it
+      // cuts a segment by moving its end, and a longer segment is cut elsewhere); under XOR
+      // the painter's joints between segments show.
       const QPoint offset(c.OffsetX, c.OffsetY);
+      bool joined = c.Canvas->pen().widthF() <= 1 && !Xor && c.DeviceScale() == 1.0 && c.Canvas->device();
+      if (joined) {
+        const QRect area = c.PaintArea().adjusted(1, 1, -1, -1);
+        joined = area.contains(cache.DeviceBox.translated(offset));
+      }
+      const std::vector<QPoint>& kept = joined ? cache.Joined : cache.Device;
+      QPoint points[SplineSamples];
+      const int n = static_cast<int>(kept.size());
       for (int i = 0; i < n; ++i)
-        points[i] = cache.Device[static_cast<std::size_t>(i)] + offset;
+        points[i] = kept[static_cast<std::size_t>(i)] + offset;
       StrokeVisible(points, n);
     }
   }
@@ -636,30 +643,37 @@ void TLinkDrawBot::KeepPathSamples(TSamples& cache, double k, double centre) {
   points.push_back(mapped[SplineSamples - 1]);
 }
 
-void TLinkDrawBot::KeepDevicePoints(TSamples& cache, double k, bool thin) {
+void TLinkDrawBot::KeepDevicePoints(TSamples& cache, double k) {
   std::vector<QPoint>& points = cache.Device;
+  std::vector<QPoint>& joined = cache.Joined;
   points.clear();
-  // A one-pixel line copied through points on one level, upright or diagonal line meets the
-  // same pixels drawn as one segment: at small zoom most samples are a pixel apart, and the
-  // painter's cost goes by the segment.
-  const auto straight = [](QPoint v) { return v.x() == 0 || v.y() == 0 || v.x() == v.y() || v.x() == -v.y(); };
-  const auto sign = [](int v) { return (v > 0) - (v < 0); };
+  joined.clear();
   for (const QPoint& q : cache.Curve) {
     const QPoint d(Nearest(q.x() * k), Nearest(q.y() * k));
     // A repeated point is a line of no length: it draws nothing.
-    if (!points.empty() && points.back() == d)
-      continue;
-    const std::size_t n = points.size();
-    if (thin && n >= 2) {
-      const QPoint a = points[n - 1] - points[n - 2];
-      const QPoint b = d - points[n - 1];
+    if (points.empty() || points.back() != d)
+      points.push_back(d);
+  }
+  // A one-pixel line through points on one level, upright or diagonal line meets the same
+  // pixels drawn as one segment: at small zoom most samples are a pixel apart, and the
+  // painter's cost goes by the segment.
+  const auto straight = [](QPoint v) { return v.x() == 0 || v.y() == 0 || v.x() == v.y() || v.x() == -v.y(); };
+  const auto sign = [](int v) { return (v > 0) - (v < 0); };
+  QRect box;
+  for (const QPoint& d : points) {
+    box |= QRect(d, QSize(1, 1));
+    const std::size_t n = joined.size();
+    if (n >= 2) {
+      const QPoint a = joined[n - 1] - joined[n - 2];
+      const QPoint b = d - joined[n - 1];
       if (straight(a) && straight(b) && sign(a.x()) == sign(b.x()) && sign(a.y()) == sign(b.y())) {
-        points.back() = d;
+        joined.back() = d;
         continue;
       }
     }
-    points.push_back(d);
+    joined.push_back(d);
   }
+  cache.DeviceBox = box;
 }
 
 void TLinkDrawBot::DrawArrow(const TVertex& tip, const TVertex& direction) {

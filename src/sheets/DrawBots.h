@@ -171,12 +171,13 @@ private:
     bool HasLabel = false;
     float LabelT = 0;
     TVertex LabelPoint;
-    // Classic style: the rounded samples mapped at a zero offset for the scale and line kind,
-    // repeats left out (and for a copied one-pixel line, straight runs joined).
+    // Classic style: the rounded samples mapped at a zero offset for the scale, repeats left
+    // out; the same with straight runs joined, and the box of the points.
     bool HasDevice = false;
     double DeviceScale = 0;
-    bool DeviceThin = false;
     std::vector<QPoint> Device;
+    std::vector<QPoint> Joined;
+    QRect DeviceBox;
   };
   std::unordered_map<const void*, TSamples> FSamples;
   TSamples* FLastSamples = nullptr;
@@ -201,7 +202,7 @@ private:
   const TNames& MeasuredNames();
   TSamples& SamplesFor(const TBSpline& s);
   static void KeepPathSamples(TSamples& cache, double k, double centre);
-  static void KeepDevicePoints(TSamples& cache, double k, bool thin);
+  static void KeepDevicePoints(TSamples& cache, double k);
 };
 
 class TAggLinkDrawBot : public TLinkDrawBot {

@@ -521,8 +521,10 @@ TEST(LinkDrawBot, ClassicCurveMeetsThePixelsOfEverySample) {
   };
   for (const auto& c : cases)
     for (const int zoom : {10, 20, 30, 45, 100, 130})
-      for (const bool ghost : {false, true}) {
-        SCOPED_TRACE(std::string(c.name) + " zoom " + std::to_string(zoom) + (ghost ? " xor" : ""));
+      for (const bool ghost : {false, true})
+        for (const int cut : {0, 1, 2}) {
+        SCOPED_TRACE(std::string(c.name) + " zoom " + std::to_string(zoom) + (ghost ? " xor" : "") +
+                     (cut == 1 ? " cut top-left" : cut == 2 ? " cut bottom-right" : ""));
         TSheetFixture f(600, 600);
         TNoteItem* a = f.Note("A", c.from.x(), c.from.y(), 60, 40);
         TNoteItem* b = f.Note("B", c.to.x(), c.to.y(), 60, 40);
@@ -531,7 +533,12 @@ TEST(LinkDrawBot, ClassicCurveMeetsThePixelsOfEverySample) {
         link->SetCtrl1Y(c.ctrl1.y());
         link->SetCtrl2X(c.ctrl2.x());
         link->SetCtrl2Y(c.ctrl2.y());
-        const QPoint offset(3 - zoom / 10, 7);
+        // Whole in the image, or with the image's edges across the middle of the curve (the
+        // painter cuts a segment there by moving its end).
+        const QPoint middle = (c.from + c.to + QPoint(60, 40)) * zoom / 200;
+        const QPoint offset = cut == 0 ? QPoint(3 - zoom / 10, 7)
+                              : cut == 1 ? QPoint(5, 3) - middle
+                                         : QPoint(447, 443) - middle;
         const auto prepare = [&](TPaintSurface& s) {
           s.Canvas->OffsetX = offset.x();
           s.Canvas->OffsetY = offset.y();
@@ -576,4 +583,71 @@ TEST(LinkDrawBot, ClassicCurveMeetsThePixelsOfEverySample) {
             if (got.pixel(x, y) != want.pixel(x, y) && shown++ < 3)
               ADD_FAILURE() << "pixel " << x << "," << y;
       }
+}
+
+// The same over many bent curves cut by the image's edges at small zoom, where most samples
+// are a pixel apart and the painter's cut of a segment at the edge shows.
+TEST(LinkDrawBot, ClassicCurvesCutByTheEdgeMeetThePixelsOfEverySample) {
+  unsigned seed = 12345;
+  const auto next = [&seed](int range) {
+    seed = seed * 1103515245u + 12345u;
+    return static_cast<int>((seed >> 16) % static_cast<unsigned>(range));
+  };
+  TSheetFixture f(3000, 3000);
+  std::vector<TLinkItem*> links;
+  for (int i = 0; i < 60; ++i) {
+    TNoteItem* a = f.Note("A", next(2400), next(2400), 60, 40);
+    TNoteItem* b = f.Note("B", next(2400), next(2400), 60, 40);
+    TLinkItem* link = f.Link(a, b, 1, 0x0000FF);
+    link->SetCtrl1X(next(800) - 400);
+    link->SetCtrl1Y(next(800) - 400);
+    link->SetCtrl2X(next(800) - 400);
+    link->SetCtrl2Y(next(800) - 400);
+    links.push_back(link);
+  }
+  for (const int zoom : {10, 20, 30})
+    for (const QPoint part : {QPoint(20, 25), QPoint(50, 33), QPoint(70, 50)})
+      for (int shift = 0; shift < 24; ++shift)
+      for (const bool clipped : {false, true}) {
+      const int span = 2460 * zoom / 100; // of the boxes on the zoomed sheet
+      // Shifted a pixel at a time: where the painter cuts a segment decides its pixels.
+      const QPoint offset(-span * part.x() / 100 + shift, -span * part.y() / 100 + shift * 2 / 3);
+      SCOPED_TRACE("zoom " + std::to_string(zoom) + " offset " + std::to_string(offset.x()) + "," +
+                   std::to_string(offset.y()) + (clipped ? " clipped" : ""));
+      // A small image, so that many curves cross its edges; or a part of it, as the window
+      // paints a sheet smaller than itself.
+      TPaintSurface drawn(160, 120, zoom);
+      TPaintSurface expected(160, 120, zoom);
+      for (TPaintSurface* s : {&drawn, &expected}) {
+        s->Canvas->OffsetX = offset.x();
+        s->Canvas->OffsetY = offset.y();
+        if (clipped)
+          s->Painter->setClipRect(QRect(9, 7, 131, 97));
+      }
+      TLinkDrawBot bot(drawn.Canvas.get());
+      TVCanvas& e = *expected.Canvas;
+      e.Pen->SetWidth(1);
+      e.Pen->SetColor(0x0000FF);
+      for (TLinkItem* link : links) {
+        bot.SetLink(link, f.Sheet);
+        bot.DrawEndMark = bot.DrawLabel = false;
+        bot.Draw();
+        std::vector<QPoint> samples;
+        for (int i = 1; i <= SplineSamples; ++i) {
+          const TVertex v = bot.Spline->Evaluate(static_cast<float>(i) / SplineSamples);
+          const QPoint d(e.MapX(Nearest(v.X)), e.MapY(Nearest(v.Y)));
+          if (samples.empty() || samples.back() != d)
+            samples.push_back(d);
+        }
+        e.PolylineDevice(samples.data(), static_cast<int>(samples.size()));
+      }
+      const QImage& got = drawn.Done();
+      const QImage& want = expected.Done();
+      EXPECT_FALSE(PixelBox(got, Red).isEmpty());
+      int shown = 0;
+      for (int y = 0; y < got.height(); ++y)
+        for (int x = 0; x < got.width(); ++x)
+          if (got.pixel(x, y) != want.pixel(x, y) && shown++ < 3)
+            ADD_FAILURE() << "pixel " << x << "," << y;
+    }
 }
