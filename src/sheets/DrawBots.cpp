@@ -449,6 +449,10 @@ void TLinkDrawBot::Draw() {
         const QRect area = c.PaintArea().adjusted(1, 1, -1, -1);
         joined = area.contains(cache.DeviceBox.translated(offset));
       }
+      if (joined && !cache.HasJoined) {
+        JoinStraightRuns(cache);
+        cache.HasJoined = true;
+      }
       const std::vector<QPoint>& kept = joined ? cache.Joined : cache.Device;
       QPoint points[SplineSamples];
       const int n = static_cast<int>(kept.size());
@@ -645,23 +649,31 @@ void TLinkDrawBot::KeepPathSamples(TSamples& cache, double k, double centre) {
 
 void TLinkDrawBot::KeepDevicePoints(TSamples& cache, double k) {
   std::vector<QPoint>& points = cache.Device;
-  std::vector<QPoint>& joined = cache.Joined;
   points.clear();
-  joined.clear();
+  points.reserve(SplineSamples);
+  QRect box;
   for (const QPoint& q : cache.Curve) {
     const QPoint d(Nearest(q.x() * k), Nearest(q.y() * k));
     // A repeated point is a line of no length: it draws nothing.
-    if (points.empty() || points.back() != d)
+    if (points.empty() || points.back() != d) {
       points.push_back(d);
+      box |= QRect(d, QSize(1, 1));
+    }
   }
-  // A one-pixel line through points on one level, upright or diagonal line meets the same
-  // pixels drawn as one segment: at small zoom most samples are a pixel apart, and the
-  // painter's cost goes by the segment.
+  cache.DeviceBox = box;
+  cache.HasJoined = false;
+}
+
+// A one-pixel line through points on one level, upright or diagonal line meets the same pixels
+// drawn as one segment: at small zoom most samples are a pixel apart, and the painter's cost
+// goes by the segment.
+void TLinkDrawBot::JoinStraightRuns(TSamples& cache) {
+  std::vector<QPoint>& joined = cache.Joined;
+  joined.clear();
+  joined.reserve(cache.Device.size());
   const auto straight = [](QPoint v) { return v.x() == 0 || v.y() == 0 || v.x() == v.y() || v.x() == -v.y(); };
   const auto sign = [](int v) { return (v > 0) - (v < 0); };
-  QRect box;
-  for (const QPoint& d : points) {
-    box |= QRect(d, QSize(1, 1));
+  for (const QPoint& d : cache.Device) {
     const std::size_t n = joined.size();
     if (n >= 2) {
       const QPoint a = joined[n - 1] - joined[n - 2];
@@ -673,7 +685,6 @@ void TLinkDrawBot::KeepDevicePoints(TSamples& cache, double k) {
     }
     joined.push_back(d);
   }
-  cache.DeviceBox = box;
 }
 
 void TLinkDrawBot::DrawArrow(const TVertex& tip, const TVertex& direction) {

@@ -176,6 +176,7 @@ private:
     bool HasDevice = false;
     double DeviceScale = 0;
     std::vector<QPoint> Device;
+    bool HasJoined = false;
     std::vector<QPoint> Joined;
     QRect DeviceBox;
   };
@@ -203,6 +204,7 @@ private:
   TSamples& SamplesFor(const TBSpline& s);
   static void KeepPathSamples(TSamples& cache, double k, double centre);
   static void KeepDevicePoints(TSamples& cache, double k);
+  static void JoinStraightRuns(TSamples& cache);
 };
 
 class TAggLinkDrawBot : public TLinkDrawBot {
