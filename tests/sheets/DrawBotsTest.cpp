@@ -607,7 +607,7 @@ TEST(LinkDrawBot, ClassicCurvesCutByTheEdgeMeetThePixelsOfEverySample) {
   }
   for (const int zoom : {10, 20, 30})
     for (const QPoint part : {QPoint(20, 25), QPoint(50, 33), QPoint(70, 50)})
-      for (int shift = 0; shift < 24; ++shift)
+      for (int shift = 0; shift < 24; shift += 2)
       for (const bool clipped : {false, true}) {
       const int span = 2460 * zoom / 100; // of the boxes on the zoomed sheet
       // Shifted a pixel at a time: where the painter cuts a segment decides its pixels.

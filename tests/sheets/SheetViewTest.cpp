@@ -362,6 +362,43 @@ TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
   }
 }
 
+// A long bent link of a wide line, its arrowhead and end mark, seen through small areas all
+// around it (as strips and bands are painted): a view that leaves out what cannot reach the
+// area draws each of them as one that draws everything.
+TEST(SheetView, LinksReachingIntoSmallAreasAreDrawn) {
+  TSheetFixture f(900, 700);
+  TNoteItem* a = f.Note("A", 40, 60, 60, 40);
+  TNoteItem* b = f.Note("B", 700, 520, 60, 40);
+  TLinkItem* link = f.Link(a, b, 1, 0x000000FF, nullptr, 6);
+  link->SetCtrl1X(500);
+  link->SetCtrl1Y(-40);
+  link->SetCtrl2X(-300);
+  link->SetCtrl2Y(60);
+  for (const TDrawStyle style : {TDrawStyle::Classic, TDrawStyle::Smooth}) {
+    const auto paint = [&](QRect area, bool skip) {
+      TPaintSurface s(area.width(), area.height(), 100);
+      s.Canvas->Style = style;
+      s.Canvas->OffsetX = -area.x();
+      s.Canvas->OffsetY = -area.y();
+      TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+      view.SkipHidden = skip;
+      view.LinkBot->SkipHiddenSegments = skip;
+      return PaintView(view, s);
+    };
+    int inked = 0, differ = 0;
+    for (int y = 20; y < 640; y += 14)
+      for (int x = 20; x < 860; x += 14) {
+        const QRect area(x, y, 7, 7);
+        const QImage skipped = paint(area, true);
+        const QImage all = paint(area, false);
+        inked += InkBox(all).isEmpty() ? 0 : 1;
+        if (skipped != all && differ++ < 5)
+          ADD_FAILURE() << (style == TDrawStyle::Smooth ? "smooth" : "classic") << " area at " << x << "," << y;
+      }
+    EXPECT_GT(inked, 40);
+  }
+}
+
 // A repaint must draw what fresh bots draw for the links in link-pool order and then the boxes
 // in position-pool order, also after the sheet changed under a view that keeps what it worked
 // out before.
