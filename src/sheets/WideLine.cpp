@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QRegion>
 #include <algorithm>
+#include <atomic>
 #include <climits>
 #include <condition_variable>
 #include <cstdint>
@@ -551,9 +552,9 @@ void PrefetchBand(const TSmoothLine& line, int band) {
   }
 }
 
-// Fills every step-th band from bandFirst on.
-void FillBands(TSmoothLine* const* lines, std::size_t count, int bandFirst, int bandLast,
-               int step = 1) {
+// Fills the bands that next() gives, one after the other, until it gives none (INT_MIN).
+template <class TNext>
+void FillBands(TSmoothLine* const* lines, std::size_t count, TNext next) {
   if (count == 0)
     return;
   int width = 0;
@@ -563,7 +564,7 @@ void FillBands(TSmoothLine* const* lines, std::size_t count, int bandFirst, int 
   ClearUpperVectorState();
   // Band by band, every line in the order given: a band's pixels stay in the processor's
   // cache while all lines crossing it are blended in.
-  for (int band = bandFirst; band <= bandLast; band += step) {
+  for (int band = next(); band != INT_MIN; band = next()) {
     // Many lines cross most of a band's pixels: fetched in one sweep first, they are not
     // waited for one by one as the lines reach them.
     if (count >= 64)
@@ -575,6 +576,12 @@ void FillBands(TSmoothLine* const* lines, std::size_t count, int bandFirst, int 
     }
   }
 }
+
+void FillBands(TSmoothLine* const* lines, std::size_t count, int bandFirst, int bandLast) {
+  int band = bandFirst;
+  FillBands(lines, count, [&band, bandLast] { return band <= bandLast ? band++ : INT_MIN; });
+}
+
 // Threads that fill bands of a large batch beside the one that asks: bands are independent,
 // and a busy picture spends most of its time there.
 class TFillCrew {
@@ -700,9 +707,14 @@ void TSmoothLineBatch::Flush() {
     FillBands(l.Ready.data(), l.Ready.size(), first, last);
     return;
   }
-  // Bands dealt out in turn: neighbouring bands cost about the same.
-  TFillCrew::Get().Run([&l, first, last](int part, int parts) {
-    FillBands(l.Ready.data(), l.Ready.size(), first + part, last, parts);
+  // Each thread takes the next band not yet taken: a thread that starts late (its core busy
+  // elsewhere) leaves more to the others instead of holding up the picture.
+  std::atomic<int> taken{0};
+  TFillCrew::Get().Run([&l, &taken, first, last](int, int) {
+    FillBands(l.Ready.data(), l.Ready.size(), [&taken, first, last] {
+      const int band = first + taken.fetch_add(1, std::memory_order_relaxed);
+      return band <= last ? band : INT_MIN;
+    });
   });
 }
 
