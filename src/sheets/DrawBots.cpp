@@ -488,10 +488,12 @@ void TLinkDrawBot::Draw() {
   };
 
   if (DrawEndMark) {
-    const TVertex p = EndMark(s);
     c.Pen->SetWidth(1);
     c.Pen->SetColor(0);
     c.Brush().SetStyle(TBrushStyle::Clear);
+    // Smooth style: a mark too small to be seen is not looked for.
+    const bool markShows = !smooth || c.MarkVisible(8);
+    const TVertex p = markShows ? EndMark(s) : TVertex{};
     const int left = Nearest(p.X - 4), top = Nearest(p.Y - 4);
     const QRect r = DeviceRect(c.MapX(left), c.MapY(top), c.MapX(left + 8), c.MapY(top + 8));
     if (smooth) {
@@ -518,7 +520,7 @@ void TLinkDrawBot::Draw() {
           DrawArrow(tip, direction);
       }
       // The circle is filled with the sheet's colour: the line does not run through it.
-      if (c.MarkVisible(8) && !outside(r, c.Canvas->pen().width() + 2)) {
+      if (markShows && !outside(r, c.Canvas->pen().width() + 2)) {
         QPainter& painter = *c.Canvas;
         const double k = c.ScaleFactor;
         const double radius = 4 * k - painter.pen().widthF() / 2;

@@ -575,6 +575,9 @@ void TSheetView::Paint() {
   if (smooth) {
     lines.End();
     for (const TOrderedLink& o : links) {
+      // Marks too small to be seen at this zoom are left out: this pass draws nothing then.
+      if (!Canvas->MarkVisible(8) && !Canvas->MarkVisible(TLinkDrawBot::ArrowLength(o.Link->LineWidth())))
+        continue;
       // A link that failed was reported by the pass above.
       try {
         LinkBot->SetFullMode();
