@@ -39,6 +39,27 @@ QString WriteImage(const QTemporaryDir& dir, const char* name, QColor colour, in
   return path;
 }
 
+// The classic curve of the bot's link as the painter draws its rounded samples one by one.
+void DrawSamplesOneByOne(TVCanvas& e, const TLinkDrawBot& bot) {
+  std::vector<QPoint> samples;
+  for (int i = 1; i <= SplineSamples; ++i) {
+    const TVertex v = bot.Spline->Evaluate(static_cast<float>(i) / SplineSamples);
+    const QPoint d(e.MapX(Nearest(v.X)), e.MapY(Nearest(v.Y)));
+    if (samples.empty() || samples.back() != d)
+      samples.push_back(d);
+  }
+  e.PolylineDevice(samples.data(), static_cast<int>(samples.size()));
+}
+
+// Every pixel alike; the first few that differ are named.
+void ExpectSamePixels(const QImage& got, const QImage& want) {
+  int shown = 0;
+  for (int y = 0; y < got.height(); ++y)
+    for (int x = 0; x < got.width(); ++x)
+      if (got.pixel(x, y) != want.pixel(x, y) && shown++ < 3)
+        ADD_FAILURE() << "pixel " << x << "," << y;
+}
+
 } // namespace
 
 TEST(NoteDrawBot, BoxIsClippedToTheSheet) {
@@ -563,25 +584,13 @@ TEST(LinkDrawBot, ClassicCurveMeetsThePixelsOfEverySample) {
         e.Pen->SetWidth(1);
         e.Pen->SetColor(ghost ? 0xFFFFFF : 0x0000FF);
         e.Pen->SetMode(ghost ? TPenMode::Xor : TPenMode::Copy);
-        std::vector<QPoint> samples;
-        for (int i = 1; i <= SplineSamples; ++i) {
-          const TVertex v = bot.Spline->Evaluate(static_cast<float>(i) / SplineSamples);
-          const QPoint d(e.MapX(Nearest(v.X)), e.MapY(Nearest(v.Y)));
-          if (samples.empty() || samples.back() != d)
-            samples.push_back(d);
-        }
         for (int k = 0; k < times; ++k)
-          e.PolylineDevice(samples.data(), static_cast<int>(samples.size()));
+          DrawSamplesOneByOne(e, bot);
         const QImage& got = drawn.Done();
-        const QImage& want = expected.Done();
         if (!ghost) {
           EXPECT_FALSE(PixelBox(got, Red).isEmpty());
         }
-        int shown = 0;
-        for (int y = 0; y < got.height(); ++y)
-          for (int x = 0; x < got.width(); ++x)
-            if (got.pixel(x, y) != want.pixel(x, y) && shown++ < 3)
-              ADD_FAILURE() << "pixel " << x << "," << y;
+        ExpectSamePixels(got, expected.Done());
       }
 }
 
@@ -632,22 +641,10 @@ TEST(LinkDrawBot, ClassicCurvesCutByTheEdgeMeetThePixelsOfEverySample) {
         bot.SetLink(link, f.Sheet);
         bot.DrawEndMark = bot.DrawLabel = false;
         bot.Draw();
-        std::vector<QPoint> samples;
-        for (int i = 1; i <= SplineSamples; ++i) {
-          const TVertex v = bot.Spline->Evaluate(static_cast<float>(i) / SplineSamples);
-          const QPoint d(e.MapX(Nearest(v.X)), e.MapY(Nearest(v.Y)));
-          if (samples.empty() || samples.back() != d)
-            samples.push_back(d);
-        }
-        e.PolylineDevice(samples.data(), static_cast<int>(samples.size()));
+        DrawSamplesOneByOne(e, bot);
       }
       const QImage& got = drawn.Done();
-      const QImage& want = expected.Done();
       EXPECT_FALSE(PixelBox(got, Red).isEmpty());
-      int shown = 0;
-      for (int y = 0; y < got.height(); ++y)
-        for (int x = 0; x < got.width(); ++x)
-          if (got.pixel(x, y) != want.pixel(x, y) && shown++ < 3)
-            ADD_FAILURE() << "pixel " << x << "," << y;
+      ExpectSamePixels(got, expected.Done());
     }
 }

@@ -4,6 +4,7 @@
 #include "SheetFixture.h"
 
 #include <QDir>
+#include <functional>
 #include <gtest/gtest.h>
 #include <random>
 
@@ -15,6 +16,23 @@ const QRgb White = qRgb(255, 255, 255);
 QImage PaintView(TSheetView& view, TPaintSurface& s) {
   view.Paint();
   return s.Done();
+}
+
+// The area of the sheet (device pixels at the zoom) painted by a view of its own, which leaves
+// out what cannot reach the area or draws everything.
+QImage PaintArea(TSheetFixture& f, TDrawStyle style, int zoom, QRect area, bool skip,
+                 const std::function<void(TSheetView&)>& prepare = {}) {
+  TPaintSurface s(area.width(), area.height(), zoom);
+  s.Canvas->Style = style;
+  s.Canvas->OffsetX = -area.x();
+  s.Canvas->OffsetY = -area.y();
+  TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
+  view.SkipHidden = skip;
+  view.LinkBot->SkipHiddenSegments = skip;
+  view.AggBot->SkipHiddenSegments = skip;
+  if (prepare)
+    prepare(view);
+  return PaintView(view, s);
 }
 
 bool ColumnHas(const QImage& img, int x, int y0, int y1, QRgb colour) {
@@ -326,18 +344,11 @@ TEST(SheetView, SkippingHiddenElementsChangesNoPixel) {
   BuildBusySheet(f, 70, 90, 8);
   TDrawStyle style = TDrawStyle::Classic;
   const auto paint = [&f, &style](int zoom, QRect area, bool skip) {
-    TPaintSurface s(area.width(), area.height(), zoom);
-    s.Canvas->Style = style;
-    s.Canvas->OffsetX = -area.x();
-    s.Canvas->OffsetY = -area.y();
-    TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
-    view.SkipHidden = skip;
-    view.LinkBot->SkipHiddenSegments = skip;
-    view.AggBot->SkipHiddenSegments = skip;
-    view.Select(f.Project.Note(3));
-    view.Select(f.Project.Note(10));
-    view.FocusLink(f.Project.Link(5));
-    return PaintView(view, s);
+    return PaintArea(f, style, zoom, area, skip, [&f](TSheetView& view) {
+      view.Select(f.Project.Note(3));
+      view.Select(f.Project.Note(10));
+      view.FocusLink(f.Project.Link(5));
+    });
   };
   for (const auto& [zoom, drawStyle] :
        {std::pair(80, TDrawStyle::Classic), std::pair(100, TDrawStyle::Classic),
@@ -375,16 +386,7 @@ TEST(SheetView, LinksReachingIntoSmallAreasAreDrawn) {
   link->SetCtrl2X(-300);
   link->SetCtrl2Y(60);
   for (const TDrawStyle style : {TDrawStyle::Classic, TDrawStyle::Smooth}) {
-    const auto paint = [&](QRect area, bool skip) {
-      TPaintSurface s(area.width(), area.height(), 100);
-      s.Canvas->Style = style;
-      s.Canvas->OffsetX = -area.x();
-      s.Canvas->OffsetY = -area.y();
-      TSheetView view(&f.Project, f.Sheet, s.Canvas.get());
-      view.SkipHidden = skip;
-      view.LinkBot->SkipHiddenSegments = skip;
-      return PaintView(view, s);
-    };
+    const auto paint = [&](QRect area, bool skip) { return PaintArea(f, style, 100, area, skip); };
     int inked = 0, differ = 0;
     for (int y = 20; y < 640; y += 14)
       for (int x = 20; x < 860; x += 14) {
