@@ -383,6 +383,57 @@ inline void Cover4(uchar* cov, std::uint32_t levels) {
 }
 #endif
 
+// How a run of pixels of a row gets its coverage from a segment: four pixels at a time, or
+// eight where the processor can (the same values: the same operations on each pixel).
+struct TFourLanes {
+  static void Cover(uchar* cov, int x0, int x1, double ax, float py, const TSmoothSegment& s,
+                    float reach) {
+    for (int x = x0; x <= x1; x += 4) {
+      std::uint32_t levels = Levels4(static_cast<float>(x + 0.5 - ax), py, s, reach);
+      if (x + 3 > x1)
+        levels &= 0xFFFFFFFFu >> (8 * (x + 3 - x1));
+      Cover4(cov + x, levels);
+    }
+  }
+};
+
+#if defined(__x86_64__) || defined(__i386__)
+__attribute__((target("avx2"))) inline std::uint64_t Levels8(float px, float py,
+                                                             const TSmoothSegment& s, float reach) {
+  const __m256 x = _mm256_add_ps(_mm256_set1_ps(px), _mm256_setr_ps(0, 1, 2, 3, 4, 5, 6, 7));
+  const __m256 dx = _mm256_set1_ps(s.Dx), dy = _mm256_set1_ps(s.Dy);
+  const __m256 yy = _mm256_set1_ps(py);
+  const __m256 zero = _mm256_setzero_ps();
+  const __m256 dot = _mm256_add_ps(_mm256_mul_ps(x, dx), _mm256_set1_ps(py * s.Dy));
+  const __m256 t = _mm256_min_ps(_mm256_max_ps(_mm256_mul_ps(dot, _mm256_set1_ps(s.InvLen2)), zero),
+                                 _mm256_set1_ps(1.0f));
+  const __m256 ex = _mm256_sub_ps(x, _mm256_mul_ps(t, dx));
+  const __m256 ey = _mm256_sub_ps(yy, _mm256_mul_ps(t, dy));
+  const __m256 d2 = _mm256_add_ps(_mm256_mul_ps(ex, ex), _mm256_mul_ps(ey, ey));
+  __m256 level = _mm256_add_ps(
+      _mm256_mul_ps(_mm256_sub_ps(_mm256_set1_ps(reach), _mm256_sqrt_ps(d2)), _mm256_set1_ps(255.0f)),
+      _mm256_set1_ps(0.5f));
+  level = _mm256_min_ps(_mm256_max_ps(level, zero), _mm256_set1_ps(255.0f));
+  const __m256i i32 = _mm256_cvttps_epi32(level);
+  const __m128i i16 = _mm_packs_epi32(_mm256_castsi256_si128(i32), _mm256_extracti128_si256(i32, 1));
+  return static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_packus_epi16(i16, i16)));
+}
+
+struct TEightLanes {
+  __attribute__((target("avx2"))) static void Cover(uchar* cov, int x0, int x1, double ax, float py,
+                                                    const TSmoothSegment& s, float reach) {
+    for (int x = x0; x <= x1; x += 8) {
+      std::uint64_t levels = Levels8(static_cast<float>(x + 0.5 - ax), py, s, reach);
+      if (x + 7 > x1)
+        levels &= ~std::uint64_t{0} >> (8 * (x + 7 - x1));
+      const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(cov + x));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(cov + x),
+                       _mm_max_epu8(old, _mm_cvtsi64_si128(static_cast<long long>(levels))));
+    }
+  }
+};
+#endif
+
 // Room for one band of coverage, kept by each thread that fills: rows of a width rounded up to
 // groups of four pixels, all zero between uses, and the span of each row in use.
 struct TCoverage {
@@ -451,6 +502,7 @@ inline void BlendFour(QRgb* pixels, std::uint32_t coverage, QRgb color) {
 
 // Fills what the line has in one band of rows: the coverage of all its segments first (each
 // pixel once, however many segments reach it, so joins are no darker), then the blend.
+template <class TLanes>
 void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
   const int bandTop = band * BandRows;
   const int first = std::max(line.RowFirst, bandTop), last = std::min(line.RowLast, bandTop + BandRows - 1);
@@ -489,14 +541,9 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
       const int row = y - bandTop;
       uchar* cov = c.Cells.data() + static_cast<std::size_t>(row) * c.Stride - base;
       const float pyf = static_cast<float>(py);
-      // Four at a time from the first pixel on; the last group's pixels past x1 are left as
-      // they are (past the clip they may be covered, and must not be).
-      for (int x = x0; x <= x1; x += 4) {
-        std::uint32_t levels = Levels4(static_cast<float>(x + 0.5 - s.Ax), pyf, s, reach);
-        if (x + 3 > x1)
-          levels &= 0xFFFFFFFFu >> (8 * (x + 3 - x1));
-        Cover4(cov + x, levels);
-      }
+      // Groups from the first pixel on; the last group's pixels past x1 are left as they are
+      // (past the clip they may be covered, and must not be).
+      TLanes::Cover(cov, x0, x1, s.Ax, pyf, s, reach);
       c.Lo[static_cast<std::size_t>(row)] = std::min(c.Lo[static_cast<std::size_t>(row)], x0 - base);
       c.Hi[static_cast<std::size_t>(row)] = std::max(c.Hi[static_cast<std::size_t>(row)], x1 - base);
     }
@@ -553,8 +600,10 @@ void PrefetchBand(const TSmoothLine& line, int band) {
 }
 
 // Fills the bands that next() gives, one after the other, until it gives none (INT_MIN).
-template <class TNext>
-void FillBands(TSmoothLine* const* lines, std::size_t count, TNext next) {
+using TNextBand = std::function<int()>;
+
+template <class TLanes>
+void FillBandsWith(TSmoothLine* const* lines, std::size_t count, const TNextBand& next) {
   if (count == 0)
     return;
   int width = 0;
@@ -572,14 +621,36 @@ void FillBands(TSmoothLine* const* lines, std::size_t count, TNext next) {
     for (std::size_t i = 0; i < count; ++i) {
       const TSmoothLine& line = *lines[i];
       if (line.BandFirst <= band && band <= line.BandLast)
-        FillBand(line, band, c);
+        FillBand<TLanes>(line, band, c);
     }
   }
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// Everything inlined, so that the eight-lane coverage runs in this function's instruction set.
+__attribute__((target("avx2"), flatten)) void FillBandsEight(TSmoothLine* const* lines,
+                                                             std::size_t count,
+                                                             const TNextBand& next) {
+  FillBandsWith<TEightLanes>(lines, count, next);
+}
+bool EightLanes = __builtin_cpu_supports("avx2");
+#else
+bool EightLanes = false;
+#endif
+
+void FillBands(TSmoothLine* const* lines, std::size_t count, const TNextBand& next) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (EightLanes) {
+    FillBandsEight(lines, count, next);
+    return;
+  }
+#endif
+  FillBandsWith<TFourLanes>(lines, count, next);
+}
+
 void FillBands(TSmoothLine* const* lines, std::size_t count, int bandFirst, int bandLast) {
   int band = bandFirst;
-  FillBands(lines, count, [&band, bandLast] { return band <= bandLast ? band++ : INT_MIN; });
+  FillBands(lines, count, TNextBand([&band, bandLast] { return band <= bandLast ? band++ : INT_MIN; }));
 }
 
 // Threads that fill bands of a large batch beside the one that asks: bands are independent,
@@ -666,6 +737,15 @@ std::size_t ParallelFrom = TSmoothLineBatch::DefaultParallelFrom;
 
 void TSmoothLineBatch::SetParallelFrom(std::size_t entries) { ParallelFrom = entries; }
 
+bool TSmoothLineBatch::SetEightLanes(bool on) {
+#if defined(__x86_64__) || defined(__i386__)
+  EightLanes = on && __builtin_cpu_supports("avx2");
+#else
+  (void)on;
+#endif
+  return EightLanes;
+}
+
 struct TSmoothLineBatch::TLines {
   std::vector<TSmoothLine> Lines;
   std::vector<TSmoothLine*> Ready;
@@ -711,10 +791,10 @@ void TSmoothLineBatch::Flush() {
   // elsewhere) leaves more to the others instead of holding up the picture.
   std::atomic<int> taken{0};
   TFillCrew::Get().Run([&l, &taken, first, last](int, int) {
-    FillBands(l.Ready.data(), l.Ready.size(), [&taken, first, last] {
+    FillBands(l.Ready.data(), l.Ready.size(), TNextBand([&taken, first, last] {
       const int band = first + taken.fetch_add(1, std::memory_order_relaxed);
       return band <= last ? band : INT_MIN;
-    });
+    }));
   });
 }
 

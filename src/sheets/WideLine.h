@@ -64,6 +64,9 @@ public:
   // at once (same pixels); tests lower it to reach that path with small pictures.
   static constexpr std::size_t DefaultParallelFrom = 4096;
   static void SetParallelFrom(std::size_t entries);
+  // Coverage eight pixels at a time where the processor can (the default), else four; the
+  // same pixels either way. Returns whether eight are used.
+  static bool SetEightLanes(bool on);
 
 private:
   struct TLines;

@@ -11,7 +11,6 @@
 namespace {
 const QRgb Red = qRgb(255, 0, 0);
 const QRgb Blue = qRgb(0, 0, 255);
-const QRgb White = qRgb(255, 255, 255);
 
 QImage PaintView(TSheetView& view, TPaintSurface& s) {
   view.Paint();

@@ -11,8 +11,6 @@
 
 namespace {
 const QRgb White = qRgb(255, 255, 255);
-const QRgb Red = qRgb(255, 0, 0);
-const QRgb Blue = qRgb(0, 0, 255);
 constexpr TColor RedBgr = 0x000000FF;
 constexpr TColor BlueBgr = 0x00FF0000;
 

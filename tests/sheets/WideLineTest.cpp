@@ -335,19 +335,25 @@ TEST(SmoothLine, ABatchFillsAsLinesOneAfterTheOther) {
       {wave(70, -40, 5, 260, 40), 1.5, qRgb(0, 0, 0)},
       {wave(300, 300, 10, 10, 3), 2, qRgb(90, 90, 90)}, // wholly outside
   };
-  // Also with every batch split over the filling threads, band by band.
+  // Also with every batch split over the filling threads, band by band, and with coverage
+  // worked out four pixels at a time where eight is the default.
   struct TRestore {
-    ~TRestore() { TSmoothLineBatch::SetParallelFrom(TSmoothLineBatch::DefaultParallelFrom); }
+    ~TRestore() {
+      TSmoothLineBatch::SetParallelFrom(TSmoothLineBatch::DefaultParallelFrom);
+      TSmoothLineBatch::SetEightLanes(true);
+    }
   } restore;
   const struct {
     bool parallel;
+    bool eight;
     QRect clip;
-  } cases[] = {{false, QRect(0, 0, 160, 120)},
-               {false, QRect(10, 33, 120, 50)},
-               {true, QRect(0, 0, 160, 120)},
-               {true, QRect(10, 33, 120, 50)}};
-  for (const auto& [parallel, clip] : cases) {
+  } cases[] = {{false, true, QRect(0, 0, 160, 120)},  {false, true, QRect(10, 33, 120, 50)},
+               {true, true, QRect(0, 0, 160, 120)},   {true, true, QRect(10, 33, 120, 50)},
+               {false, false, QRect(0, 0, 160, 120)}, {true, false, QRect(10, 33, 120, 50)}};
+  std::vector<QImage> byClip[2];
+  for (const auto& [parallel, eight, clip] : cases) {
     TSmoothLineBatch::SetParallelFrom(parallel ? 0 : SIZE_MAX);
+    TSmoothLineBatch::SetEightLanes(eight);
     QImage one = WhiteImage(), batched = WhiteImage();
     TSmoothLineBatch batch;
     for (const auto& l : lines) {
@@ -357,7 +363,10 @@ TEST(SmoothLine, ABatchFillsAsLinesOneAfterTheOther) {
     }
     EXPECT_EQ(batched, WhiteImage()) << "nothing is filled before Flush";
     batch.Flush();
-    EXPECT_EQ(batched, one) << clip.y() << (parallel ? " parallel" : "");
+    EXPECT_EQ(batched, one) << clip.y() << (parallel ? " parallel" : "") << (eight ? " eight" : " four");
+    // The same pixels with four lanes as with eight.
+    byClip[clip.y() == 0 ? 0 : 1].push_back(batched);
+    EXPECT_EQ(byClip[clip.y() == 0 ? 0 : 1].front(), batched) << clip.y() << (eight ? " eight" : " four");
     EXPECT_GT(CountInk(one), 1000);
     // A flushed batch starts empty; cleared lines are never filled.
     EXPECT_TRUE(batch.Empty());
