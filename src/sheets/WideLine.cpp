@@ -633,7 +633,12 @@ __attribute__((target("avx2"), flatten)) void FillBandsEight(TSmoothLine* const*
                                                              const TNextBand& next) {
   FillBandsWith<TEightLanes>(lines, count, next);
 }
-bool EightLanes = __builtin_cpu_supports("avx2");
+bool HasAvx2() {
+  // Also when asked before the run-time library has looked at the processor itself.
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2");
+}
+bool EightLanes = HasAvx2();
 #else
 bool EightLanes = false;
 #endif
@@ -739,7 +744,7 @@ void TSmoothLineBatch::SetParallelFrom(std::size_t entries) { ParallelFrom = ent
 
 bool TSmoothLineBatch::SetEightLanes(bool on) {
 #if defined(__x86_64__) || defined(__i386__)
-  EightLanes = on && __builtin_cpu_supports("avx2");
+  EightLanes = on && HasAvx2();
 #else
   (void)on;
 #endif
