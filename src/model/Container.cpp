@@ -396,10 +396,10 @@ int TContainer::UnplacedLinkedCount(const TNoteItem* note, const TSheetItem* she
 }
 
 template <class Placed>
-static std::vector<TLinkItem*> CollectAggregatedLinks(const TNoteItem* note, const TSheetItem* sheet,
-                                                      Placed placed) {
-  std::vector<TLinkItem*> out;
-  if (!note->IsAggregation() || !note->HasPositionOn(sheet) || !note->AggSheet()) return out;
+static void CollectAggregatedLinks(const TNoteItem* note, const TSheetItem* sheet, const Placed& placed,
+                                   std::vector<TLinkItem*>& out) {
+  out.clear();
+  if (!note->IsAggregation() || !note->HasPositionOn(sheet) || !note->AggSheet()) return;
   for (TPoolItem* m : note->AggSheet()->Positions()) {
     const TNoteItem* inner = static_cast<TPosItem*>(m)->Note();
     for (TPoolItem* l : inner->LinksOut()) {
@@ -411,16 +411,18 @@ static std::vector<TLinkItem*> CollectAggregatedLinks(const TNoteItem* note, con
       if (placed(link->FromNote())) out.push_back(link);
     }
   }
-  return out;
 }
 
 std::vector<TLinkItem*> TContainer::AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet) const {
-  return CollectAggregatedLinks(note, sheet, [sheet](const TNoteItem* n) { return n->IsPlacedOn(sheet); });
+  std::vector<TLinkItem*> out;
+  CollectAggregatedLinks(note, sheet, [sheet](const TNoteItem* n) { return n->IsPlacedOn(sheet); }, out);
+  return out;
 }
 
-std::vector<TLinkItem*> TContainer::AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet,
-                                                    const std::unordered_set<const TNoteItem*>& placed) const {
-  return CollectAggregatedLinks(note, sheet, [&placed](const TNoteItem* n) { return placed.count(n) > 0; });
+void TContainer::AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet,
+                                 const std::function<bool(const TNoteItem*)>& placed,
+                                 std::vector<TLinkItem*>& out) const {
+  CollectAggregatedLinks(note, sheet, placed, out);
 }
 
 bool TContainer::IsAggregatedOn(const TSheetItem* sheet, const TSheetItem* onSheet) const {

@@ -2,9 +2,9 @@
 // TContainer: the project. Owns the ten pools, derives the data file names from the project file
 // name, loads, imports and saves the six data files, and offers the editing and query operations
 // the windows use. Destroying it frees every item without cascading.
+#include <functional>
 #include <memory>
 #include <string>
-#include <unordered_set>
 #include <vector>
 
 #include "Pools.h"
@@ -139,10 +139,12 @@ public:
   int UnplacedLinkedCount(const TNoteItem* note, const TSheetItem* sheet) const;
   // The links drawn from an aggregation note on the sheet to the notes around it.
   std::vector<TLinkItem*> AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet) const;
-  // The same, told which notes are placed on the sheet: a repaint asks for every aggregation
-  // note, and looking each end up in the notes' own positions costs most of that.
-  std::vector<TLinkItem*> AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet,
-                                          const std::unordered_set<const TNoteItem*>& placed) const;
+  // The same into out (emptied first), told by placed which notes are placed on the sheet: a
+  // repaint asks for every aggregation note, and looking each end up in the notes' own
+  // positions costs most of that.
+  void AggregatedLinks(const TNoteItem* note, const TSheetItem* sheet,
+                       const std::function<bool(const TNoteItem*)>& placed,
+                       std::vector<TLinkItem*>& out) const;
   // Some position on onSheet holds an aggregation note standing for sheet.
   bool IsAggregatedOn(const TSheetItem* sheet, const TSheetItem* onSheet) const;
 

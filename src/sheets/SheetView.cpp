@@ -610,23 +610,21 @@ void TSheetView::Paint() {
         if (p->IsPlaced())
           FPlaced.Insert(p->Note());
       }
-    }
-    const auto isPlaced = [this](const TNoteItem* n) { return FPlaced.Contains(n); };
-    for (TPoolItem* item : Sheet->Positions()) {
-      TNoteItem* note = static_cast<TPosItem*>(item)->Note();
-      if (!anyAggregation)
-        break;
-      if (!note->IsAggregation() || !isPlaced(note))
-        continue;
-      DrawGuarded([&] {
-        AggregatedLinks(note, isPlaced);
-        for (TLinkItem* link : FAggregated)
-          DrawGuarded([&] {
-            AggBot->SetAggregate(note, link, Sheet);
-            if (linkShows(*AggBot))
-              AggBot->Draw();
-          });
-      });
+      const auto isPlaced = [this](const TNoteItem* n) { return FPlaced.Contains(n); };
+      for (TPoolItem* item : Sheet->Positions()) {
+        TNoteItem* note = static_cast<TPosItem*>(item)->Note();
+        if (!note->IsAggregation() || !isPlaced(note))
+          continue;
+        DrawGuarded([&] {
+          Container->AggregatedLinks(note, Sheet, isPlaced, FAggregated);
+          for (TLinkItem* link : FAggregated)
+            DrawGuarded([&] {
+              AggBot->SetAggregate(note, link, Sheet);
+              if (linkShows(*AggBot))
+                AggBot->Draw();
+            });
+        });
+      }
     }
   }
   // Labels over every curve, each on its halo.
@@ -657,27 +655,6 @@ void TSheetView::Paint() {
       LinkBot->Selected = true;
       LinkBot->Draw();
     });
-}
-
-// The links of the notes of the aggregation note's sheet whose other end is placed here, as
-// the container lists them, into a list kept from paint to paint.
-template <class Placed> void TSheetView::AggregatedLinks(const TNoteItem* note, const Placed& placed) {
-  FAggregated.clear();
-  if (!note->IsAggregation() || !note->HasPositionOn(Sheet) || !note->AggSheet())
-    return;
-  for (TPoolItem* m : note->AggSheet()->Positions()) {
-    const TNoteItem* inner = static_cast<TPosItem*>(m)->Note();
-    for (TPoolItem* l : inner->LinksOut()) {
-      auto* link = static_cast<TLinkItem*>(l);
-      if (placed(link->ToNote()))
-        FAggregated.push_back(link);
-    }
-    for (TPoolItem* l : inner->LinksIn()) {
-      auto* link = static_cast<TLinkItem*>(l);
-      if (placed(link->FromNote()))
-        FAggregated.push_back(link);
-    }
-  }
 }
 
 void TSheetView::TAddressSet::Clear(std::size_t expected) {

@@ -11,7 +11,6 @@
 #include <exception>
 #include <memory>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 class TAggLinkDrawBot;
@@ -144,7 +143,6 @@ private:
   std::vector<const TPosItem*> FSelectedSorted;
   std::vector<const TOrderedLink*> FShown;
   std::vector<TLinkItem*> FAggregated;
-  template <class Placed> void AggregatedLinks(const TNoteItem* note, const Placed& placed);
   // What the label of a relation type needs, measured once per paint.
   struct TLabelSize {
     int Centre = 0; // the width Draw centres on (the name alone)

@@ -1,6 +1,7 @@
 // The project container: file names, load/save order and safety, and the editing operations.
 #include <algorithm>
 #include <filesystem>
+#include <unordered_set>
 
 #include <gtest/gtest.h>
 
@@ -324,11 +325,16 @@ TEST(QueryTest, AggregatedLinksReachTheNotesAroundTheAggregationNote) {
   EXPECT_EQ(s.P.AggregatedLinks(agg, s.S0), (std::vector<TLinkItem*>{xa, xb, bx, ya}));
   EXPECT_TRUE(s.P.AggregatedLinks(s.A, s.S0).empty());
 
-  // Told which notes are placed (as a repaint does), the answer is the same; the set decides.
-  const std::unordered_set<const TNoteItem*> placed{s.A, s.B, agg};
-  EXPECT_EQ(s.P.AggregatedLinks(agg, s.S0, placed), (std::vector<TLinkItem*>{xa, xb, bx, ya}));
-  EXPECT_EQ(s.P.AggregatedLinks(agg, s.S0, {s.A}), (std::vector<TLinkItem*>{xa, ya}));
-  EXPECT_TRUE(s.P.AggregatedLinks(s.A, s.S0, placed).empty());
+  // Told which notes are placed (as a repaint does), the answer is the same; the caller decides.
+  const std::unordered_set<const TNoteItem*> placedSet{s.A, s.B, agg};
+  const auto placed = [&placedSet](const TNoteItem* n) { return placedSet.count(n) > 0; };
+  std::vector<TLinkItem*> out{xa}; // what was there before is replaced
+  s.P.AggregatedLinks(agg, s.S0, placed, out);
+  EXPECT_EQ(out, (std::vector<TLinkItem*>{xa, xb, bx, ya}));
+  s.P.AggregatedLinks(agg, s.S0, [&s](const TNoteItem* n) { return n == s.A; }, out);
+  EXPECT_EQ(out, (std::vector<TLinkItem*>{xa, ya}));
+  s.P.AggregatedLinks(s.A, s.S0, placed, out);
+  EXPECT_TRUE(out.empty());
 }
 
 TEST(QueryTest, UnplacedLinkedNotesAreCountedPerLink) {
