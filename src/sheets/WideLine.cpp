@@ -669,14 +669,12 @@ public:
   TFillCrew(const TFillCrew&) = delete;
   TFillCrew& operator=(const TFillCrew&) = delete;
 
-  int Size() const { return static_cast<int>(FThreads.size()) + 1; }
-
-  // Runs job(part, parts) for every part, part 0 on the calling thread, and returns when all
-  // are done. A second caller meanwhile runs all parts itself.
-  void Run(const std::function<void(int, int)>& job) {
+  // Runs job on every thread of the crew and on the calling thread, and returns when all are
+  // done; the job shares out its work itself. A second caller meanwhile runs it alone.
+  void Run(const std::function<void()>& job) {
     std::unique_lock<std::mutex> one(FRunning, std::try_to_lock);
     if (!one.owns_lock() || FThreads.empty()) {
-      job(0, 1);
+      job();
       return;
     }
     {
@@ -686,7 +684,7 @@ public:
       ++FGeneration;
     }
     FWake.notify_all();
-    job(0, Size());
+    job();
     std::unique_lock<std::mutex> lock(FMutex);
     FDone.wait(lock, [this] { return FPending == 0; });
     FJob = nullptr;
@@ -706,13 +704,13 @@ private:
   TFillCrew() {
     const unsigned n = std::clamp(std::thread::hardware_concurrency(), 1u, 4u);
     for (unsigned i = 1; i < n; ++i)
-      FThreads.emplace_back([this, i] { Work(static_cast<int>(i)); });
+      FThreads.emplace_back([this] { Work(); });
   }
 
-  void Work(int part) {
+  void Work() {
     std::uint64_t seen = 0;
     for (;;) {
-      const std::function<void(int, int)>* job = nullptr;
+      const std::function<void()>* job = nullptr;
       {
         std::unique_lock<std::mutex> lock(FMutex);
         FWake.wait(lock, [&] { return FStop || FGeneration != seen; });
@@ -721,7 +719,7 @@ private:
         seen = FGeneration;
         job = FJob;
       }
-      (*job)(part, Size());
+      (*job)();
       std::lock_guard<std::mutex> lock(FMutex);
       if (--FPending == 0)
         FDone.notify_one();
@@ -731,7 +729,7 @@ private:
   std::vector<std::thread> FThreads;
   std::mutex FRunning, FMutex;
   std::condition_variable FWake, FDone;
-  const std::function<void(int, int)>* FJob = nullptr;
+  const std::function<void()>* FJob = nullptr;
   std::uint64_t FGeneration = 0;
   int FPending = 0;
   bool FStop = false;
@@ -795,7 +793,7 @@ void TSmoothLineBatch::Flush() {
   // Each thread takes the next band not yet taken: a thread that starts late (its core busy
   // elsewhere) leaves more to the others instead of holding up the picture.
   std::atomic<int> taken{0};
-  TFillCrew::Get().Run([&l, &taken, first, last](int, int) {
+  TFillCrew::Get().Run([&l, &taken, first, last] {
     FillBands(l.Ready.data(), l.Ready.size(), TNextBand([&taken, first, last] {
       const int band = first + taken.fetch_add(1, std::memory_order_relaxed);
       return band <= last ? band : INT_MIN;
