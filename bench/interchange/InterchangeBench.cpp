@@ -8,6 +8,7 @@
 #include "SyntheticProject.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QTemporaryDir>
@@ -49,6 +50,7 @@ void BM_PngEncode(benchmark::State& state) {
         std::memcpy(band.scanLine(y), image.constScanLine(top + y), static_cast<std::size_t>(band.bytesPerLine()));
     });
   state.counters["pixels"] = static_cast<double>(image.width()) * image.height();
+  state.counters["bytes"] = static_cast<double>(QFileInfo(file).size());
 }
 BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
 
@@ -66,6 +68,7 @@ void BM_ExportFile(benchmark::State& state, const char* suffix) {
   TSheetPictureOptions options;
   for (auto _ : state)
     ExportSheetPicture(Busy().Project, Busy().Sheet, file, options);
+  state.counters["bytes"] = static_cast<double>(QFileInfo(file).size());
 }
 // Process time: the PNG is compressed on a second thread while the next rows are painted.
 BENCHMARK_CAPTURE(BM_ExportFile, png, "png")->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);

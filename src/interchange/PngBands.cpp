@@ -1,6 +1,7 @@
 #include "PngBands.h"
 
 #include "InterchangeError.h"
+#include "PngDeflate.h"
 
 #include <QFileInfo>
 #include <QImage>
@@ -70,122 +71,6 @@ private:
   QString FName;
 };
 
-// One band's rows filtered and deflated on their own: a piece of the picture's zlib stream that
-// the pieces before and after it can be joined to. Each piece is raw deflate ending on a byte
-// boundary (the last one with the final block), with the checksum of its filtered bytes; the
-// pieces of different bands are made on several threads at once.
-struct TPiece {
-  std::vector<unsigned char> Data;
-  uLong Adler = 1;
-  std::size_t Length = 0; // filtered bytes
-};
-
-class TBandDeflater {
-public:
-  TBandDeflater() {
-    std::memset(&FZ, 0, sizeof FZ);
-    // The fastest level, matching runs only: after the row filter most bytes repeat the byte
-    // before. On a busy sheet this takes a quarter less time than the fastest general level
-    // (and a fifth of the default level's) for a file a quarter larger.
-    if (deflateInit2(&FZ, 1, Z_DEFLATED, -15, 9, Z_RLE) != Z_OK)
-      throw EInterchange("There is not enough memory for the picture.");
-  }
-  ~TBandDeflater() { deflateEnd(&FZ); }
-  TBandDeflater(const TBandDeflater&) = delete;
-  TBandDeflater& operator=(const TBandDeflater&) = delete;
-
-  void Start(TPiece& piece) {
-    if (deflateReset(&FZ) != Z_OK)
-      throw EInterchange("The picture could not be compressed.");
-    FPiece = &piece;
-    FUsed = 0;
-    piece.Data.clear();
-    piece.Adler = adler32(0L, nullptr, 0);
-    piece.Length = 0;
-  }
-  void Data(const unsigned char* data, std::size_t size) {
-    FPiece->Adler = adler32(FPiece->Adler, data, static_cast<uInt>(size));
-    FPiece->Length += size;
-    Deflate(data, size, Z_NO_FLUSH);
-  }
-  // Ends the piece: on a byte boundary for the next to follow, or with the final block.
-  void End(bool last) { Deflate(nullptr, 0, last ? Z_FINISH : Z_SYNC_FLUSH); }
-
-private:
-  // Straight into the piece, which grows as needed.
-  void Deflate(const unsigned char* data, std::size_t size, int flush) {
-    std::vector<unsigned char>& out = FPiece->Data;
-    FZ.next_in = const_cast<unsigned char*>(data);
-    FZ.avail_in = static_cast<uInt>(size);
-    for (;;) {
-      const std::size_t used = FUsed;
-      if (out.size() - used < (1 << 16))
-        out.resize(used + std::max<std::size_t>(1 << 18, used / 2));
-      FZ.next_out = out.data() + used;
-      FZ.avail_out = static_cast<uInt>(std::min<std::size_t>(out.size() - used, 1u << 30));
-      const int rc = deflate(&FZ, flush);
-      if (rc == Z_STREAM_ERROR)
-        throw EInterchange("The picture could not be compressed.");
-      FUsed = static_cast<std::size_t>(FZ.next_out - out.data());
-      // Room left over means all input has been taken and the flush is complete; finishing
-      // goes on to the end of the stream.
-      if (flush == Z_FINISH ? rc == Z_STREAM_END : FZ.avail_out != 0)
-        break;
-    }
-    if (flush != Z_NO_FLUSH)
-      out.resize(FUsed);
-  }
-
-  z_stream FZ;
-  TPiece* FPiece = nullptr;
-  std::size_t FUsed = 0; // bytes of the piece written
-};
-
-// Rows in, filtered rows out. Each row gets the "up" filter (its difference from the row above):
-// most rows of a sheet repeat the one above in most places, so the deflater mostly sees zeros,
-// and only the pixels that differ from the one above need working out.
-class TRowFilter {
-public:
-  TRowFilter(TBandDeflater& out, int width) : FOut(out), FRow(1 + static_cast<std::size_t>(width) * 3) {}
-
-  // One row of Format_RGB32 pixels, and the row above it (nullptr for the first).
-  void Row(const QRgb* pixels, const QRgb* above) {
-    unsigned char* out = FRow.data();
-    out[0] = 2; // up
-    const std::size_t width = (FRow.size() - 1) / 3;
-    if (!above) {
-      for (std::size_t x = 0; x < width; ++x)
-        Put(out + 1 + 3 * x, pixels[x], 0);
-    } else {
-      std::memset(out + 1, 0, width * 3);
-      std::size_t x = 0;
-      // Two pixels at a time while they match the ones above.
-      for (; x + 2 <= width; x += 2) {
-        std::uint64_t a, b;
-        std::memcpy(&a, pixels + x, 8);
-        std::memcpy(&b, above + x, 8);
-        if (a == b)
-          continue;
-        Put(out + 1 + 3 * x, pixels[x], above[x]);
-        Put(out + 4 + 3 * x, pixels[x + 1], above[x + 1]);
-      }
-      for (; x < width; ++x)
-        Put(out + 1 + 3 * x, pixels[x], above[x]);
-    }
-    FOut.Data(FRow.data(), FRow.size());
-  }
-
-private:
-  static void Put(unsigned char* out, QRgb p, QRgb up) {
-    out[0] = static_cast<unsigned char>(qRed(p) - qRed(up));
-    out[1] = static_cast<unsigned char>(qGreen(p) - qGreen(up));
-    out[2] = static_cast<unsigned char>(qBlue(p) - qBlue(up));
-  }
-
-  TBandDeflater& FOut;
-  std::vector<unsigned char> FRow;
-};
-
 // A band image on its way from the painter to a deflater, with the last row of the band above
 // it (the band above may be painted over meanwhile).
 struct TBandSlot {
@@ -205,7 +90,7 @@ struct TBandQueues {
   bool Failed = false; // a deflater gave up
   std::exception_ptr Error;
   // Pieces done but not yet written, by band; written in band order.
-  std::map<int, TPiece> Pieces;
+  std::map<int, TDeflatePiece> Pieces;
   int NextToWrite = 0;
 };
 
@@ -247,8 +132,7 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
   std::mutex writing;
   const auto work = [&] {
     try {
-      TBandDeflater deflater;
-      TRowFilter filter(deflater, width);
+      TPngRowDeflater deflater(width);
       for (;;) {
         int at = -1;
         {
@@ -260,13 +144,15 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
           q.Painted.pop_front();
         }
         TBandSlot& slot = bandSlots[static_cast<std::size_t>(at)];
-        TPiece piece;
+        // Each band a piece of the one stream, made on its own: raw deflate ending on a byte
+        // boundary (the last band's with the final block), with the checksum of its bytes.
+        TDeflatePiece piece;
         deflater.Start(piece);
         for (int y = 0; y < slot.Rows; ++y) {
           const auto* row = reinterpret_cast<const QRgb*>(slot.Image.constScanLine(y));
           const QRgb* prior = y > 0 ? reinterpret_cast<const QRgb*>(slot.Image.constScanLine(y - 1))
                                     : (slot.Above.empty() ? nullptr : slot.Above.data());
-          filter.Row(row, prior);
+          deflater.Row(row, prior);
         }
         const int index = slot.Index;
         deflater.End(index == bandCount - 1);
@@ -279,7 +165,7 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
         // Whoever holds the next piece in order writes what is ready.
         std::lock_guard<std::mutex> write(writing);
         for (;;) {
-          TPiece next;
+          TDeflatePiece next;
           {
             std::lock_guard<std::mutex> lock(q.Lock);
             const auto it = q.Pieces.find(q.NextToWrite);

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 #include <QFile>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <utility>
 #include <vector>
 #include <zlib.h>
 
@@ -220,31 +222,117 @@ static int InflateIdat(const QString& fileName) {
   return rc;
 }
 
-// Bands are compressed on several threads as pieces of one stream: any band height, a last
-// band shorter than the others, rows repeating the row above across a band's edge, noise that
-// barely compresses, give back every pixel.
+// A picture whose rows under the "up" filter are the given bytes, three a pixel: filtered(y, i) is
+// byte i of row y (red, green, blue of each pixel in turn), the difference from the row above.
+static QImage FromFilteredBytes(int width, int height, const std::function<int(int, int)>& filtered) {
+  QImage picture(width, height, QImage::Format_RGB32);
+  std::vector<unsigned char> above(static_cast<std::size_t>(width) * 3, 0);
+  for (int y = 0; y < height; ++y) {
+    for (int i = 0; i < width * 3; ++i)
+      above[static_cast<std::size_t>(i)] = static_cast<unsigned char>(above[static_cast<std::size_t>(i)] + filtered(y, i));
+    for (int x = 0; x < width; ++x) {
+      const unsigned char* p = above.data() + 3 * x;
+      picture.setPixel(x, y, qRgb(p[0], p[1], p[2]));
+    }
+  }
+  return picture;
+}
+
+// Test pictures for the PNG's compression, each with what it puts to the test.
+static std::vector<std::pair<const char*, QImage>> CompressionPictures() {
+  std::vector<std::pair<const char*, QImage>> pictures;
+  std::uint32_t seed = 12345;
+  const auto random = [&seed] {
+    seed = seed * 1103515245u + 12345u;
+    return seed >> 8;
+  };
+  {
+    QImage picture(173, 121, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x) {
+        // Plain stretches, stripes, and noise, so that rows repeat and differ.
+        const QRgb noise = 0xFF000000u | random();
+        picture.setPixel(x, y, y % 40 < 15 ? qRgb(200, 220, 240) : x % 9 < 3 ? qRgb(x, y, 7) : noise);
+      }
+    pictures.emplace_back("plain, stripes and noise", picture);
+  }
+  {
+    // Runs of zero bytes of every length around what one match can take (3..258) and around
+    // twice that, between single bytes that are not zero, shifted row by row so runs start and
+    // end anywhere in a pixel and at the start of a row; every fourth row repeats the row above,
+    // so a run goes on across the row's ends. The first row has no row above: its bytes are
+    // taken as they are, runs included.
+    std::vector<int> pattern;
+    for (const int run : {1, 2, 3, 4, 5, 6, 257, 258, 259, 260, 261, 262, 515, 516, 517, 518, 519, 520, 774, 775, 776}) {
+      pattern.push_back(1 + run % 250);
+      pattern.insert(pattern.end(), static_cast<std::size_t>(run), 0);
+    }
+    const int width = static_cast<int>(pattern.size() + 2) / 3;
+    pictures.emplace_back("runs of zeros", FromFilteredBytes(width, 13, [&](int y, int i) {
+                            if (y % 4 == 3)
+                              return 0;
+                            const std::size_t at = static_cast<std::size_t>(i + 7 * y) % (3 * static_cast<std::size_t>(width));
+                            return at < pattern.size() ? pattern[at] : 0;
+                          }));
+  }
+  {
+    // Every byte random: hardly a run anywhere.
+    QImage picture(61, 23, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+      for (int x = 0; x < picture.width(); ++x)
+        picture.setPixel(x, y, 0xFF000000u | random());
+    pictures.emplace_back("noise", picture);
+  }
+  {
+    // Byte values as often as the Fibonacci numbers say (1 once, 2 twice, 3 three times, 4 five
+    // times...), shuffled: the best code for the bytes of the picture is much longer than the
+    // 15 bits a code may have.
+    std::vector<int> bytes;
+    std::uint32_t a = 1, b = 1;
+    for (int value = 1; value <= 24; ++value) {
+      bytes.insert(bytes.end(), a, value);
+      b += a;
+      std::swap(a, b);
+    }
+    for (std::size_t i = bytes.size(); i > 1; --i)
+      std::swap(bytes[i - 1], bytes[random() % i]);
+    const int width = 211;
+    const int height = static_cast<int>(bytes.size() / (3 * width)) + 1;
+    pictures.emplace_back("skewed bytes", FromFilteredBytes(width, height, [&](int y, int i) {
+                            const std::size_t at = static_cast<std::size_t>(y) * 3 * width + static_cast<std::size_t>(i);
+                            return at < bytes.size() ? bytes[at] : 24;
+                          }));
+  }
+  {
+    QImage dot(1, 1, QImage::Format_RGB32);
+    dot.setPixel(0, 0, qRgb(1, 0, 0));
+    pictures.emplace_back("one pixel", dot);
+    // Rows of one pixel, some repeating the one above: each row a filter byte and three more.
+    pictures.emplace_back("one column", FromFilteredBytes(1, 45, [](int y, int i) { return y % 3 == 0 ? 0 : (y + i) % 4; }));
+  }
+  return pictures;
+}
+
+// Bands are compressed on several threads as pieces of one stream: whatever the picture, with
+// one band or many, a last band shorter than the others, rows repeating the row above across a
+// band's edge, the file gives back every pixel.
 TEST(SheetPicture, PngBandsJoinIntoThePicture) {
   QTemporaryDir dir;
   const QString file = dir.filePath(QStringLiteral("pieces.png"));
-  QImage picture(173, 121, QImage::Format_RGB32);
-  std::uint32_t seed = 12345;
-  for (int y = 0; y < picture.height(); ++y)
-    for (int x = 0; x < picture.width(); ++x) {
-      seed = seed * 1103515245u + 12345u;
-      // Plain stretches, stripes, and noise, so that rows repeat and differ.
-      const QRgb noise = 0xFF000000u | (seed >> 8);
-      picture.setPixel(x, y, y % 40 < 15 ? qRgb(200, 220, 240) : x % 9 < 3 ? qRgb(x, y, 7) : noise);
+  for (const auto& entry : CompressionPictures()) {
+    const char* name = entry.first;
+    const QImage& picture = entry.second;
+    for (const int rows : {1, 2, 16, 40, 120, 121, 500}) {
+      WritePngInBands(file, picture.width(), picture.height(), rows, [&](QImage& band, int top) {
+        for (int y = 0; y < band.height(); ++y)
+          std::memcpy(band.scanLine(y), picture.constScanLine(top + y), static_cast<std::size_t>(band.bytesPerLine()));
+      });
+      // The image reader may not check the stream's checksum: inflated here, it must hold.
+      EXPECT_EQ(InflateIdat(file), Z_STREAM_END) << name << " in bands of " << rows;
+      const QImage read(file);
+      ASSERT_FALSE(read.isNull()) << name << " in bands of " << rows;
+      EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture) << name << " in bands of " << rows;
     }
-  for (const int rows : {1, 2, 16, 40, 120, 121, 500}) {
-    WritePngInBands(file, picture.width(), picture.height(), rows, [&](QImage& band, int top) {
-      for (int y = 0; y < band.height(); ++y)
-        std::memcpy(band.scanLine(y), picture.constScanLine(top + y), static_cast<std::size_t>(band.bytesPerLine()));
-    });
-    // The image reader may not check the stream's checksum: inflated here, it must hold.
-    EXPECT_EQ(InflateIdat(file), Z_STREAM_END) << "bands of " << rows;
-    const QImage read(file);
-    ASSERT_FALSE(read.isNull()) << "bands of " << rows;
-    EXPECT_EQ(read.convertToFormat(QImage::Format_RGB32), picture) << "bands of " << rows;
   }
 }
 
