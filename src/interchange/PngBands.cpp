@@ -92,6 +92,9 @@ struct TBandQueues {
   // Pieces done but not yet written, by band; written in band order.
   std::map<int, TDeflatePiece> Pieces;
   int NextToWrite = 0;
+  // The room of pieces written, for the next pieces: memory the system has handed over already
+  // costs nothing to fill again, fresh memory costs a fault on every page.
+  std::vector<std::vector<unsigned char>> Spare;
 };
 
 } // namespace
@@ -147,6 +150,13 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
         // Each band a piece of the one stream, made on its own: raw deflate ending on a byte
         // boundary (the last band's with the final block), with the checksum of its bytes.
         TDeflatePiece piece;
+        {
+          std::lock_guard<std::mutex> lock(q.Lock);
+          if (!q.Spare.empty()) {
+            piece.Data = std::move(q.Spare.back());
+            q.Spare.pop_back();
+          }
+        }
         deflater.Start(piece);
         for (int y = 0; y < slot.Rows; ++y) {
           const auto* row = reinterpret_cast<const QRgb*>(slot.Image.constScanLine(y));
@@ -178,6 +188,8 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
           if (!next.Data.empty())
             file.Chunk("IDAT", next.Data.data(), next.Data.size());
           adler = adler32_combine(adler, next.Adler, static_cast<z_off_t>(next.Length));
+          std::lock_guard<std::mutex> lock(q.Lock);
+          q.Spare.push_back(std::move(next.Data));
         }
       }
     } catch (...) {

@@ -147,40 +147,42 @@ void TPngRowDeflater::Start(TDeflatePiece& piece) {
   FBitCount = 0;
 }
 
-inline void TPngRowDeflater::Literal(unsigned value) {
-  FTokens[FTokenCount++] = static_cast<std::uint16_t>(value);
-  ++FCounts[value];
-  FSum1 += value;
-  FSum2 += FSum1;
-}
+namespace {
 
-// The zero bytes counted so far: a literal zero (the byte before is not one), then copies of the
-// byte before, up to 258 at a time, never leaving one or two bytes that a match cannot take.
-void TPngRowDeflater::FlushRun() {
-  std::size_t n = FRun;
-  if (n == 0)
-    return;
-  FRun = 0;
-  // Zeros leave the first sum as it is and add it to the second once for each.
-  FSum1 %= AdlerBase;
-  FSum2 = (FSum2 + (n % AdlerBase) * FSum1) % AdlerBase;
-  std::uint16_t* tokens = FTokens.data() + FTokenCount;
+// The symbols a run of n zero bytes becomes: a literal zero (the byte before is not one), then
+// copies of the byte before, up to 258 at a time, never leaving one or two bytes that a match
+// cannot take.
+inline void RunSymbols(std::size_t n, std::uint16_t*& tokens, std::uint32_t* counts, std::uint64_t& sum1,
+                       std::uint64_t& sum2) {
+  // Zeros leave the first sum as it is and add it to the second once for each. Both are brought
+  // down to size at each row's end: within a row neither can come near 64 bits.
+  sum2 += n * sum1;
   *tokens++ = 0;
-  ++FCounts[0];
+  ++counts[0];
   --n;
   while (n >= 3) {
     std::size_t m = 258;
     if (n < 258 + 3)
       m = n <= 258 ? n : n - 3;
     *tokens++ = static_cast<std::uint16_t>(256 + m - 3);
-    ++FCounts[256 + m - 3];
+    ++counts[256 + m - 3];
     n -= m;
   }
   for (; n > 0; --n) {
     *tokens++ = 0;
-    ++FCounts[0];
+    ++counts[0];
   }
+}
+
+} // namespace
+
+void TPngRowDeflater::FlushRun() {
+  if (FRun == 0)
+    return;
+  std::uint16_t* tokens = FTokens.data() + FTokenCount;
+  RunSymbols(FRun, tokens, FCounts, FSum1, FSum2);
   FTokenCount = static_cast<std::size_t>(tokens - FTokens.data());
+  FRun = 0;
 }
 
 namespace {
@@ -219,33 +221,61 @@ void TPngRowDeflater::Row(const std::uint32_t* pixels, const std::uint32_t* abov
     Block(false);
   if (!above)
     above = FZeroRow.data();
-  FlushRun();
-  Literal(UpFilter);
-  const auto byte = [this](unsigned value) {
-    if (value == 0) {
-      ++FRun;
-    } else {
-      FlushRun();
-      Literal(value);
+  // The state in locals, where the compiler keeps it in registers.
+  std::uint16_t* tokens = FTokens.data() + FTokenCount;
+  std::uint32_t* const counts = FCounts;
+  std::size_t run = FRun;
+  std::uint64_t sum1 = FSum1, sum2 = FSum2;
+  const auto flush = [&] {
+    if (run != 0) {
+      RunSymbols(run, tokens, counts, sum1, sum2);
+      run = 0;
     }
   };
+  const auto literal = [&](unsigned value) {
+    *tokens++ = static_cast<std::uint16_t>(value);
+    ++counts[value];
+    sum1 += value;
+    sum2 += sum1;
+  };
+  const auto byte = [&](unsigned value) {
+    if (value == 0) {
+      ++run;
+    } else {
+      flush();
+      literal(value);
+    }
+  };
+  flush();
+  literal(UpFilter);
   std::size_t x = 0;
   for (;;) {
     const std::size_t from = x;
     x = FirstDiffering(pixels, above, x, width);
-    FRun += 3 * (x - from);
+    run += 3 * (x - from);
     if (x == width)
       break;
     do {
       const std::uint32_t p = pixels[x], q = above[x];
-      byte(((p >> 16) - (q >> 16)) & 0xFF);
-      byte(((p >> 8) - (q >> 8)) & 0xFF);
-      byte((p - q) & 0xFF);
+      const unsigned r = ((p >> 16) - (q >> 16)) & 0xFF, g = ((p >> 8) - (q >> 8)) & 0xFF, b = (p - q) & 0xFF;
+      // Where lines and letters are drawn smoothly, mostly all three differ.
+      if (r != 0 && g != 0 && b != 0) {
+        flush();
+        literal(r);
+        literal(g);
+        literal(b);
+      } else {
+        byte(r);
+        byte(g);
+        byte(b);
+      }
       ++x;
     } while (x < width && pixels[x] != above[x]);
   }
-  FSum1 %= AdlerBase;
-  FSum2 %= AdlerBase;
+  FTokenCount = static_cast<std::size_t>(tokens - FTokens.data());
+  FRun = run;
+  FSum1 = sum1 % AdlerBase;
+  FSum2 = sum2 % AdlerBase;
   FPiece->Length += 1 + 3 * width;
 }
 

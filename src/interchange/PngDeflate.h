@@ -40,7 +40,6 @@ public:
   void End(bool last);
 
 private:
-  void Literal(unsigned value);
   void FlushRun();
   void Block(bool final);
 
