@@ -42,18 +42,27 @@ public:
   void Signature() { Write("\x89PNG\r\n\x1a\n", 8); }
 
   void Chunk(const char* type, const unsigned char* data, std::size_t size) {
+    ChunkWithCrc(type, data, size, ChunkCrc(type, data, size));
+  }
+
+  // A chunk whose checksum has been worked out already, perhaps on another thread.
+  void ChunkWithCrc(const char* type, const unsigned char* data, std::size_t size, uLong crc) {
     unsigned char head[8];
     PutBigEndian(head, static_cast<std::uint32_t>(size));
     std::memcpy(head + 4, type, 4);
-    uLong crc = crc32(0L, head + 4, 4);
-    if (size > 0)
-      crc = crc32(crc, data, static_cast<uInt>(size));
     unsigned char tail[4];
     PutBigEndian(tail, static_cast<std::uint32_t>(crc));
     Write(reinterpret_cast<const char*>(head), 8);
     if (size > 0)
       Write(reinterpret_cast<const char*>(data), size);
     Write(reinterpret_cast<const char*>(tail), 4);
+  }
+
+  static uLong ChunkCrc(const char* type, const unsigned char* data, std::size_t size) {
+    uLong crc = crc32(0L, reinterpret_cast<const unsigned char*>(type), 4);
+    if (size > 0)
+      crc = crc32_z(crc, data, size);
+    return crc;
   }
 
   void Commit() {
@@ -69,6 +78,12 @@ private:
 
   QSaveFile FFile;
   QString FName;
+};
+
+// A band's piece of the compressed picture, and the checksum of the chunk that holds it.
+struct TBandPiece {
+  TDeflatePiece Piece;
+  uLong Crc = 0;
 };
 
 // A band image on its way from the painter to a deflater, with the last row of the band above
@@ -90,7 +105,7 @@ struct TBandQueues {
   bool Failed = false; // a deflater gave up
   std::exception_ptr Error;
   // Pieces done but not yet written, by band; written in band order.
-  std::map<int, TDeflatePiece> Pieces;
+  std::map<int, TBandPiece> Pieces;
   int NextToWrite = 0;
   // The room of pieces written, for the next pieces: memory the system has handed over already
   // costs nothing to fill again, fresh memory costs a fault on every page.
@@ -169,13 +184,18 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
         {
           std::lock_guard<std::mutex> lock(q.Lock);
           q.Free.push_back(at);
-          q.Pieces.emplace(index, std::move(piece));
         }
         q.Changed.notify_all();
+        // The chunk's checksum here, where the bands' are worked out side by side.
+        const uLong crc = TPngFile::ChunkCrc("IDAT", piece.Data.data(), piece.Data.size());
+        {
+          std::lock_guard<std::mutex> lock(q.Lock);
+          q.Pieces.emplace(index, TBandPiece{std::move(piece), crc});
+        }
         // Whoever holds the next piece in order writes what is ready.
         std::lock_guard<std::mutex> write(writing);
         for (;;) {
-          TDeflatePiece next;
+          TBandPiece next;
           {
             std::lock_guard<std::mutex> lock(q.Lock);
             const auto it = q.Pieces.find(q.NextToWrite);
@@ -185,11 +205,12 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
             q.Pieces.erase(it);
             ++q.NextToWrite;
           }
-          if (!next.Data.empty())
-            file.Chunk("IDAT", next.Data.data(), next.Data.size());
-          adler = adler32_combine(adler, next.Adler, static_cast<z_off_t>(next.Length));
+          const std::vector<unsigned char>& data = next.Piece.Data;
+          if (!data.empty())
+            file.ChunkWithCrc("IDAT", data.data(), data.size(), next.Crc);
+          adler = adler32_combine(adler, next.Piece.Adler, static_cast<z_off_t>(next.Piece.Length));
           std::lock_guard<std::mutex> lock(q.Lock);
-          q.Spare.push_back(std::move(next.Data));
+          q.Spare.push_back(std::move(next.Piece.Data));
         }
       }
     } catch (...) {
