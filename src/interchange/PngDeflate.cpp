@@ -407,10 +407,16 @@ void TPngRowDeflater::Block(bool final) {
   }
   const std::uint16_t* token = FTokens.data();
   const std::uint16_t* const end = token + FTokenCount;
-  for (; token != end; ++token) {
-    const TSymbolBits& s = table[*token];
-    put(s.Code, s.Count);
+  // Two symbols (at most 21 bits each) go into the 64 bits before whole bytes are written out.
+  for (; end - token >= 2; token += 2) {
+    const TSymbolBits& a = table[token[0]];
+    const TSymbolBits& b = table[token[1]];
+    bits |= static_cast<std::uint64_t>(a.Code) << bitCount;
+    bitCount += a.Count;
+    put(b.Code, b.Count);
   }
+  for (; token != end; ++token)
+    put(table[*token].Code, table[*token].Count);
   put(codes[EndOfBlock], lengths[EndOfBlock]);
   FBits = bits;
   FBitCount = bitCount;
