@@ -16,6 +16,7 @@
 #include <exception>
 #include <map>
 #include <mutex>
+#include <new>
 #include <thread>
 #include <vector>
 
@@ -214,10 +215,18 @@ void WritePngInBands(const QString& fileName, int width, int height, int bandRow
         }
       }
     } catch (...) {
+      std::exception_ptr error = std::current_exception();
+      try {
+        std::rethrow_exception(error);
+      } catch (const std::bad_alloc&) {
+        // The compressor's buffers: said in the user's words.
+        error = std::make_exception_ptr(EInterchange("There is not enough memory for the picture."));
+      } catch (...) {
+      }
       std::lock_guard<std::mutex> lock(q.Lock);
       if (!q.Failed) {
         q.Failed = true;
-        q.Error = std::current_exception();
+        q.Error = error;
       }
       q.Changed.notify_all();
     }

@@ -128,10 +128,10 @@ void LimitedCodeLengths(const std::uint32_t* frequencies, int count, int maxLeng
   }
 }
 
-TPngRowDeflater::TPngRowDeflater(int width)
+TPngRowDeflater::TPngRowDeflater(int width, std::size_t blockSymbols)
     : FWidth(static_cast<std::size_t>(std::max(width, 1))), FZeroRow(FWidth, 0u),
       // A block ends when the next row might not fit: every byte a symbol at worst.
-      FTokens(std::max<std::size_t>(std::size_t{1} << 20, 4 * (1 + 3 * FWidth) + 16)) {}
+      FTokens(std::max<std::size_t>(blockSymbols, 4 * (1 + 3 * FWidth) + 16)) {}
 
 void TPngRowDeflater::Start(TDeflatePiece& piece) {
   FPiece = &piece;

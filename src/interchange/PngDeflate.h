@@ -28,7 +28,9 @@ struct TDeflatePiece {
 // piece at a time, each row written as its "up" filter byte and three bytes a pixel.
 class TPngRowDeflater {
 public:
-  explicit TPngRowDeflater(int width);
+  // A block is written whenever blockSymbols symbols might not hold the next row (at least
+  // room for two rows is kept whatever blockSymbols says).
+  explicit TPngRowDeflater(int width, std::size_t blockSymbols = std::size_t{1} << 20);
   TPngRowDeflater(const TPngRowDeflater&) = delete;
   TPngRowDeflater& operator=(const TPngRowDeflater&) = delete;
 

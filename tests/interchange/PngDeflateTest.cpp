@@ -1,6 +1,7 @@
 #include "PngDeflate.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -150,5 +151,70 @@ TEST(PngDeflate, CodeLengthsAreCompleteLimitedAndLeast) {
     if (c.Least != 0) {
       EXPECT_EQ(Cost(f, lengths), c.Least) << c.Name;
     }
+  }
+}
+
+// Rows deflated in pieces and joined into a zlib stream must inflate (checksum included) to the
+// rows under the "up" filter, worked out here the plain way: with blocks ended for want of room
+// anywhere in a piece, pieces of any number of rows, runs across rows and pieces.
+TEST(PngDeflate, PiecesInflateToTheFilteredRows) {
+  using TPixel = std::function<std::uint32_t(int x, int y)>;
+  const TPixel lines = [](int x, int y) {
+    return (x + 2 * y) % 17 == 0 ? 0xFF000000u : (x - y) % 23 == 0 ? 0xFF8080FFu : 0xFFB0F0F0u;
+  };
+  const TPixel noise = [](int x, int y) {
+    std::uint32_t h = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    return 0xFF000000u | (h ^ (h >> 15));
+  };
+  const TPixel plain = [](int, int) { return 0xFFF0F0F0u; };
+  const struct {
+    const char* Name;
+    int Width, Height, PieceRows;
+    std::size_t BlockSymbols; // 0: the least, a block every row or two
+    TPixel Pixel;
+  } cases[] = {
+      {"lines, small blocks", 50, 40, 7, 0, lines},
+      {"lines, one piece", 50, 40, 40, std::size_t{1} << 20, lines},
+      {"noise, small blocks", 33, 20, 20, 0, noise},
+      {"noise, a piece a row", 33, 20, 1, std::size_t{1} << 20, noise},
+      {"plain, runs across rows", 300, 30, 4, std::size_t{1} << 20, plain},
+      {"plain, small blocks", 300, 30, 30, 0, plain},
+      {"a single row", 5, 1, 1, 0, lines},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(c.Width) * static_cast<std::size_t>(c.Height));
+    std::vector<unsigned char> filtered;
+    for (int y = 0; y < c.Height; ++y) {
+      filtered.push_back(2);
+      for (int x = 0; x < c.Width; ++x) {
+        const std::uint32_t p = c.Pixel(x, y);
+        const std::uint32_t q = y > 0 ? pixels[static_cast<std::size_t>((y - 1) * c.Width + x)] : 0u;
+        pixels[static_cast<std::size_t>(y * c.Width + x)] = p;
+        for (const int shift : {16, 8, 0})
+          filtered.push_back(static_cast<unsigned char>((p >> shift) - (q >> shift)));
+      }
+    }
+    TPngRowDeflater deflater(c.Width, c.BlockSymbols);
+    std::vector<unsigned char> stream = {0x78, 0x01};
+    uLong adler = adler32(0L, nullptr, 0);
+    for (int top = 0; top < c.Height; top += c.PieceRows) {
+      TDeflatePiece piece;
+      deflater.Start(piece);
+      const int bottom = std::min(c.Height, top + c.PieceRows);
+      for (int y = top; y < bottom; ++y)
+        deflater.Row(pixels.data() + y * c.Width, y > 0 ? pixels.data() + (y - 1) * c.Width : nullptr);
+      deflater.End(bottom == c.Height);
+      stream.insert(stream.end(), piece.Data.begin(), piece.Data.end());
+      adler = adler32_combine(adler, piece.Adler, static_cast<z_off_t>(piece.Length));
+    }
+    for (const int shift : {24, 16, 8, 0})
+      stream.push_back(static_cast<unsigned char>(adler >> shift));
+    std::vector<unsigned char> inflated(filtered.size() + 16);
+    uLongf size = static_cast<uLongf>(inflated.size());
+    ASSERT_EQ(uncompress(inflated.data(), &size, stream.data(), static_cast<uLong>(stream.size())), Z_OK) << c.Name;
+    inflated.resize(size);
+    EXPECT_EQ(inflated, filtered) << c.Name;
   }
 }
