@@ -82,8 +82,10 @@ void BM_PaintStyle(benchmark::State& state) {
   // time of the one that waits.
   const std::clock_t start = std::clock();
   for (auto _ : state) {
-    painter.fillRect(QRect(0, 0, 1920, 1080), Qt::white);
+    // As the window does: the smooth style fills the ground with the lines.
+    canvas.FillGround(QRect(0, 0, 1920, 1080), Qt::white);
     view.Paint();
+    canvas.EndLines();
   }
   state.counters["cpu_ms"] = benchmark::Counter(
       1000.0 * static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC / static_cast<double>(state.iterations()));

@@ -323,13 +323,74 @@ void TVCanvas::BeginLines() {
     FLines = std::make_unique<TSmoothLineBatch>();
   // Lines left from a paint that never ended belong to a picture that may be gone.
   FLines->Clear();
+  for (const TPendingGround& g : FGrounds)
+    FLines->AddGround(*g.Image, g.Rect, g.Color);
+  FGrounds.clear();
   FGatherLines = true;
 }
 
 void TVCanvas::EndLines() {
   FGatherLines = false;
+  FillPending();
+}
+
+void TVCanvas::FillPending() {
+  if (!FGrounds.empty()) {
+    if (!FLines)
+      FLines = std::make_unique<TSmoothLineBatch>();
+    for (const TPendingGround& g : FGrounds)
+      FLines->AddGround(*g.Image, g.Rect, g.Color);
+    FGrounds.clear();
+  }
   if (FLines)
     FLines->Flush();
+}
+
+void TVCanvas::FillGround(const QRect& rect, const QColor& color) {
+  if (rect.isEmpty())
+    return;
+  // Lines gathered so far lie under this ground: they are filled first.
+  if (FGatherLines)
+    FillPending();
+  if (DeferrableGround(rect, color))
+    return;
+  // So do grounds still waiting.
+  FillPending();
+  Canvas->fillRect(rect, color);
+}
+
+// Whether the fill could wait for the lines: then it is kept, in the image's pixels.
+bool TVCanvas::DeferrableGround(const QRect& rect, const QColor& color) {
+  if (!Smooth() || !DeferGround || color.alpha() != 255 ||
+      Canvas->compositionMode() != QPainter::CompositionMode_SourceOver || Canvas->opacity() != 1.0)
+    return false;
+  QPaintDevice* device = Canvas->device();
+  if (!device || device->devType() != QInternal::Image)
+    return false;
+  auto* image = static_cast<QImage*>(device);
+  if (image->format() != QImage::Format_RGB32 && image->format() != QImage::Format_ARGB32_Premultiplied)
+    return false;
+  const QTransform t = Canvas->deviceTransform();
+  if (t.type() > QTransform::TxScale || t.m11() != t.m22())
+    return false;
+  // Only where the painter's fill covers whole pixels, so that both fill the same ones.
+  const auto wholePixels = [&t](const QRect& r, QRect& out) {
+    const QRectF mapped = t.mapRect(QRectF(r));
+    out = mapped.toRect();
+    return QRectF(out) == mapped;
+  };
+  QRect pixels;
+  if (!wholePixels(rect, pixels))
+    return false;
+  if (Canvas->hasClipping()) {
+    const QRegion region = Canvas->clipRegion();
+    QRect clip;
+    if (region.rectCount() > 1 || !wholePixels(region.boundingRect(), clip))
+      return false;
+    pixels &= clip;
+  }
+  FGrounds.push_back(TPendingGround{image, pixels & image->rect(), color.rgba()});
+  return true;
 }
 
 // Sheet text is drawn in Arial whatever the surface's font family; it is measured in the same

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+class QColor;
 class QPainter;
 class TSmoothLineBatch;
 class QImage;
@@ -115,6 +116,13 @@ public:
   // where they lie in between. EndLines also ends the gathering.
   void BeginLines();
   void EndLines();
+  // The rectangle (in the painter's logical units) filled with an opaque colour, as the ground
+  // of a picture. In the smooth style on an image the fill may wait for the next EndLines and be
+  // made there with the lines, band by band (a large picture is then written once instead of
+  // twice): until then nothing but gathered lines may be drawn where it lies.
+  void FillGround(const QRect& rect, const QColor& color);
+  // Off only to compare: grounds filled at once.
+  bool DeferGround = true;
   void TextOut(int x, int y, const QString& text);
   int TextWidth(const QString& text) const;
   int TextHeight(const QString& text) const;
@@ -158,6 +166,16 @@ public:
 private:
   std::unique_ptr<TSmoothLineBatch> FLines;
   bool FGatherLines = false;
+  // Grounds waiting for the lines, in device pixels of their image.
+  struct TPendingGround {
+    QImage* Image;
+    QRect Rect;
+    std::uint32_t Color;
+  };
+  std::vector<TPendingGround> FGrounds;
+  bool DeferrableGround(const QRect& rect, const QColor& color);
+  // Fills the grounds waiting and the lines gathered.
+  void FillPending();
   // Widths and glyph runs of texts in one drawing font.
   struct TFontTexts {
     QFont Font;

@@ -599,12 +599,39 @@ void PrefetchBand(const TSmoothLine& line, int band) {
   }
 }
 
+// An opaque fill under the lines of a batch, within its image.
+struct TGround {
+  uchar* Bits = nullptr;
+  qsizetype Stride = 0;
+  QRect Rect;
+  QRgb Color = 0;
+};
+
+void FillGroundBand(const TGround& g, int band) {
+  const int first = std::max(g.Rect.top(), band * BandRows);
+  const int last = std::min(g.Rect.bottom(), band * BandRows + BandRows - 1);
+  for (int y = first; y <= last; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(g.Bits + g.Stride * y);
+    std::fill(row + g.Rect.left(), row + g.Rect.right() + 1, g.Color);
+  }
+}
+
+// What one Flush fills: grounds first, then lines, band by band.
+struct TBatchWork {
+  TSmoothLine* const* Lines = nullptr;
+  std::size_t Count = 0;
+  const TGround* Grounds = nullptr;
+  std::size_t GroundCount = 0;
+};
+
 // Fills the bands that next() gives, one after the other, until it gives none (INT_MIN).
 using TNextBand = std::function<int()>;
 
 template <class TLanes>
-void FillBandsWith(TSmoothLine* const* lines, std::size_t count, const TNextBand& next) {
-  if (count == 0)
+void FillBandsWith(const TBatchWork& work, const TNextBand& next) {
+  TSmoothLine* const* lines = work.Lines;
+  const std::size_t count = work.Count;
+  if (count == 0 && work.GroundCount == 0)
     return;
   int width = 0;
   for (std::size_t i = 0; i < count; ++i)
@@ -614,9 +641,11 @@ void FillBandsWith(TSmoothLine* const* lines, std::size_t count, const TNextBand
   // Band by band, every line in the order given: a band's pixels stay in the processor's
   // cache while all lines crossing it are blended in.
   for (int band = next(); band != INT_MIN; band = next()) {
+    for (std::size_t i = 0; i < work.GroundCount; ++i)
+      FillGroundBand(work.Grounds[i], band);
     // Many lines cross most of a band's pixels: fetched in one sweep first, they are not
-    // waited for one by one as the lines reach them.
-    if (count >= 64)
+    // waited for one by one as the lines reach them (a ground has just brought them in).
+    if (count >= 64 && work.GroundCount == 0)
       PrefetchBand(*lines[0], band);
     for (std::size_t i = 0; i < count; ++i) {
       const TSmoothLine& line = *lines[i];
@@ -628,10 +657,9 @@ void FillBandsWith(TSmoothLine* const* lines, std::size_t count, const TNextBand
 
 #if defined(__x86_64__) || defined(__i386__)
 // Everything inlined, so that the eight-lane coverage runs in this function's instruction set.
-__attribute__((target("avx2"), flatten)) void FillBandsEight(TSmoothLine* const* lines,
-                                                             std::size_t count,
+__attribute__((target("avx2"), flatten)) void FillBandsEight(const TBatchWork& work,
                                                              const TNextBand& next) {
-  FillBandsWith<TEightLanes>(lines, count, next);
+  FillBandsWith<TEightLanes>(work, next);
 }
 bool HasAvx2() {
   // Also when asked before the run-time library has looked at the processor itself.
@@ -643,19 +671,19 @@ bool EightLanes = HasAvx2();
 bool EightLanes = false;
 #endif
 
-void FillBands(TSmoothLine* const* lines, std::size_t count, const TNextBand& next) {
+void FillBands(const TBatchWork& work, const TNextBand& next) {
 #if defined(__x86_64__) || defined(__i386__)
   if (EightLanes) {
-    FillBandsEight(lines, count, next);
+    FillBandsEight(work, next);
     return;
   }
 #endif
-  FillBandsWith<TFourLanes>(lines, count, next);
+  FillBandsWith<TFourLanes>(work, next);
 }
 
-void FillBands(TSmoothLine* const* lines, std::size_t count, int bandFirst, int bandLast) {
+void FillBands(const TBatchWork& work, int bandFirst, int bandLast) {
   int band = bandFirst;
-  FillBands(lines, count, TNextBand([&band, bandLast] { return band <= bandLast ? band++ : INT_MIN; }));
+  FillBands(work, TNextBand([&band, bandLast] { return band <= bandLast ? band++ : INT_MIN; }));
 }
 
 // Threads that fill bands of a large batch beside the one that asks: bands are independent,
@@ -753,14 +781,30 @@ struct TSmoothLineBatch::TLines {
   std::vector<TSmoothLine> Lines;
   std::vector<TSmoothLine*> Ready;
   std::size_t Count = 0;
+  std::vector<TGround> Grounds;
 };
 
 TSmoothLineBatch::TSmoothLineBatch() : FLines(std::make_unique<TLines>()) {}
 TSmoothLineBatch::~TSmoothLineBatch() = default;
 
-bool TSmoothLineBatch::Empty() const { return FLines->Count == 0; }
+bool TSmoothLineBatch::Empty() const { return FLines->Count == 0 && FLines->Grounds.empty(); }
 
-void TSmoothLineBatch::Clear() { FLines->Count = 0; }
+void TSmoothLineBatch::Clear() {
+  FLines->Count = 0;
+  FLines->Grounds.clear();
+}
+
+void TSmoothLineBatch::AddGround(QImage& image, const QRect& rect, QRgb color) {
+  TGround g;
+  g.Rect = rect & image.rect();
+  if (g.Rect.isEmpty())
+    return;
+  // The painter may hold the image: written where it writes, without detaching a copy.
+  g.Bits = const_cast<uchar*>(image.constBits());
+  g.Stride = image.bytesPerLine();
+  g.Color = color;
+  FLines->Grounds.push_back(g);
+}
 
 void TSmoothLineBatch::Add(QImage& image, const QRect& clip, const QPointF* points, int count,
                            double width, QRgb color) {
@@ -774,7 +818,7 @@ void TSmoothLineBatch::Add(QImage& image, const QRect& clip, const QPointF* poin
 
 void TSmoothLineBatch::Flush() {
   TLines& l = *FLines;
-  if (l.Count == 0)
+  if (l.Count == 0 && l.Grounds.empty())
     return;
   int first = INT_MAX, last = INT_MIN;
   std::size_t entries = 0;
@@ -785,16 +829,28 @@ void TSmoothLineBatch::Flush() {
     entries += l.Lines[i].Entries.size();
     l.Ready.push_back(&l.Lines[i]);
   }
+  // A ground counts as a piece of work for every 256 pixels.
+  for (const TGround& g : l.Grounds) {
+    first = std::min(first, BandOf(g.Rect.top()));
+    last = std::max(last, BandOf(g.Rect.bottom()));
+    entries += static_cast<std::size_t>(g.Rect.width()) * static_cast<std::size_t>(g.Rect.height()) / 256;
+  }
   l.Count = 0;
+  // Forgotten even when filling fails, as the lines are.
+  struct TForget {
+    std::vector<TGround>& Grounds;
+    ~TForget() { Grounds.clear(); }
+  } forget{l.Grounds};
+  const TBatchWork work{l.Ready.data(), l.Ready.size(), l.Grounds.data(), l.Grounds.size()};
   if (entries < ParallelFrom || first == last) {
-    FillBands(l.Ready.data(), l.Ready.size(), first, last);
+    FillBands(work, first, last);
     return;
   }
   // Each thread takes the next band not yet taken: a thread that starts late (its core busy
   // elsewhere) leaves more to the others instead of holding up the picture.
   std::atomic<int> taken{0};
-  TFillCrew::Get().Run([&l, &taken, first, last] {
-    FillBands(l.Ready.data(), l.Ready.size(), TNextBand([&taken, first, last] {
+  TFillCrew::Get().Run([&work, &taken, first, last] {
+    FillBands(work, TNextBand([&taken, first, last] {
       const int band = first + taken.fetch_add(1, std::memory_order_relaxed);
       return band <= last ? band : INT_MIN;
     }));
@@ -807,7 +863,7 @@ void FillSmoothPolyline(QImage& image, const QRect& clipIn, const QPointF* point
   if (!line.Prepare(image, clipIn, points, count, width, color))
     return;
   TSmoothLine* one = &line;
-  FillBands(&one, 1, line.BandFirst, line.BandLast);
+  FillBands(TBatchWork{&one, 1, nullptr, 0}, line.BandFirst, line.BandLast);
 }
 
 bool DrawSmoothPolyline(QPainter& painter, const QPointF* points, int count, TSmoothLineBatch* batch) {

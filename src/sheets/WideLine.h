@@ -56,8 +56,12 @@ public:
 
   void Add(QImage& image, const QRect& clip, const QPointF* points, int count, double width,
            QRgb color);
+  // An opaque fill of the rectangle (device pixels), made at Flush band by band before the
+  // lines of each band, in the order added: the ground under the lines is written while the
+  // band is in the cache anyway, by the threads that fill it, instead of in a pass of its own.
+  void AddGround(QImage& image, const QRect& rect, QRgb color);
   void Flush();
-  // Forgets the lines added since the last Flush without filling them.
+  // Forgets the lines and grounds added since the last Flush without filling them.
   void Clear();
   bool Empty() const;
   // Batches with at least this many pieces of segments in bands are filled by several threads

@@ -463,3 +463,70 @@ TEST(VPen, SettersGiveWhatIsAskedWhateverThePainterHad) {
   s.Canvas->Brush().SetStyle(TBrushStyle::Clear);
   EXPECT_EQ(s.Canvas->Brush().Style(), TBrushStyle::Clear);
 }
+
+// The ground of a smooth picture on an image waits for the lines and is filled with them, band
+// by band: the pixels of filling it at once, in the order of everything drawn, a ground among
+// gathered lines and one left at the end included. The classic style, grounds on parts of
+// pixels and clips of more than one rectangle fill at once.
+TEST(VCanvas, GroundsGiveThePixelsOfFillingAtOnce) {
+  const struct {
+    const char* Name;
+    TDrawStyle Style;
+    double Ratio;
+    bool TwoClips;
+    bool Waits;
+  } cases[] = {{"smooth 1x", TDrawStyle::Smooth, 1, false, true},
+               {"smooth 2x", TDrawStyle::Smooth, 2, false, true},
+               {"smooth 1.5x", TDrawStyle::Smooth, 1.5, false, false},
+               {"classic", TDrawStyle::Classic, 1, false, false},
+               {"two clip rectangles", TDrawStyle::Smooth, 1, true, false}};
+  const QRgb start = qRgb(90, 90, 90);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool waited = false;
+    const auto paint = [&](bool defer) {
+      QImage img(static_cast<int>(160 * c.Ratio), static_cast<int>(120 * c.Ratio), QImage::Format_RGB32);
+      img.setDevicePixelRatio(c.Ratio);
+      img.fill(start);
+      QImage before = img;
+      {
+        QPainter p(&img);
+        TVCanvas canvas(&p);
+        canvas.Style = c.Style;
+        canvas.DeferGround = defer;
+        if (c.TwoClips)
+          p.setClipRegion(QRegion(0, 0, 160, 60) + QRegion(0, 60, 120, 60));
+        p.setPen(QPen(QColor(20, 20, 160), 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        const QPointF across[] = {{-10, 30}, {80, 70}, {170, 40}};
+        const QPointF down[] = {{70, -5}, {75.5, 60}, {62, 125}};
+        canvas.FillGround(QRect(-3, 5, 171, 101), QColor(250, 240, 200));
+        canvas.FillGround(QRect(41, -7, 37, 200), QColor(200, 220, 255));
+        if (defer)
+          waited = img == before;
+        canvas.BeginLines();
+        canvas.PrepareSmooth();
+        canvas.PolylineDeviceF(across, 3);
+        canvas.FillGround(QRect(50, 40, 31, 31), QColor(0, 160, 0));
+        canvas.PolylineDeviceF(down, 3);
+        canvas.EndLines();
+        canvas.FillGround(QRect(101, 81, 21, 21), QColor(200, 0, 0));
+        canvas.EndLines();
+      }
+      return img;
+    };
+    const QImage deferred = paint(true);
+    const QImage atOnce = paint(false);
+    EXPECT_EQ(waited, c.Waits);
+    EXPECT_EQ(deferred, atOnce);
+    // Every ground and line shows: the green square over the first line, under the second.
+    const auto at = [&](double x, double y) {
+      return deferred.pixel(static_cast<int>(x * c.Ratio), static_cast<int>(y * c.Ratio));
+    };
+    EXPECT_EQ(at(10, 100), qRgb(250, 240, 200));
+    EXPECT_EQ(at(50, 110), qRgb(200, 220, 255));
+    EXPECT_EQ(at(110, 90), qRgb(200, 0, 0));
+    EXPECT_EQ(at(55.5, 45.5), qRgb(0, 160, 0));
+    EXPECT_EQ(at(60.5, 61.5), qRgb(0, 160, 0)) << "the first line lies under the green ground";
+    EXPECT_EQ(at(74.5, 50.5), qRgb(20, 20, 160)) << "the second line lies over it";
+  }
+}

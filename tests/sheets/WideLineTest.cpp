@@ -313,7 +313,8 @@ TEST(SmoothLine, PiecesAtWholePixelOffsetsMatchTheWhole) {
 
 // Lines gathered in a batch and filled band by band give the pixels of filling them one after
 // the other: overlapping lines of different colours blend in the order added, lines starting
-// and ending inside bands or beyond the clip, one taller than many bands, one with no pixels.
+// and ending inside bands or beyond the clip, one taller than many bands, one with no pixels;
+// grounds added first are filled under the lines, in their order, as plain fills made first.
 TEST(SmoothLine, ABatchFillsAsLinesOneAfterTheOther) {
   const auto wave = [](double x0, double y0, double w, double h, int n) {
     std::vector<QPointF> pts;
@@ -343,19 +344,32 @@ TEST(SmoothLine, ABatchFillsAsLinesOneAfterTheOther) {
       TSmoothLineBatch::SetEightLanes(true);
     }
   } restore;
+  // Overlapping each other and the lines, one reaching past the picture's edges.
+  const struct {
+    QRect Rect;
+    QRgb Color;
+  } grounds[] = {{QRect(-5, 10, 200, 90), qRgb(250, 240, 200)}, {QRect(30, 0, 40, 200), qRgb(200, 220, 255)}};
   const struct {
     bool parallel;
     bool eight;
     QRect clip;
-  } cases[] = {{false, true, QRect(0, 0, 160, 120)},  {false, true, QRect(10, 33, 120, 50)},
-               {true, true, QRect(0, 0, 160, 120)},   {true, true, QRect(10, 33, 120, 50)},
-               {false, false, QRect(0, 0, 160, 120)}, {true, false, QRect(10, 33, 120, 50)}};
+    bool ground;
+  } cases[] = {{false, true, QRect(0, 0, 160, 120), false},  {false, true, QRect(10, 33, 120, 50), false},
+               {true, true, QRect(0, 0, 160, 120), false},   {true, true, QRect(10, 33, 120, 50), false},
+               {false, false, QRect(0, 0, 160, 120), false}, {true, false, QRect(10, 33, 120, 50), false},
+               {false, true, QRect(0, 0, 160, 120), true},   {true, true, QRect(10, 33, 120, 50), true},
+               {true, false, QRect(0, 0, 160, 120), true}};
   std::vector<QImage> byClip[2];
-  for (const auto& [parallel, eight, clip] : cases) {
+  for (const auto& [parallel, eight, clip, ground] : cases) {
     TSmoothLineBatch::SetParallelFrom(parallel ? 0 : SIZE_MAX);
     TSmoothLineBatch::SetEightLanes(eight);
     QImage one = WhiteImage(), batched = WhiteImage();
     TSmoothLineBatch batch;
+    if (ground)
+      for (const auto& g : grounds) {
+        QPainter(&one).fillRect(g.Rect, QColor(g.Color));
+        batch.AddGround(batched, g.Rect, g.Color);
+      }
     for (const auto& l : lines) {
       const int n = static_cast<int>(l.Points.size());
       FillSmoothPolyline(one, clip, l.Points.data(), n, l.Width, l.Color);
@@ -363,17 +377,29 @@ TEST(SmoothLine, ABatchFillsAsLinesOneAfterTheOther) {
     }
     EXPECT_EQ(batched, WhiteImage()) << "nothing is filled before Flush";
     batch.Flush();
-    EXPECT_EQ(batched, one) << clip.y() << (parallel ? " parallel" : "") << (eight ? " eight" : " four");
+    EXPECT_EQ(batched, one) << clip.y() << (parallel ? " parallel" : "") << (eight ? " eight" : " four")
+                            << (ground ? " ground" : "");
     // The same pixels with four lanes as with eight.
-    byClip[clip.y() == 0 ? 0 : 1].push_back(batched);
-    EXPECT_EQ(byClip[clip.y() == 0 ? 0 : 1].front(), batched) << clip.y() << (eight ? " eight" : " four");
+    if (!ground) {
+      byClip[clip.y() == 0 ? 0 : 1].push_back(batched.copy());
+      EXPECT_EQ(byClip[clip.y() == 0 ? 0 : 1].front(), batched) << clip.y() << (eight ? " eight" : " four");
+    }
     EXPECT_GT(CountInk(one), 1000);
-    // A flushed batch starts empty; cleared lines are never filled.
+    // A flushed batch starts empty; cleared lines and grounds are never filled.
     EXPECT_TRUE(batch.Empty());
     batch.Add(batched, clip, lines[0].Points.data(), static_cast<int>(lines[0].Points.size()), 9,
               qRgb(255, 255, 0));
+    batch.AddGround(batched, QRect(0, 0, 50, 50), qRgb(255, 0, 255));
     batch.Clear();
     batch.Flush();
     EXPECT_EQ(batched, one);
+    // A ground alone is filled too, and only once.
+    batch.AddGround(batched, QRect(150, 110, 30, 30), qRgb(1, 2, 3));
+    batch.Flush();
+    QPainter(&one).fillRect(QRect(150, 110, 10, 10), QColor(qRgb(1, 2, 3)));
+    EXPECT_EQ(batched, one);
+    batched.fill(Qt::white);
+    batch.Flush();
+    EXPECT_EQ(batched, WhiteImage());
   }
 }

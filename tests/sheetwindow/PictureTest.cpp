@@ -85,6 +85,34 @@ TEST(SheetPicture, ScrollingPaintsOnlyTheUncoveredStrips) {
   }
 }
 
+// The smooth picture leaves the plain window and sheet colours to the line filler: the same
+// pixels as filling them first, at the sheet's edges and corners, scrolled to its far end, and
+// zoomed out until the sheet is smaller than the window.
+TEST(SheetPicture, GroundsFilledWithTheLinesGiveTheSamePicture) {
+  TStyleScope scope(TDrawStyle::Smooth);
+  TBigSheet f;
+  f.Sheet->SetColor(0x00C0E0F0);
+  TDrawSheet& w = f.Open();
+  const auto compare = [&](const char* where) {
+    w.BufferCanvas->DeferGround = false;
+    const QImage atOnce = FreshPicture(w);
+    w.BufferCanvas->DeferGround = true;
+    const QImage deferred = FreshPicture(w);
+    EXPECT_EQ(Difference(deferred, atOnce), QRect()) << where;
+    EXPECT_EQ(deferred.size(), atOnce.size()) << where;
+  };
+  w.ScrollTo(0, 0);
+  compare("top left");
+  w.ScrollTo(100000, 100000);
+  ASSERT_GT(w.HorzPosition(), 0);
+  compare("far end");
+  w.ScrollTo(333, 217);
+  compare("middle");
+  for (int i = 0; i < 4; ++i)
+    w.ZoomOut();
+  compare("zoomed out");
+}
+
 TEST(SheetPicture, AScrollThatCannotMoveThePictureRepaintsItWhole) {
   TBigSheet f;
   TDrawSheet& w = f.Open();

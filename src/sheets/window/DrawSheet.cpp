@@ -304,19 +304,45 @@ void TDrawSheet::PaintPicture(QImage& target, QPoint origin) {
   const QColor window = PB_Sheet->palette().color(QPalette::Base);
   FBufferPainter.begin(&target);
   PreparePainter(FBufferPainter);
-  FBufferPainter.fillRect(QRect(QPoint(0, 0), size), window);
+  const QRect whole(QPoint(0, 0), size);
   // Nothing shows beyond one pixel past a sheet smaller than the window.
   const QRect drawn(hpos - ox, vpos - oy, std::min(area.width(), PB_Sheet->width()) + 1,
                     std::min(area.height(), PB_Sheet->height()) + 1);
-  if (!drawn.contains(QRect(QPoint(0, 0), size)))
-    FBufferPainter.setClipRect(drawn);
+  const bool clipped = !drawn.contains(whole);
   // The frame follows the scrolled sheet, so that its far edges show when scrolled to.
-  PaintBackground(FBufferPainter, FSheet, QRect(-ox, -oy, area.width(), area.height()));
+  const QRect sheetRect(-ox, -oy, area.width(), area.height());
+  const QColor sheetColor = ColorFromBgr(FSheet->Color());
+  const double ratio = target.devicePixelRatio();
+  if (BufferCanvas->Smooth() && BufferCanvas->DeferGround && sheetColor.alpha() == 255 &&
+      ratio == std::floor(ratio)) {
+    // The plain window and sheet colours are left to the line filler, which writes them band
+    // by band with the lines over them; only the frame and what lies near it is painted here.
+    const QRect shown = clipped ? drawn & whole : whole;
+    const QRect outer = sheetRect.adjusted(-3, -3, 3, 3) & shown;
+    const QRect inner = sheetRect.adjusted(3, 3, -3, -3) & shown;
+    for (const QRect& r : QRegion(whole).subtracted(QRegion(outer)))
+      BufferCanvas->FillGround(r, window);
+    // An empty clip paints nothing, and leaves the painter's pens as they always were.
+    FBufferPainter.setClipRegion(QRegion(outer).subtracted(QRegion(inner)));
+    FBufferPainter.fillRect(whole, window);
+    PaintBackground(FBufferPainter, FSheet, sheetRect);
+    FBufferPainter.setClipping(false);
+    BufferCanvas->FillGround(inner, sheetColor);
+    if (clipped)
+      FBufferPainter.setClipRect(drawn);
+  } else {
+    FBufferPainter.fillRect(whole, window);
+    if (clipped)
+      FBufferPainter.setClipRect(drawn);
+    PaintBackground(FBufferPainter, FSheet, sheetRect);
+  }
   try {
     View->Paint();
   } catch (const std::exception&) {
     // A drawing object found its members broken: this repaint is abandoned.
   }
+  // Grounds still waiting when nothing was drawn over them.
+  BufferCanvas->EndLines();
   FBufferPainter.end();
 }
 
