@@ -386,6 +386,7 @@ inline void Cover4(uchar* cov, std::uint32_t levels) {
 // How a run of pixels of a row gets its coverage from a segment: four pixels at a time, or
 // eight where the processor can (the same values: the same operations on each pixel).
 struct TFourLanes {
+  static constexpr int BlendWidth = 4;
   static void Cover(uchar* cov, int x0, int x1, double ax, float py, const TSmoothSegment& s,
                     float reach) {
     for (int x = x0; x <= x1; x += 4) {
@@ -420,6 +421,7 @@ __attribute__((target("avx2"))) inline std::uint64_t Levels8(float px, float py,
 }
 
 struct TEightLanes {
+  static constexpr int BlendWidth = 8;
   __attribute__((target("avx2"))) static void Cover(uchar* cov, int x0, int x1, double ax, float py,
                                                     const TSmoothSegment& s, float reach) {
     for (int x = x0; x <= x1; x += 8) {
@@ -500,6 +502,50 @@ inline void BlendFour(QRgb* pixels, std::uint32_t coverage, QRgb color) {
 }
 #endif
 
+#if defined(__x86_64__) || defined(__i386__)
+// Sixteen channels: (s * a + d * (255 - a) + 127) / 255, exactly as BlendOne.
+__attribute__((target("avx2"))) inline __m256i MixEight(__m256i s, __m256i d, __m256i a) {
+  const __m256i v = _mm256_add_epi16(
+      _mm256_add_epi16(_mm256_mullo_epi16(s, a),
+                       _mm256_mullo_epi16(d, _mm256_sub_epi16(_mm256_set1_epi16(255), a))),
+      _mm256_set1_epi16(127));
+  return _mm256_srli_epi16(
+      _mm256_add_epi16(_mm256_add_epi16(v, _mm256_set1_epi16(1)), _mm256_srli_epi16(v, 8)), 8);
+}
+
+// Eight pixels the same way, where the processor has AVX2.
+__attribute__((target("avx2"))) inline void BlendEight(QRgb* pixels, std::uint64_t coverage,
+                                                       QRgb color) {
+  const __m256i dst = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pixels));
+  // Each coverage byte spread over its pixel's four channels, as 16-bit lanes: pixels 0-3 in
+  // one register, 4-7 in the other.
+  const __m128i a8 = _mm_cvtsi64_si128(static_cast<long long>(coverage));
+  const __m256i aLo = _mm256_cvtepu8_epi16(
+      _mm_shuffle_epi8(a8, _mm_setr_epi8(0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2, 2, 3, 3, 3, 3)));
+  const __m256i aHi = _mm256_cvtepu8_epi16(
+      _mm_shuffle_epi8(a8, _mm_setr_epi8(4, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 7, 7, 7, 7)));
+  const __m256i src = _mm256_cvtepu8_epi16(_mm_set1_epi32(static_cast<int>(color)));
+  const __m256i lo = MixEight(src, _mm256_cvtepu8_epi16(_mm256_castsi256_si128(dst)), aLo);
+  const __m256i hi = MixEight(src, _mm256_cvtepu8_epi16(_mm256_extracti128_si256(dst, 1)), aHi);
+  // Packing works within halves: pixels 0 1 4 5 | 2 3 6 7, put back in order.
+  const __m256i packed = _mm256_packus_epi16(lo, hi);
+  _mm256_storeu_si256(reinterpret_cast<__m256i*>(pixels), _mm256_permute4x64_epi64(packed, 0xD8));
+}
+#endif
+
+// Four pixels to a store: the plain loop is not vectorised at this build's optimisation level,
+// and a ground is most of a picture's pixels.
+inline void FillPixels(QRgb* p, int n, QRgb color) {
+  int i = 0;
+#if defined(__SSE2__)
+  const __m128i four = _mm_set1_epi32(static_cast<int>(color));
+  for (; i + 4 <= n; i += 4)
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), four);
+#endif
+  for (; i < n; ++i)
+    p[i] = color;
+}
+
 // Fills what the line has in one band of rows: the coverage of all its segments first (each
 // pixel once, however many segments reach it, so joins are no darker), then the blend.
 template <class TLanes>
@@ -562,8 +608,25 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
     uchar* cov = c.Cells.data() + row * static_cast<std::size_t>(c.Stride);
     auto* pixels = reinterpret_cast<QRgb*>(bits + stride * y) + base;
     int x = lo;
-    // Four at a time, past hi where the clip allows (coverage there is nothing); most of a
-    // span is empty between the lines it holds.
+    // Eight or four at a time, past hi where the clip allows (coverage there is nothing); most
+    // of a span is empty between the lines it holds.
+#if defined(__x86_64__) || defined(__i386__)
+    if constexpr (TLanes::BlendWidth == 8) {
+      const int eightsEnd = std::min(hi + 7, width - 1);
+      for (; x + 7 <= eightsEnd; x += 8) {
+        std::uint64_t eight;
+        std::memcpy(&eight, cov + x, 8);
+        if (eight == 0)
+          continue;
+        std::memset(cov + x, 0, 8);
+        if (eight == ~std::uint64_t{0}) {
+          FillPixels(pixels + x, 8, color);
+          continue;
+        }
+        BlendEight(pixels + x, eight, color);
+      }
+    }
+#endif
     const int groupsEnd = std::min(hi + 3, width - 1);
     for (; x + 3 <= groupsEnd; x += 4) {
       std::uint32_t four;
@@ -610,10 +673,8 @@ struct TGround {
 void FillGroundBand(const TGround& g, int band) {
   const int first = std::max(g.Rect.top(), band * BandRows);
   const int last = std::min(g.Rect.bottom(), band * BandRows + BandRows - 1);
-  for (int y = first; y <= last; ++y) {
-    auto* row = reinterpret_cast<QRgb*>(g.Bits + g.Stride * y);
-    std::fill(row + g.Rect.left(), row + g.Rect.right() + 1, g.Color);
-  }
+  for (int y = first; y <= last; ++y)
+    FillPixels(reinterpret_cast<QRgb*>(g.Bits + g.Stride * y) + g.Rect.left(), g.Rect.width(), g.Color);
 }
 
 // What one Flush fills: grounds first, then lines, band by band.

@@ -286,6 +286,44 @@ TEST(SmoothLine, EachPixelMixesTheColoursByHowFarItsCentreLiesInside) {
   }
 }
 
+// Each channel is (ink * a + ground * (255 - a) + 127) / 255 exactly, a the pixel's coverage:
+// a ground of 0 under an ink of 255 shows a itself in red, and green and blue, one level apart
+// and far apart, must follow from it, for every level the lines' edges reach; with four lanes
+// and with eight.
+TEST(SmoothLine, BlendingIsExactToTheLevel) {
+  const QRgb ground = qRgb(0, 100, 200), ink = qRgb(255, 101, 10);
+  struct TRestore {
+    ~TRestore() { TSmoothLineBatch::SetEightLanes(true); }
+  } restore;
+  for (const bool eight : {true, false}) {
+    TSmoothLineBatch::SetEightLanes(eight);
+    std::vector<bool> seen(256, false);
+    // Shallow and steep lines at many offsets, apart, so that their edges take every coverage.
+    for (const bool steep : {false, true}) {
+      QImage img(400, 300, QImage::Format_RGB32);
+      img.fill(ground);
+      for (int i = 0; i < 24; ++i) {
+        const QPointF level[] = {{5.0 + i * 0.37, 6.0 + i * 12.1},
+                                 {395.0, 9.0 + i * 12.1 + i * 0.29}};
+        const QPointF upright[] = {{6.0 + i * 16.3, 3.5}, {9.0 + i * 16.3 + i * 0.23, 296.0}};
+        FillSmoothPolyline(img, img.rect(), steep ? upright : level, 2, 1.0 + 0.1 * i, ink);
+      }
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) {
+          const QRgb p = img.pixel(x, y);
+          const int a = qRed(p);
+          const auto mix = [a](int i, int g) { return (i * a + g * (255 - a) + 127) / 255; };
+          ASSERT_EQ(qGreen(p), mix(qGreen(ink), qGreen(ground)))
+              << x << "," << y << " at " << a << (eight ? " eight" : " four");
+          ASSERT_EQ(qBlue(p), mix(qBlue(ink), qBlue(ground)))
+              << x << "," << y << " at " << a << (eight ? " eight" : " four");
+          seen[static_cast<std::size_t>(a)] = true;
+        }
+    }
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), true), 256) << (eight ? "eight" : "four");
+  }
+}
+
 TEST(SmoothLine, PiecesAtWholePixelOffsetsMatchTheWhole) {
   // A curve crossing the picture; strips and bands painted on their own, at their offsets.
   std::vector<QPointF> curve;
