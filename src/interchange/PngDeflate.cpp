@@ -191,6 +191,8 @@ inline std::size_t FirstDiffering(const std::uint32_t* pixels, const std::uint32
                                   std::size_t width) {
 #if defined(__SSE2__)
   for (; x + 8 <= width; x += 8) {
+    // The row above was read just before; this one comes from memory, asked for a little ahead.
+    _mm_prefetch(reinterpret_cast<const char*>(pixels + x + 128), _MM_HINT_T0);
     const __m128i a0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x));
     const __m128i b0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(above + x));
     const __m128i a1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + x + 4));
