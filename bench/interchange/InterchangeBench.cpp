@@ -4,6 +4,7 @@
 #include "Container.h"
 #include "Items.h"
 #include "PngBands.h"
+#include "PngDeflate.h"
 #include "SheetPicture.h"
 #include "SyntheticProject.h"
 
@@ -13,6 +14,8 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -53,6 +56,29 @@ void BM_PngEncode(benchmark::State& state) {
   state.counters["bytes"] = static_cast<double>(QFileInfo(file).size());
 }
 BENCHMARK(BM_PngEncode)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(2);
+
+// The rows' filter and deflate alone, on one thread, with no file: what a band's compression
+// costs, without the threads, the checksums of the chunks and the writing.
+void BM_PngDeflateRows(benchmark::State& state) {
+  const QImage image = SheetImage(Busy().Project, Busy().Sheet, TSheetPictureOptions{});
+  TPngRowDeflater deflater(image.width());
+  TDeflatePiece piece;
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (int top = 0; top < image.height(); top += PngBandRows) {
+      deflater.Start(piece);
+      const int bottom = std::min(image.height(), top + PngBandRows);
+      for (int y = top; y < bottom; ++y)
+        deflater.Row(reinterpret_cast<const std::uint32_t*>(image.constScanLine(y)),
+                     y > 0 ? reinterpret_cast<const std::uint32_t*>(image.constScanLine(y - 1)) : nullptr);
+      deflater.End(bottom == image.height());
+      bytes += piece.Data.size();
+    }
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(BM_PngDeflateRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The PNG file by band height (rows): taller bands paint the links that cross them fewer times,
 // shorter ones start compressing sooner and hold less in memory.
