@@ -290,18 +290,16 @@ void TPngRowDeflater::Block(bool final) {
   frequencies[EndOfBlock] = 1;
   for (unsigned length = 3; length <= 258; ++length)
     frequencies[LengthCodes[length].Symbol] += FCounts[256 + length - 3];
-  std::uint8_t lengths[LengthSymbols + 2];
+  std::uint8_t lengths[LengthSymbols];
   LimitedCodeLengths(frequencies, LengthSymbols, MaxCodeLength, lengths);
-  // Two distance codes of one bit: a complete code, which every decoder takes. Only the first is used.
-  lengths[LengthSymbols] = 1;
-  lengths[LengthSymbols + 1] = 1;
   int literalCodes = LengthSymbols;
   while (literalCodes > 257 && lengths[literalCodes - 1] == 0)
     --literalCodes;
   std::uint16_t codes[LengthSymbols];
   CanonicalCodes(lengths, LengthSymbols, codes);
 
-  // The code lengths (literal/length ones, then the two distance ones) run-length coded.
+  // The code lengths (literal/length ones, then the distance ones) run-length coded. Two distance
+  // codes of one bit: a complete code, which every decoder takes; only the first is used.
   std::uint8_t all[LengthSymbols + 2];
   std::memcpy(all, lengths, static_cast<std::size_t>(literalCodes));
   all[literalCodes] = 1;
