@@ -5,6 +5,7 @@
 #include "Items.h"
 #include "JexSpline.h"
 #include "PngBands.h"
+#include "SheetGround.h"
 #include "SheetView.h"
 #include "VCanvas.h"
 
@@ -112,13 +113,6 @@ void PaintSheetBand(QPainter& painter, TContainer& project, TSheetItem* sheet, c
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
   painter.setPen(pen);
-  // White outside the sheet, then the sheet with its frame, as the window shows it.
-  painter.fillRect(QRect(0, 0, Device(area.width(), zoom) + 1, Device(area.height(), zoom) + 1), Qt::white);
-  painter.setPen(QPen(Qt::black, 1));
-  painter.setBrush(ColorFromBgr(sheet->Color()));
-  painter.drawRect(QRect(offsetX, offsetY, Device(sheet->Width(), zoom), Device(sheet->Height(), zoom))
-                       .adjusted(0, 0, -1, -1));
-  painter.setPen(pen);
   {
     TVCanvas canvas(&painter);
     canvas.SetZoom(zoom);
@@ -127,12 +121,24 @@ void PaintSheetBand(QPainter& painter, TContainer& project, TSheetItem* sheet, c
     // The window's smooth style (antialiased, label halos, arrowheads) or its classic one. A new
     // view has nothing selected, so no selection marks are drawn.
     canvas.Style = smooth ? TDrawStyle::Smooth : TDrawStyle::Classic;
+    // White outside the sheet, then the sheet with its frame, as the window shows it.
+    const QRect whole(0, 0, Device(area.width(), zoom) + 1, Device(area.height(), zoom) + 1);
+    const QColor sheetColor = ColorFromBgr(sheet->Color());
+    const QRect sheetRect(offsetX, offsetY, Device(sheet->Width(), zoom), Device(sheet->Height(), zoom));
+    PaintSheetGround(canvas, painter, whole, whole, sheetRect, Qt::white, sheetColor, [&] {
+      painter.setPen(QPen(Qt::black, 1));
+      painter.setBrush(sheetColor);
+      painter.drawRect(sheetRect.adjusted(0, 0, -1, -1));
+    });
+    painter.setPen(pen);
     painter.setRenderHint(QPainter::Antialiasing, smooth);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
     // Glyph runs would reach an SVG or PDF as shapes without their text.
     canvas.KeepTextLayout = !vectorTarget;
     TSheetView view(&project, sheet, &canvas);
     view.Paint();
+    // Grounds still waiting when nothing was drawn over them.
+    canvas.EndLines();
   }
   painter.restore();
 }

@@ -1,5 +1,7 @@
 #include "VCanvas.h"
 
+#include "SheetGround.h"
+
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
@@ -528,5 +530,67 @@ TEST(VCanvas, GroundsGiveThePixelsOfFillingAtOnce) {
     EXPECT_EQ(at(55.5, 45.5), qRgb(0, 160, 0));
     EXPECT_EQ(at(60.5, 61.5), qRgb(0, 160, 0)) << "the first line lies under the green ground";
     EXPECT_EQ(at(74.5, 50.5), qRgb(20, 20, 160)) << "the second line lies over it";
+  }
+}
+
+// A sheet's ground with the plain colours left to the lines gives the pixels of painting it at
+// once: the frame's soft edge, a sheet reaching past the picture or smaller than it, a clip
+// that shows only part of the picture, whole and part scales. Only where grounds can wait is
+// the inside left for the lines.
+TEST(VCanvas, SheetGroundGivesThePixelsOfPaintingItAtOnce) {
+  const struct {
+    const char* Name;
+    double Ratio;
+    QRect Sheet;
+    QRect Shown;
+    bool Waits;
+  } cases[] = {{"inside", 1, QRect(10, 12, 120, 90), QRect(0, 0, 160, 120), true},
+               {"inside 2x", 2, QRect(10, 12, 120, 90), QRect(0, 0, 160, 120), true},
+               {"past the edges", 1, QRect(-50, -40, 300, 200), QRect(0, 0, 160, 120), true},
+               {"far edges 2x", 2, QRect(-50, -40, 170, 140), QRect(0, 0, 160, 120), true},
+               {"clipped", 2, QRect(10, 12, 120, 90), QRect(5, 5, 101, 71), true},
+               {"part scale", 1.5, QRect(11, 13, 121, 91), QRect(0, 0, 160, 120), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.Name);
+    bool waited = false;
+    const auto paint = [&](bool defer) {
+      QImage img(static_cast<int>(160 * c.Ratio), static_cast<int>(120 * c.Ratio), QImage::Format_RGB32);
+      img.setDevicePixelRatio(c.Ratio);
+      img.fill(qRgb(90, 90, 90));
+      {
+        QPainter p(&img);
+        p.setRenderHint(QPainter::Antialiasing);
+        TVCanvas canvas(&p);
+        canvas.Style = TDrawStyle::Smooth;
+        canvas.DeferGround = defer;
+        PaintSheetGround(canvas, p, QRect(0, 0, 160, 120), c.Shown, c.Sheet, QColor(255, 255, 255),
+                         QColor(120, 160, 230), [&] {
+                           p.setPen(QPen(Qt::black, 1));
+                           p.setBrush(QColor(120, 160, 230));
+                           p.drawRect(c.Sheet.adjusted(0, 0, -1, -1));
+                         });
+        if (defer) {
+          const QPoint middle = (c.Sheet & c.Shown).center() * c.Ratio;
+          waited = img.pixel(middle) == qRgb(90, 90, 90);
+        }
+        canvas.BeginLines();
+        p.setPen(QPen(QColor(20, 20, 20), 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        canvas.PrepareSmooth();
+        const QPointF across[] = {{-5, 20}, {80, 60}, {170, 110}};
+        canvas.PolylineDeviceF(across, 3);
+        canvas.EndLines();
+      }
+      return img;
+    };
+    const QImage deferred = paint(true);
+    const QImage atOnce = paint(false);
+    EXPECT_EQ(waited, c.Waits);
+    EXPECT_EQ(deferred, atOnce);
+    // The ground was painted: no pixel is left as it was.
+    int untouched = 0;
+    for (int y = 0; y < deferred.height(); ++y)
+      for (int x = 0; x < deferred.width(); ++x)
+        untouched += deferred.pixel(x, y) == qRgb(90, 90, 90);
+    EXPECT_EQ(untouched, 0);
   }
 }

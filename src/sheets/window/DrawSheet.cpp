@@ -6,6 +6,7 @@
 #include "LinkForms.h"
 #include "ScreenPaint.h"
 #include "SheetDrawStyle.h"
+#include "SheetGround.h"
 #include "SheetScrollBox.h"
 #include "SheetSize.h"
 #include "SheetText.h"
@@ -304,38 +305,14 @@ void TDrawSheet::PaintPicture(QImage& target, QPoint origin) {
   const QColor window = PB_Sheet->palette().color(QPalette::Base);
   FBufferPainter.begin(&target);
   PreparePainter(FBufferPainter);
-  const QRect whole(QPoint(0, 0), size);
   // Nothing shows beyond one pixel past a sheet smaller than the window.
   const QRect drawn(hpos - ox, vpos - oy, std::min(area.width(), PB_Sheet->width()) + 1,
                     std::min(area.height(), PB_Sheet->height()) + 1);
-  const bool clipped = !drawn.contains(whole);
   // The frame follows the scrolled sheet, so that its far edges show when scrolled to.
   const QRect sheetRect(-ox, -oy, area.width(), area.height());
-  const QColor sheetColor = ColorFromBgr(FSheet->Color());
-  const double ratio = target.devicePixelRatio();
-  if (BufferCanvas->Smooth() && BufferCanvas->DeferGround && sheetColor.alpha() == 255 &&
-      ratio == std::floor(ratio)) {
-    // The plain window and sheet colours are left to the line filler, which writes them band
-    // by band with the lines over them; only the frame and what lies near it is painted here.
-    const QRect shown = clipped ? drawn & whole : whole;
-    const QRect outer = sheetRect.adjusted(-3, -3, 3, 3) & shown;
-    const QRect inner = sheetRect.adjusted(3, 3, -3, -3) & shown;
-    for (const QRect& r : QRegion(whole).subtracted(QRegion(outer)))
-      BufferCanvas->FillGround(r, window);
-    // An empty clip paints nothing, and leaves the painter's pens as they always were.
-    FBufferPainter.setClipRegion(QRegion(outer).subtracted(QRegion(inner)));
-    FBufferPainter.fillRect(whole, window);
-    PaintBackground(FBufferPainter, FSheet, sheetRect);
-    FBufferPainter.setClipping(false);
-    BufferCanvas->FillGround(inner, sheetColor);
-    if (clipped)
-      FBufferPainter.setClipRect(drawn);
-  } else {
-    FBufferPainter.fillRect(whole, window);
-    if (clipped)
-      FBufferPainter.setClipRect(drawn);
-    PaintBackground(FBufferPainter, FSheet, sheetRect);
-  }
+  PaintSheetGround(*BufferCanvas, FBufferPainter, QRect(QPoint(0, 0), size), drawn, sheetRect, window,
+                   ColorFromBgr(FSheet->Color()),
+                   [&] { PaintBackground(FBufferPainter, FSheet, sheetRect); });
   try {
     View->Paint();
   } catch (const std::exception&) {
