@@ -94,16 +94,33 @@ QRect SheetPictureArea(TContainer& project, TSheetItem* sheet, bool wholeSheet) 
   return box;
 }
 
-void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
-                    int zoom, bool smooth, bool vectorTarget) {
-  PaintSheetBand(painter, project, sheet, area, zoom, smooth, vectorTarget, 0);
-}
+namespace {
+// Paints the bands of one picture one after the other with one canvas and view, so that what
+// the view lays out once (curves, label places, texts) serves every band.
+class TSheetBands {
+public:
+  TSheetBands(TContainer& project, TSheetItem* sheet, const QRect& area, int zoom, bool smooth,
+              bool vectorTarget)
+      : FProject(project), FSheet(sheet), FArea(area), FZoom(zoom), FSmooth(smooth),
+        FVectorTarget(vectorTarget) {}
 
-void PaintSheetBand(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
-                    int zoom, bool smooth, bool vectorTarget, int top) {
-  const double scale = ScaleOf(zoom);
-  const int offsetX = -static_cast<int>(std::lround(area.left() * scale));
-  const int offsetY = -static_cast<int>(std::lround(area.top() * scale)) - top;
+  // The band whose top device row is top, at device row 0 of the painter.
+  void Paint(QPainter& painter, int top);
+
+private:
+  TContainer& FProject;
+  TSheetItem* FSheet;
+  QRect FArea;
+  int FZoom;
+  bool FSmooth, FVectorTarget;
+  std::unique_ptr<TVCanvas> FCanvas;
+  std::unique_ptr<TSheetView> FView;
+};
+
+void TSheetBands::Paint(QPainter& painter, int top) {
+  const double scale = ScaleOf(FZoom);
+  const int offsetX = -static_cast<int>(std::lround(FArea.left() * scale));
+  const int offsetY = -static_cast<int>(std::lround(FArea.top() * scale)) - top;
   painter.save();
   painter.setFont(TVCanvas::BaseFont());
   painter.setBackgroundMode(Qt::TransparentMode);
@@ -113,34 +130,43 @@ void PaintSheetBand(QPainter& painter, TContainer& project, TSheetItem* sheet, c
   pen.setCapStyle(Qt::FlatCap);
   pen.setJoinStyle(Qt::MiterJoin);
   painter.setPen(pen);
-  {
-    TVCanvas canvas(&painter);
-    canvas.SetZoom(zoom);
-    canvas.OffsetX = offsetX;
-    canvas.OffsetY = offsetY;
+  if (!FCanvas) {
+    FCanvas = std::make_unique<TVCanvas>(&painter);
+    FCanvas->SetZoom(FZoom);
     // The window's smooth style (antialiased, label halos, arrowheads) or its classic one. A new
     // view has nothing selected, so no selection marks are drawn.
-    canvas.Style = smooth ? TDrawStyle::Smooth : TDrawStyle::Classic;
-    // White outside the sheet, then the sheet with its frame, as the window shows it.
-    const QRect whole(0, 0, Device(area.width(), zoom) + 1, Device(area.height(), zoom) + 1);
-    const QColor sheetColor = ColorFromBgr(sheet->Color());
-    const QRect sheetRect(offsetX, offsetY, Device(sheet->Width(), zoom), Device(sheet->Height(), zoom));
-    PaintSheetGround(canvas, painter, whole, whole, sheetRect, Qt::white, sheetColor, [&] {
-      painter.setPen(QPen(Qt::black, 1));
-      painter.setBrush(sheetColor);
-      painter.drawRect(sheetRect.adjusted(0, 0, -1, -1));
-    });
-    painter.setPen(pen);
-    painter.setRenderHint(QPainter::Antialiasing, smooth);
-    painter.setRenderHint(QPainter::TextAntialiasing, true);
+    FCanvas->Style = FSmooth ? TDrawStyle::Smooth : TDrawStyle::Classic;
     // Glyph runs would reach an SVG or PDF as shapes without their text.
-    canvas.KeepTextLayout = !vectorTarget;
-    TSheetView view(&project, sheet, &canvas);
-    view.Paint();
-    // Grounds still waiting when nothing was drawn over them.
-    canvas.EndLines();
+    FCanvas->KeepTextLayout = !FVectorTarget;
+    FView = std::make_unique<TSheetView>(&FProject, FSheet, FCanvas.get());
+  } else {
+    FCanvas->SetPainter(&painter);
   }
+  TVCanvas& canvas = *FCanvas;
+  canvas.OffsetX = offsetX;
+  canvas.OffsetY = offsetY;
+  // White outside the sheet, then the sheet with its frame, as the window shows it.
+  const QRect whole(0, 0, Device(FArea.width(), FZoom) + 1, Device(FArea.height(), FZoom) + 1);
+  const QColor sheetColor = ColorFromBgr(FSheet->Color());
+  const QRect sheetRect(offsetX, offsetY, Device(FSheet->Width(), FZoom), Device(FSheet->Height(), FZoom));
+  PaintSheetGround(canvas, painter, whole, whole, sheetRect, Qt::white, sheetColor, [&] {
+    painter.setPen(QPen(Qt::black, 1));
+    painter.setBrush(sheetColor);
+    painter.drawRect(sheetRect.adjusted(0, 0, -1, -1));
+  });
+  painter.setPen(pen);
+  painter.setRenderHint(QPainter::Antialiasing, FSmooth);
+  painter.setRenderHint(QPainter::TextAntialiasing, true);
+  FView->Paint();
+  // Grounds still waiting when nothing was drawn over them.
+  canvas.EndLines();
   painter.restore();
+}
+} // namespace
+
+void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
+                    int zoom, bool smooth, bool vectorTarget) {
+  TSheetBands(project, sheet, area, zoom, smooth, vectorTarget).Paint(painter, 0);
 }
 
 namespace {
@@ -164,12 +190,13 @@ void WriteSheetPng(TContainer& project, TSheetItem* sheet, const QString& fileNa
   const int factor = options.Double ? 2 : 1;
   // A band starts on a whole sheet pixel also when each is two image pixels.
   bandRows = std::max(factor, bandRows / factor * factor);
+  TSheetBands bands(project, sheet, area, options.Zoom, options.Smooth, false);
   WritePngInBands(fileName, size.width(), size.height(), bandRows, [&](QImage& band, int top) {
     QPainter p(&band);
     if (factor != 1)
       p.scale(factor, factor);
     // Each band is painted as a window of its height would be: what lies outside is skipped.
-    PaintSheetBand(p, project, sheet, area, options.Zoom, options.Smooth, false, top / factor);
+    bands.Paint(p, top / factor);
   });
 }
 

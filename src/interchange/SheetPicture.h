@@ -27,10 +27,6 @@ QRect SheetPictureArea(TContainer& project, TSheetItem* sheet, bool wholeSheet);
 void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
                     int zoom, bool smooth, bool vectorTarget);
 
-// The same with the device's row top at device row 0 of the painter: a band of a larger picture.
-void PaintSheetBand(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
-                    int zoom, bool smooth, bool vectorTarget, int top);
-
 QImage SheetImage(TContainer& project, TSheetItem* sheet, const TSheetPictureOptions& options);
 
 // Writes the picture in the format the file name ends in (.png, .svg, .pdf). Throws

@@ -128,6 +128,17 @@ QFont TVCanvas::BaseFont() {
 TVCanvas::TVCanvas(QPainter* canvas)
     : Canvas(canvas), Pen(std::make_unique<TVPen>(canvas)), FBrush(canvas) {
   Pen->Owner = this;
+  PreparePainter();
+}
+
+void TVCanvas::SetPainter(QPainter* painter) {
+  Canvas = painter;
+  Pen->Pen = painter;
+  FBrush = TVBrush(painter);
+  PreparePainter();
+}
+
+void TVCanvas::PreparePainter() {
   Canvas->setFont(BaseFont());
   // Hatch gaps stay transparent.
   Canvas->setBackgroundMode(Qt::TransparentMode);

@@ -74,6 +74,9 @@ public:
   // Gives the painter the sheet base font; the painter stays the caller's.
   explicit TVCanvas(QPainter* canvas);
   ~TVCanvas();
+  // Draws with another painter from now on, which gets what the constructor gives; what the
+  // canvas keeps (text layouts, measures) stays.
+  void SetPainter(QPainter* painter);
   TVCanvas(const TVCanvas&) = delete;
   TVCanvas& operator=(const TVCanvas&) = delete;
 
@@ -174,6 +177,7 @@ private:
   };
   std::vector<TPendingGround> FGrounds;
   bool DeferrableGround(const QRect& rect, const QColor& color);
+  void PreparePainter();
   // Fills the grounds waiting and the lines gathered.
   void FillPending();
   // Widths and glyph runs of texts in one drawing font.
