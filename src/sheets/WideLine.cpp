@@ -554,16 +554,23 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
   const int first = std::max(line.RowFirst, bandTop), last = std::min(line.RowLast, bandTop + BandRows - 1);
   if (first > last)
     return;
-  const QRect& clip = line.Clip;
+  // Everything the rows need is held in locals: coverage is stored through byte pointers, which
+  // could alias anything, so values read through references would be read again on every row.
+  const int clipLeft = line.Clip.left(), clipRight = line.Clip.right();
   const float reach = line.Reach;
   const double reachD = reach;
   const std::size_t at = static_cast<std::size_t>(band - line.BandFirst);
   const int* entry = line.Entries.data() + line.Offsets[at];
   const int* end = line.Entries.data() + line.Offsets[at + 1];
+  const TSmoothSegment* segments = line.Segments.data();
+  uchar* const cells = c.Cells.data();
+  int* const rowLo = c.Lo.data();
+  int* const rowHi = c.Hi.data();
+  const std::size_t stride = static_cast<std::size_t>(c.Stride);
   // Coverage is kept from the clip's left edge on.
-  const int base = clip.left();
+  const int base = clipLeft;
   for (; entry != end; ++entry) {
-    const TSmoothSegment& s = line.Segments[static_cast<std::size_t>(*entry)];
+    const TSmoothSegment s = segments[*entry];
     const int r0 = std::max(first, s.RowFirst), r1 = std::min(last, s.RowLast);
     const double dx = s.Dx, dy = s.Dy;
     // Pixels within reach lie within the segment's box widened by the reach, and within the
@@ -580,33 +587,33 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
         continue;
       }
       // Pixels whose centre x + 0.5 lies in [lo, hi]; those on the edge have no coverage.
-      const int x0 = std::max(clip.left(), FloorWithin(lo - 0.5, clip.left(), clip.right()));
-      const int x1 = std::min(clip.right(), FloorWithin(hi - 0.5, clip.left(), clip.right()));
+      const int x0 = std::max(clipLeft, FloorWithin(lo - 0.5, clipLeft, clipRight));
+      const int x1 = std::min(clipRight, FloorWithin(hi - 0.5, clipLeft, clipRight));
       if (x0 > x1)
         continue;
-      const int row = y - bandTop;
-      uchar* cov = c.Cells.data() + static_cast<std::size_t>(row) * c.Stride - base;
+      const std::size_t row = static_cast<std::size_t>(y - bandTop);
+      uchar* cov = cells + row * stride - base;
       const float pyf = static_cast<float>(py);
       // Groups from the first pixel on; the last group's pixels past x1 are left as they are
       // (past the clip they may be covered, and must not be).
       TLanes::Cover(cov, x0, x1, s.Ax, pyf, s, reach);
-      c.Lo[static_cast<std::size_t>(row)] = std::min(c.Lo[static_cast<std::size_t>(row)], x0 - base);
-      c.Hi[static_cast<std::size_t>(row)] = std::max(c.Hi[static_cast<std::size_t>(row)], x1 - base);
+      rowLo[row] = std::min(rowLo[row], x0 - base);
+      rowHi[row] = std::max(rowHi[row], x1 - base);
     }
   }
   const QRgb color = line.Color;
-  uchar* bits = line.Bits;
-  const qsizetype stride = line.Stride;
-  const int width = clip.width();
+  uchar* const bits = line.Bits;
+  const qsizetype pixelStride = line.Stride;
+  const int width = clipRight - clipLeft + 1;
   for (int y = first; y <= last; ++y) {
     const std::size_t row = static_cast<std::size_t>(y - bandTop);
-    const int lo = c.Lo[row], hi = c.Hi[row];
+    const int lo = rowLo[row], hi = rowHi[row];
     if (lo > hi)
       continue;
-    c.Lo[row] = INT_MAX;
-    c.Hi[row] = INT_MIN;
-    uchar* cov = c.Cells.data() + row * static_cast<std::size_t>(c.Stride);
-    auto* pixels = reinterpret_cast<QRgb*>(bits + stride * y) + base;
+    rowLo[row] = INT_MAX;
+    rowHi[row] = INT_MIN;
+    uchar* cov = cells + row * stride;
+    auto* pixels = reinterpret_cast<QRgb*>(bits + pixelStride * y) + base;
     int x = lo;
     // Eight or four at a time, past hi where the clip allows (coverage there is nothing); most
     // of a span is empty between the lines it holds.
