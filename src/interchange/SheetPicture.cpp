@@ -139,6 +139,8 @@ void TSheetBands::Paint(QPainter& painter, int top) {
     // Glyph runs would reach an SVG or PDF as shapes without their text.
     FCanvas->KeepTextLayout = !FVectorTarget;
     FView = std::make_unique<TSheetView>(&FProject, FSheet, FCanvas.get());
+    // Nothing changes the project while its picture is painted.
+    FView->ProjectFixed = true;
   } else {
     FCanvas->SetPainter(&painter);
   }

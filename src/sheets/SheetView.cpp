@@ -458,8 +458,12 @@ void TSheetView::Paint() {
   bool focusedMet = false;
   NoteBot->ProjectFolder = QFile::decodeName(QByteArray::fromStdString(Container->Directory()));
 
+  // Kept from the first paint while the project is fixed.
+  const bool kept = ProjectFixed && FFixedKept;
+  FFixedKept = false;
   std::unordered_map<const void*, TLabelSize>& labels = FLabelSizes;
-  labels.clear();
+  if (!kept)
+    labels.clear();
   const auto labelSize = [&](const TLinkItem* link) -> const TLabelSize& {
     auto it = labels.find(link->Relation());
     if (it != labels.end())
@@ -520,14 +524,16 @@ void TSheetView::Paint() {
   };
 
   // Links in link-pool order, the focused one held back.
-  const std::vector<TOrderedLink>& drawable = DrawableLinks();
-  const std::vector<TLinkCache*>& entries = LinkEntries();
-  std::vector<const TOrderedLink*>& shown = FShown;
-  shown.clear();
-  for (const TOrderedLink& o : drawable)
-    if (ShowAllRelations || o.Link->Sheet() == Sheet)
-      shown.push_back(&o);
-  PlaceSharedLabels(shown);
+  const std::vector<TOrderedLink>& drawable = kept ? FLinks : DrawableLinks();
+  const std::vector<TLinkCache*>& entries = kept ? FEntries : LinkEntries();
+  if (!kept) {
+    std::vector<const TOrderedLink*>& shown = FShown;
+    shown.clear();
+    for (const TOrderedLink& o : drawable)
+      if (ShowAllRelations || o.Link->Sheet() == Sheet)
+        shown.push_back(&o);
+    PlaceSharedLabels(shown);
+  }
   const bool smooth = Canvas->Smooth();
   FLabels.clear();
   LinkBot->LabelSink = smooth ? &FLabels : nullptr;
@@ -591,8 +597,20 @@ void TSheetView::Paint() {
     }
   }
 
-  if (ShowAllRelations) {
+  if (ShowAllRelations && kept) {
     AggBot->SetFullMode();
+    for (const auto& [note, aggregated] : FFixedAggregated)
+      DrawGuarded([&] {
+        for (TLinkItem* link : aggregated)
+          DrawGuarded([&] {
+            AggBot->SetAggregate(note, link, Sheet);
+            if (linkShows(*AggBot))
+              AggBot->Draw();
+          });
+      });
+  } else if (ShowAllRelations) {
+    AggBot->SetFullMode();
+    FFixedAggregated.clear();
     // Which notes are placed: every link of the aggregated sheets asks, so the answer is one
     // probe of a table kept from paint to paint.
     bool anyAggregation = false;
@@ -617,6 +635,8 @@ void TSheetView::Paint() {
           continue;
         DrawGuarded([&] {
           Container->AggregatedLinks(note, Sheet, isPlaced, FAggregated);
+          if (ProjectFixed)
+            FFixedAggregated.emplace_back(note, FAggregated);
           for (TLinkItem* link : FAggregated)
             DrawGuarded([&] {
               AggBot->SetAggregate(note, link, Sheet);
@@ -655,6 +675,8 @@ void TSheetView::Paint() {
       LinkBot->Selected = true;
       LinkBot->Draw();
     });
+  // Only a paint that got through may be kept.
+  FFixedKept = ProjectFixed;
 }
 
 void TSheetView::TAddressSet::Clear(std::size_t expected) {

@@ -48,6 +48,10 @@ public:
   // Elements that cannot reach the canvas's device area are not drawn at all; the picture is
   // the same either way (off only to compare and measure).
   bool SkipHidden = true;
+  // Set where nothing in the project can change from one paint to the next (one picture
+  // painted band by band): what the view works out from the project and the zoom alone (the
+  // links to draw, label places and measures, aggregation links) is kept from the first paint.
+  bool ProjectFixed = false;
 
   // Links, aggregation links, notes, then the focused link on top. The background is the
   // window's.
@@ -143,6 +147,10 @@ private:
   std::vector<const TPosItem*> FSelectedSorted;
   std::vector<const TOrderedLink*> FShown;
   std::vector<TLinkItem*> FAggregated;
+  // While the project is fixed: whether the first paint has been made, and the aggregation
+  // notes placed here with their links.
+  bool FFixedKept = false;
+  std::vector<std::pair<TNoteItem*, std::vector<TLinkItem*>>> FFixedAggregated;
   // What the label of a relation type needs, measured once per paint.
   struct TLabelSize {
     int Centre = 0; // the width Draw centres on (the name alone)
