@@ -599,11 +599,11 @@ void TSheetView::Paint() {
 
   if (ShowAllRelations && kept) {
     AggBot->SetFullMode();
-    for (const auto& [note, aggregated] : FFixedAggregated)
+    for (const auto& aggregated : FFixedAggregated)
       DrawGuarded([&] {
-        for (TLinkItem* link : aggregated)
+        for (TLinkItem* link : aggregated.second)
           DrawGuarded([&] {
-            AggBot->SetAggregate(note, link, Sheet);
+            AggBot->SetAggregate(aggregated.first, link, Sheet);
             if (linkShows(*AggBot))
               AggBot->Draw();
           });
