@@ -14,6 +14,7 @@
 #include <functional>
 #include <mutex>
 #include <thread>
+#include <type_traits>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -546,6 +547,27 @@ inline void FillPixels(QRgb* p, int n, QRgb color) {
     p[i] = color;
 }
 
+// Groups of n pixels from x on while a whole group lies at or before end, their coverage
+// cleared as it is used: a group left uncovered is skipped, one wholly covered filled, any
+// other blended. Returns where the groups stopped.
+template <int N, class TBlend>
+inline int BlendGroups(uchar* cov, QRgb* pixels, int x, int end, QRgb color, const TBlend& blend) {
+  using TWord = std::conditional_t<N == 8, std::uint64_t, std::uint32_t>;
+  static_assert(sizeof(TWord) == N);
+  for (; x + N - 1 <= end; x += N) {
+    TWord levels;
+    std::memcpy(&levels, cov + x, N);
+    if (levels == 0)
+      continue;
+    std::memset(cov + x, 0, N);
+    if (levels == static_cast<TWord>(~TWord{0}))
+      FillPixels(pixels + x, N, color);
+    else
+      blend(pixels + x, levels, color);
+  }
+  return x;
+}
+
 // Fills what the line has in one band of rows: the coverage of all its segments first (each
 // pixel once, however many segments reach it, so joins are no darker), then the blend.
 template <class TLanes>
@@ -618,35 +640,12 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
     // Eight or four at a time, past hi where the clip allows (coverage there is nothing); most
     // of a span is empty between the lines it holds.
 #if defined(__x86_64__) || defined(__i386__)
-    if constexpr (TLanes::BlendWidth == 8) {
-      const int eightsEnd = std::min(hi + 7, width - 1);
-      for (; x + 7 <= eightsEnd; x += 8) {
-        std::uint64_t eight;
-        std::memcpy(&eight, cov + x, 8);
-        if (eight == 0)
-          continue;
-        std::memset(cov + x, 0, 8);
-        if (eight == ~std::uint64_t{0}) {
-          FillPixels(pixels + x, 8, color);
-          continue;
-        }
-        BlendEight(pixels + x, eight, color);
-      }
-    }
+    if constexpr (TLanes::BlendWidth == 8)
+      x = BlendGroups<8>(cov, pixels, x, std::min(hi + 7, width - 1), color,
+                         [](QRgb* p, std::uint64_t a, QRgb c) { BlendEight(p, a, c); });
 #endif
-    const int groupsEnd = std::min(hi + 3, width - 1);
-    for (; x + 3 <= groupsEnd; x += 4) {
-      std::uint32_t four;
-      std::memcpy(&four, cov + x, 4);
-      if (four == 0)
-        continue;
-      std::memset(cov + x, 0, 4);
-      if (four == 0xFFFFFFFFu) {
-        std::fill(pixels + x, pixels + x + 4, color);
-        continue;
-      }
-      BlendFour(pixels + x, four, color);
-    }
+    x = BlendGroups<4>(cov, pixels, x, std::min(hi + 3, width - 1), color,
+                       [](QRgb* p, std::uint32_t a, QRgb c) { BlendFour(p, a, c); });
     for (; x <= hi; ++x) {
       const int a = cov[x];
       cov[x] = 0;
