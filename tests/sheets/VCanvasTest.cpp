@@ -466,6 +466,17 @@ TEST(VPen, SettersGiveWhatIsAskedWhateverThePainterHad) {
   EXPECT_EQ(s.Canvas->Brush().Style(), TBrushStyle::Clear);
 }
 
+namespace {
+// The picture paint(defer) gives with grounds waiting for the lines; it must be the one it
+// gives with grounds filled at once.
+template <class TPaint>
+QImage SameWithGroundsAtOnce(const TPaint& paint) {
+  const QImage deferred = paint(true);
+  EXPECT_EQ(deferred, paint(false));
+  return deferred;
+}
+} // namespace
+
 // The ground of a smooth picture on an image waits for the lines and is filled with them, band
 // by band: the pixels of filling it at once, in the order of everything drawn, a ground among
 // gathered lines and one left at the end included. The classic style, grounds on parts of
@@ -516,10 +527,8 @@ TEST(VCanvas, GroundsGiveThePixelsOfFillingAtOnce) {
       }
       return img;
     };
-    const QImage deferred = paint(true);
-    const QImage atOnce = paint(false);
+    const QImage deferred = SameWithGroundsAtOnce(paint);
     EXPECT_EQ(waited, c.Waits);
-    EXPECT_EQ(deferred, atOnce);
     // Every ground and line shows: the green square over the first line, under the second.
     const auto at = [&](double x, double y) {
       return deferred.pixel(static_cast<int>(x * c.Ratio), static_cast<int>(y * c.Ratio));
@@ -582,10 +591,8 @@ TEST(VCanvas, SheetGroundGivesThePixelsOfPaintingItAtOnce) {
       }
       return img;
     };
-    const QImage deferred = paint(true);
-    const QImage atOnce = paint(false);
+    const QImage deferred = SameWithGroundsAtOnce(paint);
     EXPECT_EQ(waited, c.Waits);
-    EXPECT_EQ(deferred, atOnce);
     // The ground was painted: no pixel is left as it was.
     int untouched = 0;
     for (int y = 0; y < deferred.height(); ++y)
