@@ -655,19 +655,6 @@ void FillBand(const TSmoothLine& line, int band, TCoverage& c) {
   }
 }
 
-void PrefetchBand(const TSmoothLine& line, int band) {
-  const QRect& clip = line.Clip;
-  const int first = std::max(clip.top(), band * BandRows);
-  const int last = std::min(clip.bottom(), band * BandRows + BandRows - 1);
-  const uchar* bits = line.Bits;
-  const qsizetype stride = line.Stride;
-  for (int y = first; y <= last; ++y) {
-    const uchar* row = bits + stride * y;
-    for (qsizetype at = clip.left() * 4; at <= clip.right() * 4; at += 64)
-      __builtin_prefetch(row + at, 1);
-  }
-}
-
 // An opaque fill under the lines of a batch, within its image.
 struct TGround {
   uchar* Bits = nullptr;
@@ -710,10 +697,6 @@ void FillBandsWith(const TBatchWork& work, const TNextBand& next) {
   for (int band = next(); band != INT_MIN; band = next()) {
     for (std::size_t i = 0; i < work.GroundCount; ++i)
       FillGroundBand(work.Grounds[i], band);
-    // Many lines cross most of a band's pixels: fetched in one sweep first, they are not
-    // waited for one by one as the lines reach them (a ground has just brought them in).
-    if (count >= 64 && work.GroundCount == 0)
-      PrefetchBand(*lines[0], band);
     for (std::size_t i = 0; i < count; ++i) {
       const TSmoothLine& line = *lines[i];
       if (line.BandFirst <= band && band <= line.BandLast)
