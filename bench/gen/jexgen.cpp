@@ -4,7 +4,6 @@
 #include <string>
 
 #include "Container.h"
-#include "IniFile.h"
 #include "SyntheticProject.h"
 
 int main(int argc, char** argv) {
@@ -30,10 +29,6 @@ int main(int argc, char** argv) {
   try {
     TContainer project;
     GenerateProject(project, size, 1);
-    TIniFile header(argv[1]);
-    header.WriteString("JEX", "Version", "7.0");
-    header.WriteString("DEFAULTS", "Grid", "No");
-    header.Save();
     project.SaveProject(argv[1]);
   } catch (const std::exception& e) {
     std::cerr << e.what() << "\n";

@@ -3,7 +3,6 @@
 
 #include "Commands.h"
 #include "Container.h"
-#include "IniFile.h"
 #include "ModelError.h"
 
 // jexinfo PROJECT.jex [--import OTHER.jex] [--save OUT.jex]
@@ -31,10 +30,6 @@ int RunProjectCommand(const std::vector<std::string>& args, std::ostream& out, s
     container.LoadProject(project);
     if (!importName.empty()) container.ImportProject(importName, container.CurrentCounts());
     if (!saveName.empty()) {
-      TIniFile header(saveName);
-      header.WriteString("JEX", "Version", "7.0");
-      header.WriteString("DEFAULTS", "Grid", "No");
-      header.Save();
       container.SaveProject(saveName);
     }
     out << "sheets " << container.SheetCount() << '\n'

@@ -6,7 +6,6 @@
 
 #include "CanvasSheet.h"
 #include "Container.h"
-#include "IniFile.h"
 #include "Items.h"
 #include "Rtf.h"
 #include "SheetPicture.h"
@@ -106,10 +105,6 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
           << "links " << result.Links << '\n'
           << "skipped " << result.SkippedEdges << '\n';
       if (!save.empty()) {
-        TIniFile header(save);
-        header.WriteString("JEX", "Version", "7.0");
-        header.WriteString("DEFAULTS", "Grid", "No");
-        header.Save();
         project.SaveProject(save);
       }
       return 0;

@@ -44,8 +44,9 @@ void AnchorFileNames(const QString& projectPath) {
     if (const std::string path = Anchored(folder, n->LogoFile()); !path.empty())
       n->SetLogoFile(path);
   }
+  // The data files only: the project file is copied last, as the mark of a finished copy.
   if (project.IsModified())
-    project.SaveProject(Encode(projectPath));
+    project.SaveCopy(Encode(projectPath));
 }
 } // namespace
 

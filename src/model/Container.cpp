@@ -125,11 +125,13 @@ TImportOffsets TContainer::CurrentCounts() const {
 void TContainer::SaveProject(const std::string& fileName) {
   const std::string folder = FolderPart(fileName);
   FDirectory = folder.empty() ? CurrentDirectory() : folder;
-  SaveCopy(fileName);
+  WriteFiles(fileName, true);
   SetModified(false);
 }
 
-void TContainer::SaveCopy(const std::string& fileName) const {
+void TContainer::SaveCopy(const std::string& fileName) const { WriteFiles(fileName, false); }
+
+void TContainer::WriteFiles(const std::string& fileName, bool withHeader) const {
   const std::string folder = FolderPart(fileName);
   // The folder is created when missing (one level); the files are written by full name, so the
   // process's current directory is left alone.
@@ -147,24 +149,28 @@ void TContainer::SaveCopy(const std::string& fileName) const {
       {FPosPool.get(), &names.Positions},      {FLinkPool.get(), &names.Links},
       {FSheetPool.get(), &names.Sheets},       {FRelationPool.get(), &names.Relations}};
   // Every file goes to a temporary beside it first; the old files are replaced only once all
-  // six are complete, so a failed save leaves the project on disk as it was.
-  std::size_t written = 0;
+  // are complete, so a failed save leaves the project on disk as it was.
+  std::vector<std::string> written;
   try {
+    if (withHeader) {
+      jexdata::WriteTempFile(fileName, HeaderText(fileName));
+      written.push_back(fileName);
+    }
     for (const auto& [pool, name] : order) {
       jexdata::TRecordWriter out(*name);
       pool->Write(out);
       out.Finish();
-      ++written;
+      written.push_back(*name);
     }
   } catch (...) {
-    for (std::size_t i = 0; i < written; ++i) jexdata::DiscardTempFile(*order[i].second);
+    for (const std::string& name : written) jexdata::DiscardTempFile(name);
     throw;
   }
-  for (std::size_t i = 0; i < std::size(order); ++i) {
+  for (std::size_t i = 0; i < written.size(); ++i) {
     try {
-      jexdata::CommitTempFile(*order[i].second);
+      jexdata::CommitTempFile(written[i]);
     } catch (...) {
-      for (std::size_t j = i + 1; j < std::size(order); ++j) jexdata::DiscardTempFile(*order[j].second);
+      for (std::size_t j = i + 1; j < written.size(); ++j) jexdata::DiscardTempFile(written[j]);
       throw;
     }
   }

@@ -12,6 +12,13 @@
 
 class TProgressBar;
 
+// One key that a save sets in the project's header file.
+struct THeaderKey {
+  std::string Section;  // without brackets
+  std::string Key;
+  std::string Value;
+};
+
 // The six data files of a project file "P/B....jex": P + B + suffix + ".dat".
 struct TDataFileNames {
   std::string Sheets;       // _Sht
@@ -51,12 +58,20 @@ public:
   void ImportProject(const std::string& fileName);
   void ImportProject(const std::string& fileName, const TImportOffsets& offsets);
   TImportOffsets CurrentCounts() const;
-  // Writes attachments, notes, positions, links, sheets, relation types. The old files are
-  // replaced only once all six are completely written; after a failure they are untouched.
+  // Writes the header file `fileName` (HeaderText) and the data files attachments, notes,
+  // positions, links, sheets, relation types. The old files are replaced only once all are
+  // completely written; after a failure they are untouched.
   void SaveProject(const std::string& fileName);
   // Writes the six data files under another name the same way, as a copy: the project's name,
   // folder and modified flags stay as they are, and no header file is written.
   void SaveCopy(const std::string& fileName) const;
+
+  // The keys every save sets in the header file (ProjectHeader.cpp): "[JEX]" "Version" and
+  // "[DEFAULTS]" "Grid". A key the header must carry is added there and nowhere else.
+  std::vector<THeaderKey> HeaderKeys() const;
+  // The header file's bytes as a save writes them: the existing file `fileName` (when there is
+  // one) with HeaderKeys set in it, every other section and key kept.
+  std::string HeaderText(const std::string& fileName) const;
 
   bool IsModified() const;
   void SetModified(bool value);
@@ -151,6 +166,7 @@ public:
 private:
   template <class Op>
   void ReadAll(const std::string& fileName, Op op);
+  void WriteFiles(const std::string& fileName, bool withHeader) const;
 
   std::string FFileName = "Noname.jex";
   TProgressBar* FProgressBar = nullptr;

@@ -20,7 +20,8 @@
 //   TTreeNodeInfo::Node as void*), and the model's few messages. Progress of a load goes to the
 //   TProgressBar set with TContainer::SetProgressBar.
 // - Failures are thrown as TModelError (a std::runtime_error) whose what() is the text to show.
-// - Header files (.jex) are read and written with TIniFile (IniFile.h).
+// - Header files (.jex) are read and written with TIniFile (IniFile.h). SaveProject writes the
+//   header together with the data files; the keys it sets come from TContainer::HeaderKeys.
 #include "Container.h"
 #include "DataFormat.h"
 #include "Items.h"

@@ -3,7 +3,6 @@
 #include "RichEditPane.h"
 
 #include "Container.h"
-#include "IniFile.h"
 #include "Items.h"
 #include "ModelError.h"
 #include "ProjectLock.h"
@@ -121,10 +120,6 @@ bool TJEXMain::WriteProject(const QString& fileName) {
   bool ok = false;
   RunWithProgressWindow(this, QStringLiteral("Saving data..."), [&] {
     try {
-      TIniFile header(PathToModel(fileName));
-      header.WriteString("JEX", "Version", "7.0");
-      header.WriteString("DEFAULTS", "Grid", "No");
-      header.Save();
       FProject->SaveProject(PathToModel(fileName));
       MakeCurrentFolderOf(fileName);
       WriteLastProject();
