@@ -16,6 +16,8 @@
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 // Formatted paragraphs (bold, italic, colour, a heading every so often) until the RTF reaches
@@ -73,8 +75,18 @@ struct TBenchProject {
   }
 };
 
+// The fixtures are made on first use and released by main while the application still exists:
+// a window left in a static would be destroyed after it, which crashes at exit.
+std::unique_ptr<TBenchProject> PictureNotes;
+
+TBenchProject& PictureProject() {
+  if (!PictureNotes)
+    PictureNotes = std::make_unique<TBenchProject>(200 * 1024, true);
+  return *PictureNotes;
+}
+
 void BM_OpenNote200K(benchmark::State& state) {
-  static TBenchProject project(200 * 1024, true);
+  TBenchProject& project = PictureProject();
   TNotePrp window;
   window.resize(600, 800);
   window.show();
@@ -91,7 +103,7 @@ BENCHMARK(BM_OpenNote200K)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // The reader's share of opening: the same text read into a document outside any window.
 void BM_ReadOnly200K(benchmark::State& state) {
-  static TBenchProject project(200 * 1024, true);
+  TBenchProject& project = PictureProject();
   for (auto _ : state) {
     QTextDocument doc;
     rtf::Read(project.Notes[0]->Text(), doc);
@@ -116,8 +128,16 @@ struct TTyping {
   }
 };
 
+std::unique_ptr<TTyping> Typing;
+
+TTyping& TypingWindow() {
+  if (!Typing)
+    Typing = std::make_unique<TTyping>();
+  return *Typing;
+}
+
 void BM_Keystroke1MB(benchmark::State& state) {
-  static TTyping typing;
+  TTyping& typing = TypingWindow();
   QTextEdit* edit = typing.Window.Memo->Editor();
   for (auto _ : state) {
     QTest::keyClick(edit, Qt::Key_A);
@@ -129,7 +149,7 @@ BENCHMARK(BM_Keystroke1MB)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 // What happens once typing pauses: the whole 1 MB note written back as RTF.
 void BM_WriteBack1MB(benchmark::State& state) {
-  static TTyping typing;
+  TTyping& typing = TypingWindow();
   QTextEdit* edit = typing.Window.Memo->Editor();
   for (auto _ : state) {
     QTest::keyClick(edit, Qt::Key_B);
@@ -146,5 +166,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
+  Typing.reset();
+  PictureNotes.reset();
   return 0;
 }
