@@ -11,6 +11,7 @@
 #include "SheetWindowServices.h"
 
 #include <QApplication>
+#include <QCollator>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QFile>
@@ -31,7 +32,22 @@ using namespace jexui;
 
 namespace {
 const char* const SheetRowsMime = "application/x-jex-note-sheet-rows";
-}
+
+// A row of the sheet lists: a sorted list orders its rows as the user reads names, ignoring case
+// ("alpha" before "Safety"), in the locale's order.
+class TSheetRow : public QListWidgetItem {
+public:
+  using QListWidgetItem::QListWidgetItem;
+  bool operator<(const QListWidgetItem& other) const override {
+    static const QCollator collator = [] {
+      QCollator c;
+      c.setCaseSensitivity(Qt::CaseInsensitive);
+      return c;
+    }();
+    return collator.compare(text(), other.text()) < 0;
+  }
+};
+} // namespace
 
 // ---- widgets
 
@@ -456,7 +472,7 @@ void TNotePrp::RebuildSheetLists() {
     return;
   for (int i = 0; i < Container()->SheetCount(); ++i) {
     TSheetItem* sheet = Container()->Sheet(i);
-    auto* row = new QListWidgetItem(ToQ(sheet->Caption()));
+    auto* row = new TSheetRow(ToQ(sheet->Caption()));
     row->setData(Qt::UserRole, QVariant::fromValue(static_cast<void*>(sheet)));
     (FNote->HasPositionOn(sheet) ? lst_presentinsheets : lst_availablesheets)->addItem(row);
   }

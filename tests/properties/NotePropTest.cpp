@@ -137,6 +137,33 @@ TEST(NotePrp, FillShowsEveryPartOfTheNote) {
             (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Zulu")}));
 }
 
+// Each list's "Sort" button orders its names as a reader does, whatever their case.
+TEST(NotePrp, SortButtonsIgnoreLetterCase) {
+  Fixture f;
+  const char* const extra[] = {"safety", "beta", "ALPHA 2", "plan B"};
+  for (const char* caption : extra) {
+    TSheet s;
+    s.Caption = caption;
+    TSheetItem* sheet = f.P.AddSheet(s);
+    if (std::string(caption).find(' ') != std::string::npos)
+      f.P.PlaceNote(f.A, sheet);
+  }
+  Window w(f, f.A);
+  struct Case {
+    QPushButton* Button;
+    QListWidget* List;
+    QStringList Sorted;
+  } cases[] = {
+      {w.W.BitBtn1Sort, w.W.lst_presentinsheets, {"ALPHA 2", "Plan", "plan B"}},
+      {w.W.BitBtn2Sort, w.W.lst_availablesheets, {"Alpha", "beta", "safety", "Zulu"}},
+  };
+  for (const Case& c : cases) {
+    QTest::mouseClick(c.Button, Qt::LeftButton);
+    ASSERT_TRUE(c.Button->isChecked());
+    EXPECT_EQ(w.Rows(c.List), c.Sorted) << c.List->objectName().toStdString();
+  }
+}
+
 TEST(NotePrp, MerelyShowingNotesMarksNothingModifiedAndKeepsTheirBytes) {
   Fixture f;
   TNotePrp embedded;  // as in the navigator: a page, never a window of its own
