@@ -9,7 +9,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <unordered_map>
-#include <unordered_set>
 
 TExportMode ExportModeOf(std::string_view mode) { return mode == "ExBig" ? TExportMode::Big : TExportMode::Small; }
 
@@ -121,7 +120,8 @@ void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
   }
 
   // Candidate notes: those with a position on an exported sheet (position order), then the
-  // notes of the note pool; the first of each caption is exported.
+  // notes of the note pool; each note is exported once, at its first candidate. Notes are told
+  // apart by identity: distinct notes may share a caption (every new one is "New Note").
   struct TCandidate {
     TNoteItem* Note;
     bool Placed;
@@ -136,14 +136,29 @@ void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
   // placedNumber: notes exported through a placement, the only ones positions and links may
   // refer to (as the old numbers in the note map tell); noteNumber: every exported note.
   std::unordered_map<const TNoteItem*, int> placedNumber, noteNumber;
-  std::unordered_set<std::string_view> captions;
   int next = 0;
   for (const TCandidate& c : candidates) {
     const int old = c.Placed ? c.Note->Index() : -1;
     jexdata::AppendNoteLine(w.Candidates.Out(), old, c.Note->Data(), -1);
     w.Candidates.EndRecord();
-    if (!captions.insert(c.Note->Caption()).second) continue;
-    jexdata::AppendNoteLine(w.Notes.Out(), next, c.Note->Data(), -1);
+    if (noteNumber.count(c.Note)) continue;
+    // An aggregation note goes with the exported sheet it stands for; without that sheet it
+    // would stand for nothing, and the export's next store of sheet properties would delete it
+    // with its positions and links, so it becomes an ordinary note.
+    int aggSheet = -1;
+    const TNote* data = &c.Note->Data();
+    TNote ordinary;
+    if (c.Note->IsAggregation()) {
+      const auto s = sheetNumber.find(c.Note->AggSheet());
+      if (big && s != sheetNumber.end()) {
+        aggSheet = s->second;
+      } else {
+        ordinary = *data;
+        ordinary.NoteKind = TNote().NoteKind;
+        data = &ordinary;
+      }
+    }
+    jexdata::AppendNoteLine(w.Notes.Out(), next, *data, aggSheet);
     w.Notes.EndRecord();
     AppendPair(w.NoteMap.Out(), next, old);
     w.NoteMap.EndRecord();

@@ -4,7 +4,9 @@
 // map old numbers to new ones. What is exported is what the project's pools show right after
 // the search has marked its hits: the pools the scope restricted give their hits, the others
 // all their items. Items are matched by identity (so items created since the last load export
-// as well as loaded ones); the old numbers written to the auxiliary files are the items' Index.
+// as well as loaded ones, and notes sharing a caption each export); the old numbers written to
+// the auxiliary files are the items' Index. An aggregation note is exported with the exported
+// sheet it stands for, or as an ordinary note when that sheet is not exported.
 #include <string>
 #include <string_view>
 #include <vector>

@@ -1,5 +1,6 @@
 // The export against a plain transcription of the file-by-file algorithm it replaces (map files
 // read from their first line for every lookup, every written note compared for each candidate).
+// Notes are told apart by identity: a caption held by two notes exports both.
 // On a loaded project the two must write the same bytes; only the attachment file differs, by
 // design: owners go through the note map there.
 #include <cstdlib>
@@ -60,23 +61,30 @@ TReference Reference(TContainer& p, bool big) {
       jexdata::AppendSheetLine(r.Sheets, sheets[i]->Index(), sheets[i]->Data());
       r.SheetMap += Pair(std::to_string(i), std::to_string(sheets[i]->Index()));
     }
+  std::vector<const TNoteItem*> candidates;
   for (int i = 0; i < p.PositionCount(); ++i)
     for (TSheetItem* s : sheets)
-      if (s->Index() == p.Position(i)->SheetIndex())
+      if (s->Index() == p.Position(i)->SheetIndex()) {
         jexdata::AppendNoteLine(r.Candidates, p.Position(i)->Note()->Index(), p.Position(i)->Note()->Data(), -1);
-  for (int i = 0; i < p.NoteCount(); ++i) jexdata::AppendNoteLine(r.Candidates, -1, p.Note(i)->Data(), -1);
+        candidates.push_back(p.Position(i)->Note());
+      }
+  for (int i = 0; i < p.NoteCount(); ++i) {
+    jexdata::AppendNoteLine(r.Candidates, -1, p.Note(i)->Data(), -1);
+    candidates.push_back(p.Note(i));
+  }
+  // Each note once, at its first candidate: notes are told apart by identity, not by caption.
   int n = 0;
-  for (const std::string& c : Lines(r.Candidates)) {
-    std::string_view rest = c;
+  std::vector<const TNoteItem*> written;
+  const std::vector<std::string> lines = Lines(r.Candidates);
+  for (std::size_t c = 0; c < lines.size(); ++c) {
+    std::string_view rest = lines[c];
     const std::string old(jexdata::NextField(rest));
     const std::string caption(jexdata::NextField(rest));
     bool seen = false;
-    for (const std::string& w : Lines(r.Notes)) {
-      std::string_view wr = w;
-      jexdata::NextField(wr);
-      if (jexdata::NextField(wr) == caption) seen = true;
-    }
+    for (const TNoteItem* w : written)
+      if (w == candidates[c]) seen = true;
     if (seen) continue;
+    written.push_back(candidates[c]);
     r.Notes += std::to_string(n) + "\xFF" + caption + "\xFF" + std::string(rest) + "\r\n";
     r.NoteMap += Pair(std::to_string(n), old);
     ++n;
@@ -136,7 +144,7 @@ TEST(ExportReference, SameBytesAsTheFileByFileAlgorithm) {
   ASSERT_TRUE(::mkdtemp(templ.data()));
   const fs::path dir = templ;
   {
-    // A richer project: a caption twice, a note on two sheets, links across, a second relation type.
+    // A richer project: a caption held by two notes, a note on two sheets, links across, a second relation type.
     TSearchFixture f;
     TNote twin;
     twin.Caption = "Rose bed";

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -213,24 +214,108 @@ TEST(Export, AttachmentsFollowTheirNoteThroughTheMap) {
                                       "attachment Pruning guide of Apple tree at /docs/Pruning.pdf kind 0"}));
 }
 
-TEST(Export, OneNotePerCaptionAndTheLoserLeavesNoPlacementOrLink) {
-  TLoadedFixture f;
-  TNote twin;
-  twin.Caption = "Apple tree";
-  TNoteItem* second = f.P.AddNote(twin);
-  f.P.PlaceNoteAt(second, f.Sheet("Garden plan"), 700, 700);
-  f.P.AddLink(second, f.Note("Tree house"), f.P.Relation(0), f.Sheet("Garden plan"));
-  TContainerSearch e(&f.P);
-  SetGlobal(e, {"garden"});
-  ExportProject(e, "Global", TExportMode::Big, f.Dir / "out");
-  TContainer back;
-  back.LoadProject(f.Dir / "out.jex");
-  EXPECT_EQ(Only(Describe(back), {"note", "position", "link"}).size(), 5u);  // 2 notes, 2 positions, 1 link
-  EXPECT_EQ(back.NoteCount(), 2);
-  EXPECT_EQ(back.Note(0)->Data().Text, f.Note("Apple tree")->Text());
-  for (int i = 0; i < back.PositionCount(); ++i) EXPECT_NE(back.Position(i)->X(), 700);
-  ASSERT_EQ(back.LinkCount(), 1);
-  EXPECT_EQ(back.Link(0)->FromNote(), back.Note(0));
+// Distinct notes that share a caption (every new note is "New Note") are each exported with
+// their own text, positions, links and attachments; a note placed twice is still exported once.
+TEST(Export, NotesOfOneCaptionAreEachExported) {
+  for (const TExportMode mode : {TExportMode::Big, TExportMode::Small}) {
+    TLoadedFixture f;
+    TSheetItem* garden = f.Sheet("Garden plan");
+    TNote n;
+    n.Caption = "New Note";
+    n.Text = Rtf("first");
+    TNoteItem* first = f.P.AddNote(n);
+    n.Text = Rtf("second");
+    n.Color = 0x00123456;
+    TNoteItem* second = f.P.AddNote(n);
+    n.Text = Rtf("third, on no sheet");
+    f.P.AddNote(n);
+    f.P.PlaceNoteAt(first, garden, 10, 500);
+    f.P.PlaceNoteAt(second, garden, 700, 700);
+    f.P.PlaceNoteAt(second, f.Sheet("Kitchen"), 5, 5);
+    f.P.AddLink(first, second, f.P.Relation(0), garden);
+    f.P.AddLink(second, f.Note("Tree house"), f.P.Relation(0), garden);
+    TAttachment a;
+    a.Caption = "New sketch";
+    a.Note = second;
+    f.P.AddAttachment(a);
+    a.Caption = "New photo";
+    a.Note = first;
+    f.P.AddAttachment(a);
+
+    TContainerSearch e(&f.P);
+    SetGlobal(e, {"garden new"});
+    e.RunSearch("Global");
+    // Expected: what the source shows through the hits, texts and placements told apart.
+    const std::vector<std::string> keep =
+        mode == TExportMode::Big ? std::vector<std::string>{"note New Note", "position New Note on Garden",
+                                                            "link New Note", "link Apple", "attachment"}
+                                 : std::vector<std::string>{"note New Note", "attachment"};
+    std::vector<std::string> want = Only(Describe(f.P), {keep.begin(), keep.end()});
+    f.P.ClearSubsetMode();
+    ExportProject(e, "Global", mode, f.Dir / "out");
+    TContainer back;
+    back.LoadProject(f.Dir / "out.jex");
+    std::vector<std::string> got = Only(Describe(back), {keep.begin(), keep.end()});
+    std::sort(want.begin(), want.end());
+    std::sort(got.begin(), got.end());
+    EXPECT_EQ(got, want) << (mode == TExportMode::Big ? "big" : "small");
+    int newNotes = 0;
+    for (int i = 0; i < back.NoteCount(); ++i) newNotes += back.Note(i)->Caption() == "New Note";
+    EXPECT_EQ(newNotes, 3);
+  }
+}
+
+// An aggregation note goes with the exported sheet it stands for, or becomes an ordinary note
+// when that sheet stays behind: the export's first store of sheet properties
+// (SyncAggregationNotes) then deletes nothing.
+TEST(Export, AggregationNotesSurviveTheFirstStoreOfSheetProperties) {
+  for (const TExportMode mode : {TExportMode::Big, TExportMode::Small}) {
+    TLoadedFixture f;
+    TSheet shed;
+    shed.Caption = "Shed";
+    TSheetItem* shedSheet = f.P.AddSheet(shed);
+    TSheetItem* garden = f.Sheet("Garden plan");
+    TNote n;
+    n.NoteKind = 0;
+    n.Caption = "Kitchen";
+    n.AggSheet = f.Sheet("Kitchen");
+    n.Color = n.AggSheet->Color();  // an aggregation note wears its sheet's colour
+    TNoteItem* toKitchen = f.P.AddNote(n);
+    n.Caption = "Shed";
+    n.AggSheet = shedSheet;
+    n.Color = shedSheet->Color();
+    TNoteItem* toShed = f.P.AddNote(n);
+    f.P.PlaceNoteAt(toKitchen, garden, 500, 100);
+    f.P.PlaceNoteAt(toShed, garden, 500, 300);
+    f.P.AddLink(f.Note("Apple tree"), toKitchen, f.P.Relation(0), garden);
+    f.P.AddLink(toShed, f.Note("Tree house"), f.P.Relation(0), garden);
+
+    TContainerSearch e(&f.P);
+    SetGlobal(e, {"garden kitchen"});
+    ExportProject(e, "Global", mode, f.Dir / "out");
+    TContainer back;
+    back.LoadProject(f.Dir / "out.jex");
+    const std::vector<std::string> loaded = Describe(back);
+    back.SyncAggregationNotes();
+    EXPECT_EQ(Describe(back), loaded) << (mode == TExportMode::Big ? "big" : "small");
+
+    std::vector<std::string> kinds;
+    for (int i = 0; i < back.NoteCount(); ++i) {
+      const TNoteItem* note = back.Note(i);
+      if (note->Caption() != "Kitchen" && note->Caption() != "Shed") continue;
+      kinds.push_back(note->Caption() + " " + std::to_string(note->NoteKind()) + " " +
+                      (note->AggSheet() ? note->AggSheet()->Caption() : "-"));
+    }
+    if (mode == TExportMode::Big) {
+      EXPECT_EQ(kinds, (std::vector<std::string>{"Kitchen 0 Kitchen", "Shed -1 -"}));
+      EXPECT_EQ(Only(loaded, {"position Kitchen", "position Shed", "link Apple tree leads to Kitchen",
+                              "link Shed"})
+                    .size(),
+                4u);
+    } else {
+      EXPECT_EQ(kinds, (std::vector<std::string>{"Kitchen -1 -", "Shed -1 -"}));
+    }
+  }
 }
 
 TEST(Export, ItemsCreatedSinceTheLoadAreMatchedByIdentity) {
