@@ -100,9 +100,9 @@ namespace {
 class TSheetBands {
 public:
   TSheetBands(TContainer& project, TSheetItem* sheet, const QRect& area, int zoom, bool smooth,
-              bool vectorTarget)
+              bool vectorTarget, bool wholeSheet)
       : FProject(project), FSheet(sheet), FArea(area), FZoom(zoom), FSmooth(smooth),
-        FVectorTarget(vectorTarget) {}
+        FVectorTarget(vectorTarget), FWholeSheet(wholeSheet) {}
 
   // The band whose top device row is top, at device row 0 of the painter.
   void Paint(QPainter& painter, int top);
@@ -112,7 +112,7 @@ private:
   TSheetItem* FSheet;
   QRect FArea;
   int FZoom;
-  bool FSmooth, FVectorTarget;
+  bool FSmooth, FVectorTarget, FWholeSheet;
   std::unique_ptr<TVCanvas> FCanvas;
   std::unique_ptr<TSheetView> FView;
 };
@@ -150,7 +150,15 @@ void TSheetBands::Paint(QPainter& painter, int top) {
   // White outside the sheet, then the sheet with its frame, as the window shows it.
   const QRect whole(0, 0, Device(FArea.width(), FZoom) + 1, Device(FArea.height(), FZoom) + 1);
   const QColor sheetColor = ColorFromBgr(FSheet->Color());
-  const QRect sheetRect(offsetX, offsetY, Device(FSheet->Width(), FZoom), Device(FSheet->Height(), FZoom));
+  QRect sheetRect(offsetX, offsetY, Device(FSheet->Width(), FZoom), Device(FSheet->Height(), FZoom));
+  if (!FWholeSheet) {
+    // A picture of what is placed is cut out of the sheet: where it starts at the sheet's top or
+    // left edge (something placed close to it), that edge's frame would be a black line along
+    // the picture's first row or column with nothing beyond it. The frame is moved out of the
+    // picture there; the edges it reaches past (right, bottom) keep theirs.
+    sheetRect.setTop(sheetRect.top() - 1);
+    sheetRect.setLeft(sheetRect.left() - 1);
+  }
   PaintSheetGround(canvas, painter, whole, whole, sheetRect, Qt::white, sheetColor, [&] {
     painter.setPen(QPen(Qt::black, 1));
     painter.setBrush(sheetColor);
@@ -167,8 +175,8 @@ void TSheetBands::Paint(QPainter& painter, int top) {
 } // namespace
 
 void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
-                    int zoom, bool smooth, bool vectorTarget) {
-  TSheetBands(project, sheet, area, zoom, smooth, vectorTarget).Paint(painter, 0);
+                    int zoom, bool smooth, bool vectorTarget, bool wholeSheet) {
+  TSheetBands(project, sheet, area, zoom, smooth, vectorTarget, wholeSheet).Paint(painter, 0);
 }
 
 namespace {
@@ -192,7 +200,7 @@ void WriteSheetPng(TContainer& project, TSheetItem* sheet, const QString& fileNa
   const int factor = options.Double ? 2 : 1;
   // A band starts on a whole sheet pixel also when each is two image pixels.
   bandRows = std::max(factor, bandRows / factor * factor);
-  TSheetBands bands(project, sheet, area, options.Zoom, options.Smooth, false);
+  TSheetBands bands(project, sheet, area, options.Zoom, options.Smooth, false, options.WholeSheet);
   WritePngInBands(fileName, size.width(), size.height(), bandRows, [&](QImage& band, int top) {
     QPainter p(&band);
     if (factor != 1)
@@ -216,7 +224,7 @@ QImage SheetImage(TContainer& project, TSheetItem* sheet, const TSheetPictureOpt
   QPainter p(&image);
   if (factor != 1)
     p.scale(factor, factor);
-  PaintSheetArea(p, project, sheet, area, options.Zoom, options.Smooth, false);
+  PaintSheetArea(p, project, sheet, area, options.Zoom, options.Smooth, false, options.WholeSheet);
   p.end();
   return image;
 }
@@ -235,7 +243,7 @@ void WriteSvg(TContainer& project, TSheetItem* sheet, const QString& fileName,
   QPainter p;
   if (!p.begin(&svg))
     throw EInterchange("Cannot write " + QFileInfo(fileName).fileName().toStdString() + ".");
-  PaintSheetArea(p, project, sheet, area, options.Zoom, options.Smooth, true);
+  PaintSheetArea(p, project, sheet, area, options.Zoom, options.Smooth, true, options.WholeSheet);
   p.end();
 }
 
@@ -261,7 +269,7 @@ void WritePdf(TContainer& project, TSheetItem* sheet, const QString& fileName,
       throw EInterchange("Cannot write " + QFileInfo(fileName).fileName().toStdString() + ".");
     if (shrink < 1.0)
       p.scale(shrink, shrink);
-    PaintSheetArea(p, project, sheet, area, options.Zoom, options.Smooth, true);
+    PaintSheetArea(p, project, sheet, area, options.Zoom, options.Smooth, true, options.WholeSheet);
     p.end();
     return;
   }
@@ -288,7 +296,7 @@ void WritePdf(TContainer& project, TSheetItem* sheet, const QString& fileName,
       const QRect piece(area.left() + static_cast<int>(std::floor(c * pw / scale)),
                         area.top() + static_cast<int>(std::floor(r * ph / scale)),
                         static_cast<int>(std::ceil(pw / scale)) + 1, static_cast<int>(std::ceil(ph / scale)) + 1);
-      PaintSheetArea(p, project, sheet, piece, options.Zoom, options.Smooth, true);
+      PaintSheetArea(p, project, sheet, piece, options.Zoom, options.Smooth, true, options.WholeSheet);
       p.restore();
     }
   }

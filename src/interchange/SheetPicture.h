@@ -23,9 +23,11 @@ struct TSheetPictureOptions {
 QRect SheetPictureArea(TContainer& project, TSheetItem* sheet, bool wholeSheet);
 
 // Draws area (sheet units) of the sheet with its top-left corner at device (0, 0) of the
-// painter. Vector targets get real text rather than cached glyph runs.
+// painter. Vector targets get real text rather than cached glyph runs. The whole sheet is
+// framed on every side; a picture of what is placed has no frame along the sheet's top and
+// left edges.
 void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
-                    int zoom, bool smooth, bool vectorTarget);
+                    int zoom, bool smooth, bool vectorTarget, bool wholeSheet);
 
 QImage SheetImage(TContainer& project, TSheetItem* sheet, const TSheetPictureOptions& options);
 

@@ -366,6 +366,59 @@ TEST(SheetPicture, PngWriteFailureKeepsTheOldFile) {
   }
 }
 
+// A picture of what is placed near the sheet's top-left corner starts at the sheet's edge: its
+// first row and column are the sheet's colour, not the sheet's frame as a black line (read back
+// from the PNG file, as written in bands). The whole sheet keeps its frame.
+TEST(SheetPicture, PngEdgesAtTheSheetsCornerAreTheSheet) {
+  TInterchangeFixture f;
+  TSheet s;
+  s.Width = 600;
+  s.Height = 500;
+  s.Color = 0x00F0E0D0;
+  TSheetItem* corner = f.Project.AddSheet(s);
+  f.Project.PlaceNoteAt(f.Beta, corner, 5, 8);
+  f.Project.PlaceNoteAt(f.Alpha, corner, 200, 40);
+  f.Link(f.Beta, f.Alpha, f.LeadsTo, 0x000000FF, corner);
+  QTemporaryDir dir;
+  const QString file = dir.filePath(QStringLiteral("corner.png"));
+  const struct {
+    const char* Name;
+    int Zoom;
+    bool Double, Smooth, Whole;
+    bool Framed; // row 0 and column 0 black
+  } cases[] = {
+      {"100 %", 100, false, true, false, false},
+      {"50 %", 50, false, true, false, false},
+      {"250 %", 250, false, true, false, false},
+      {"100 % at 2x", 100, true, true, false, false},
+      {"classic", 100, false, false, false, false},
+      {"whole sheet", 100, false, true, true, true},
+  };
+  for (const auto& c : cases) {
+    TSheetPictureOptions options;
+    options.Zoom = c.Zoom;
+    options.Double = c.Double;
+    options.Smooth = c.Smooth;
+    options.WholeSheet = c.Whole;
+    ASSERT_EQ(SheetPictureArea(f.Project, corner, c.Whole).topLeft(), QPoint(0, 0)) << c.Name;
+    ExportSheetPicture(f.Project, corner, file, options);
+    const QImage image = QImage(file).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull()) << c.Name;
+    const QRgb want = c.Framed ? 0xFF000000 : SheetBlue;
+    int wrongTop = 0, wrongLeft = 0;
+    // The right and bottom ends of the first row and column may meet the frame (whole sheet).
+    for (int x = 0; x < image.width() - 4; ++x)
+      wrongTop += image.pixel(x, 0) != want;
+    for (int y = 0; y < image.height() - 4; ++y)
+      wrongLeft += image.pixel(0, y) != want;
+    EXPECT_EQ(wrongTop, 0) << c.Name << ": top row, pixel 1 is " << Hex(image.pixel(1, 0));
+    EXPECT_EQ(wrongLeft, 0) << c.Name << ": left column, pixel 1 is " << Hex(image.pixel(0, 1));
+    // The note near the corner is there (80 x 50 at 5, 8; its caption at the top).
+    const double k = (c.Double ? 2 : 1) * c.Zoom / 100.0;
+    EXPECT_EQ(Hex(image.pixel(static_cast<int>(70 * k), static_cast<int>(50 * k))), Hex(Yellow)) << c.Name;
+  }
+}
+
 TEST(SheetPicture, CurveBowingPastTheNotesIsNotCut) {
   TInterchangeFixture f;
   TLinkItem* link = f.Link(f.Alpha, f.Beta, f.LeadsTo, 0x00FF0000, f.Sheet); // blue
