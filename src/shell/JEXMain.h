@@ -187,6 +187,9 @@ public:
 
   // Sets the caption "JEX - " + name part of the file name.
   void SetProjectCaption(const QString& fileName);
+  // That caption as set, without what Qt adds to the title while a child window is maximized
+  // (" - [Navigator]").
+  QString ProjectCaption() const { return FProjectCaption; }
 
 signals:
   // Emitted before the open project is freed (New, Open, a recent project). Every window that
@@ -238,6 +241,7 @@ private:
   std::unique_ptr<TProgressBar> FStartBar;
   QPointer<Tfrm_about> FAbout;
   QString FStartFile;
+  QString FProjectCaption;
   QString FLastOpenDialogFile; // the open dialog keeps its folder and name between uses
   bool FFirstShown = false;
   bool FStartUpDone = false;

@@ -43,7 +43,8 @@ void MakeCurrentFolderOf(const QString& fileName) {
 } // namespace
 
 void TJEXMain::SetProjectCaption(const QString& fileName) {
-  setWindowTitle(QStringLiteral("JEX - ") + NamePart(fileName));
+  FProjectCaption = QStringLiteral("JEX - ") + NamePart(fileName);
+  setWindowTitle(FProjectCaption);
 }
 
 void TJEXMain::ReadIDLoad() {

@@ -356,7 +356,7 @@ void TJEXMain::AutoSaveClick() {
 
 void TJEXMain::ExportClick() {
   if (FWindows.ExportSpreadsheet)
-    FWindows.ExportSpreadsheet(this, *FProject, windowTitle());
+    FWindows.ExportSpreadsheet(this, *FProject, ProjectCaption());
 }
 
 void TJEXMain::ExportSheetClick() {

@@ -14,7 +14,7 @@
 
 TJexToExcl::TJexToExcl(TJEXMain& main) : QObject(&main), Main(main) { setObjectName(QStringLiteral("JexToExcl")); }
 
-void TJexToExcl::Button1Click() { Export(Main.Project(), Main.windowTitle()); }
+void TJexToExcl::Button1Click() { Export(Main.Project(), Main.ProjectCaption()); }
 
 QString TJexToExcl::WorkbookFileName(const QString& projectFile) {
   const QFileInfo info(QDir::fromNativeSeparators(projectFile));
@@ -24,23 +24,17 @@ QString TJexToExcl::WorkbookFileName(const QString& projectFile) {
 
 QString TJexToExcl::ChooseTarget(const QString& projectFile) {
   const QString beside = WorkbookFileName(projectFile);
-  if (!QFileInfo(projectFile).isFile()) {
-    // A project never saved has no folder of its own yet: ask where the workbook goes.
-    TPrompter::FileRequest r;
-    r.Title = QStringLiteral("Export to Spreadsheet");
-    r.InitialDir = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    r.FileName = QFileInfo(beside).fileName();
-    r.Filter = QStringLiteral("Spreadsheets (*.xlsx)|*.xlsx");
-    r.DefaultExt = QStringLiteral("xlsx");
-    r.OverwritePrompt = true;
-    r.PathMustExist = true;
-    return Prompter().SaveFile(r);
-  }
-  if (QFileInfo::exists(beside) &&
-      Prompter().Message(QDir::toNativeSeparators(beside) + QStringLiteral(" already exists.\nDo you want to replace it?"),
-                         TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No) != TPrompter::Yes)
-    return {};
-  return beside;
+  TPrompter::FileRequest r;
+  r.Title = QStringLiteral("Export to Spreadsheet");
+  // A project never saved has no folder of its own yet.
+  r.InitialDir = QFileInfo(projectFile).isFile() ? QFileInfo(beside).absolutePath()
+                                                 : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  r.FileName = QFileInfo(beside).fileName();
+  r.Filter = QStringLiteral("Spreadsheets (*.xlsx)|*.xlsx");
+  r.DefaultExt = QStringLiteral("xlsx");
+  r.OverwritePrompt = true;
+  r.PathMustExist = true;
+  return Prompter().SaveFile(r);
 }
 
 bool TJexToExcl::Export(TContainer& project, const QString& caption) {
@@ -60,10 +54,14 @@ bool TJexToExcl::Export(TContainer& project, const QString& caption) {
     return false;
   }
   QApplication::restoreOverrideCursor();
-  if (!ShellOpen(target))
+  const QString where = QDir::toNativeSeparators(target);
+  if (ShellOpen(target))
+    Prompter().Message(QStringLiteral("The spreadsheet has been saved as\n%1").arg(where), TPrompter::Kind::Information,
+                       TPrompter::Ok);
+  else
     Prompter().Message(QStringLiteral("The spreadsheet has been saved as\n%1\nbut no spreadsheet program could be "
                                       "started to open it.")
-                           .arg(QDir::toNativeSeparators(target)),
+                           .arg(where),
                        TPrompter::Kind::Information, TPrompter::Ok);
   return true;
 }

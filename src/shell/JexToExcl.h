@@ -1,6 +1,7 @@
 #pragma once
-// TJexToExcl: the spreadsheet export of the main window. Writes the open project's workbook
-// beside the project file as NAME.xlsx and opens it with the desktop's spreadsheet program.
+// TJexToExcl: the spreadsheet export of the main window. Asks where to write the open project's
+// workbook (NAME.xlsx beside the project proposed), writes it, opens it with the desktop's
+// spreadsheet program and says where it was written.
 #include <QObject>
 #include <QString>
 

@@ -88,12 +88,12 @@ std::vector<TRow> ProjectCells(const TContainer& project, const std::string& cap
   }
   r += 2;
   g.Put(r, 1, Cell(QStringLiteral("Notes of ") + c));
-  // A note's text goes one row below its name, beside the next note's name.
+  // A note's text beside its name: one row below, it would read as the next note's text.
   for (int i = 0; i < project.NoteCount(); ++i) {
     const TNoteItem* n = project.Note(i);
     ++r;
     g.Put(r, 2, Cell(ModelText(n->Caption())));
-    g.Put(r + 1, 3, Cell(rtf::PlainText(n->Text())));
+    g.Put(r, 3, Cell(rtf::PlainText(n->Text())));
   }
   r += 3;
   g.Put(r, 1, Cell(QStringLiteral("Sheets of ") + c));

@@ -18,6 +18,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
@@ -316,7 +317,9 @@ TEST_F(AutoSaveTest, AutoSaveTimerSavesTheProjectToItsOwnFile) {
   EXPECT_EQ(main.windowTitle(), "JEX - orig.jex");
 }
 
-TEST_F(AutoSaveTest, ExportWritesBesideTheProjectAndOpensIt) {
+// The export asks where to write (the project's name with .xlsx beside it proposed, the replace
+// question on), writes there, and says where it wrote, also when nothing opens the workbook.
+TEST_F(AutoSaveTest, ExportAsksWhereAndSaysWhereItWrote) {
   QList<QUrl> opened;
   bool openerWorks = true;
   SetShellOpener([&](const QUrl& url) {
@@ -327,37 +330,48 @@ TEST_F(AutoSaveTest, ExportWritesBesideTheProjectAndOpensIt) {
   TFakeNavigator* nav = AddNavigator(main);
   OpenChangedProject(main);
   TJexToExcl exporter(main);
-  const QString xlsx = Path("proj/orig.xlsx");
+  const QString beside = Path("proj/orig.xlsx");
+  WriteFile(beside, "mine");
 
-  EXPECT_TRUE(exporter.Export(main.Project(), main.windowTitle()));
-  EXPECT_GT(nav->Stores, 0);
+  // Cancelled: nothing is written, not even beside the project.
+  EXPECT_FALSE(exporter.Export(main.Project(), main.ProjectCaption()));
+  ASSERT_EQ(Prompts.FileRequests.size(), 1);
+  const TPrompter::FileRequest& asked = Prompts.FileRequests[0];
+  EXPECT_EQ(asked.InitialDir, Path("proj"));
+  EXPECT_EQ(asked.FileName, "orig.xlsx");
+  EXPECT_EQ(asked.DefaultExt, "xlsx");
+  EXPECT_TRUE(asked.OverwritePrompt);
+  EXPECT_EQ(ReadFile(beside), "mine");
   EXPECT_TRUE(Prompts.Messages.isEmpty());
-  ASSERT_EQ(opened.size(), 1);
-  EXPECT_EQ(opened[0].toLocalFile(), xlsx);
-  const TReadSheet sheet = ReadWorksheet(xlsx.toStdString());
-  ASSERT_TRUE(sheet.Exists);
-  EXPECT_EQ(sheet.Cells.at("A1").Text, "The following are the Attachments, Notes and Sheets of JEX - orig.jex");
-  EXPECT_EQ(sheet.Cells.at("B9").Text, "Unsaved");
-  EXPECT_FALSE(QFileInfo::exists(xlsx + ".jexnew"));
 
-  // An existing workbook is replaced only when the user agrees.
-  WriteFile(xlsx, "mine");
-  Prompts.Answers = {TPrompter::No};
-  EXPECT_FALSE(exporter.Export(main.Project(), main.windowTitle()));
-  ASSERT_EQ(Prompts.Messages.size(), 1);
-  EXPECT_EQ(Prompts.Messages[0].Text, QDir::toNativeSeparators(xlsx) + " already exists.\nDo you want to replace it?");
-  EXPECT_EQ(ReadFile(xlsx), "mine");
-  EXPECT_EQ(opened.size(), 1);
-
-  // No spreadsheet program: the message says where the file is.
-  openerWorks = false;
-  Prompts.Messages.clear();
-  Prompts.Answers = {TPrompter::Yes};
-  EXPECT_TRUE(exporter.Export(main.Project(), main.windowTitle()));
-  ASSERT_EQ(Prompts.Messages.size(), 2);
-  EXPECT_EQ(Prompts.Messages[1].Text, "The spreadsheet has been saved as\n" + QDir::toNativeSeparators(xlsx) +
-                                          "\nbut no spreadsheet program could be started to open it.");
-  EXPECT_TRUE(ReadWorksheet(xlsx.toStdString()).Exists);
+  const struct {
+    const char* Name;
+    bool Opens;
+    const char* After;
+  } cases[] = {
+      {"opened", true, ""},
+      {"no spreadsheet program", false, "\nbut no spreadsheet program could be started to open it."},
+  };
+  for (const auto& c : cases) {
+    openerWorks = c.Opens;
+    opened.clear();
+    Prompts.Messages.clear();
+    const QString chosen = Path(c.Opens ? "elsewhere.xlsx" : "proj/other.xlsx");
+    Prompts.FileAnswers = {chosen};
+    EXPECT_TRUE(exporter.Export(main.Project(), main.ProjectCaption())) << c.Name;
+    EXPECT_GT(nav->Stores, 0);
+    ASSERT_EQ(opened.size(), 1) << c.Name;
+    EXPECT_EQ(opened[0].toLocalFile(), chosen) << c.Name;
+    EXPECT_EQ(Prompts.MessageTexts(),
+              QStringList{"The spreadsheet has been saved as\n" + QDir::toNativeSeparators(chosen) + c.After})
+        << c.Name;
+    const TReadSheet sheet = ReadWorksheet(chosen.toStdString());
+    ASSERT_TRUE(sheet.Exists) << c.Name;
+    EXPECT_EQ(sheet.Cells.at("A1").Text, "The following are the Attachments, Notes and Sheets of JEX - orig.jex");
+    EXPECT_EQ(sheet.Cells.at("B9").Text, "Unsaved");
+    EXPECT_FALSE(QFileInfo::exists(chosen + ".jexnew")) << c.Name;
+    EXPECT_EQ(ReadFile(beside), "mine") << c.Name;
+  }
   SetShellOpener({});
 }
 
@@ -369,10 +383,34 @@ TEST_F(AutoSaveTest, ExportOfAProjectNeverSavedAsksWhere) {
   EXPECT_FALSE(exporter.Export(main.Project(), main.windowTitle()));
   ASSERT_EQ(Prompts.FileRequests.size(), 1);
   EXPECT_EQ(Prompts.FileRequests[0].FileName, "Noname.xlsx");
+  EXPECT_EQ(Prompts.FileRequests[0].InitialDir, QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
   EXPECT_TRUE(Prompts.FileRequests[0].OverwritePrompt);
   EXPECT_TRUE(QDir(Dir.path()).entryList({"*.xlsx"}).isEmpty());
   EXPECT_TRUE(exporter.Export(main.Project(), main.windowTitle()));
   EXPECT_TRUE(ReadWorksheet(Path("asked.xlsx").toStdString()).Exists);
+  SetShellOpener({});
+}
+
+// While a child window is maximized Qt shows " - [Navigator]" after the main window's title;
+// the workbook's headings name the project, not the decorated title.
+TEST_F(AutoSaveTest, ExportHeadingsNameTheProjectWhileAChildIsMaximized) {
+  SetShellOpener([](const QUrl&) { return true; });
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  main.show();
+  ASSERT_TRUE(main.OpenProject(WriteSampleProject(Path("plan.jex"))));
+  auto* sub = qobject_cast<QMdiSubWindow*>(main.Navigator()->Window()->parentWidget());
+  ASSERT_NE(sub, nullptr);
+  sub->setWindowTitle("Navigator");
+  sub->showMaximized();
+  QApplication::processEvents();
+  EXPECT_EQ(main.windowTitle(), "JEX - plan.jex - [Navigator]");
+  Prompts.FileAnswers = {Path("plan.xlsx")};
+  main.Action("Export1")->trigger();
+  const TReadSheet sheet = ReadWorksheet(Path("plan.xlsx").toStdString());
+  ASSERT_TRUE(sheet.Exists);
+  EXPECT_EQ(sheet.Cells.at("A1").Text, "The following are the Attachments, Notes and Sheets of JEX - plan.jex");
+  EXPECT_EQ(sheet.Cells.at("A3").Text, "Attachments of JEX - plan.jex");
   SetShellOpener({});
 }
 

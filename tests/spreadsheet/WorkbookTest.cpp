@@ -63,7 +63,7 @@ TEST_F(WorkbookTest, EmptyProjectGivesTheFiveHeadingsOnly) {
                            }));
 }
 
-// Attachments with their three columns, each note's whole text one row below its name, sheets
+// Attachments with their three columns, each note's whole text on its name's row, sheets
 // with their descriptions, and a sheet of three positions of which the middle one is not placed.
 TEST_F(WorkbookTest, ProjectGivesItsCellsRowByRow) {
   TContainer p;
@@ -91,10 +91,10 @@ TEST_F(WorkbookTest, ProjectGivesItsCellsRowByRow) {
                                {"D4", "Read first"},
                                {"A6", "Notes of " + C},
                                {"B7", "Alpha"},
+                               {"C7", "First line\nSecond bold end\nLast"},
                                {"B8", "Beta"},
-                               {"C8", "First line\nSecond bold end\nLast"},
+                               {"C8", "=SUM(A1:A2)"},
                                {"B9", "Gamma \u00E9t\u00E9"},
-                               {"C9", "=SUM(A1:A2)"},
                                {"A12", "Sheets of " + C},
                                {"B13", "Plan"},
                                {"C13", "Plan text\nmore"},
@@ -117,7 +117,7 @@ TEST_F(WorkbookTest, TextsThatLookLikeFormulasStayTexts) {
     TContainer p;
     AddNote(p, text, Rtf(text));
     const TReadSheet sheet = Export(p);
-    for (const char* ref : {"B6", "C7"}) {
+    for (const char* ref : {"B6", "C6"}) {
       ASSERT_TRUE(sheet.Cells.count(ref)) << text << " " << ref;
       const TReadCell& cell = sheet.Cells.at(ref);
       EXPECT_EQ(cell.Text, text) << ref;
@@ -135,7 +135,7 @@ TEST_F(WorkbookTest, LongNoteTextsAreCutToWhatACellHolds) {
   for (const auto& c : cases) {
     TContainer p;
     AddNote(p, "Long", Rtf(std::string(static_cast<std::size_t>(c.Length), 'x')));
-    const std::string text = Export(p).Cells["C7"].Text;
+    const std::string text = Export(p).Cells["C6"].Text;
     const std::string expected = c.Cut ? std::string(32764, 'x') + "..." : std::string(static_cast<std::size_t>(c.Length), 'x');
     EXPECT_EQ(text.size(), expected.size()) << c.Length;
     EXPECT_TRUE(text == expected) << c.Length;
@@ -169,7 +169,7 @@ TEST_F(WorkbookTest, ManyPositionsAllReachTheSheet) {
       p.PlaceNoteAt(n, sheet, 10, 10);
   }
   const TReadSheet sheet = Export(p);
-  // Notes at 6..8, texts 7..9, sheets from 12, their 200 rows to 211, "Note per Sheet" at 213.
+  // Notes and their texts at 6..8, sheets from 12, their 200 rows to 211, "Note per Sheet" at 213.
   ASSERT_EQ(sheet.Cells.count("A213"), 1u);
   EXPECT_EQ(sheet.Cells.at("A213").Text, "Note per Sheet of " + C);
   int placed = 0;
