@@ -2,16 +2,20 @@
 #include <fstream>
 #include <iterator>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTreeWidget>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +27,7 @@
 #include "SearchFixture.h"
 #include "SearchForm.h"
 #include "Settings.h"
+#include "ShellOpen.h"
 #include "TestPrompter.h"
 
 namespace {
@@ -141,6 +146,99 @@ TEST(SearchForm, GlobalFindShowsHitsAndLeavesThePoolsWhole) {
   }
 }
 
+// Enter finds in every criterion, where the key lands as the user types: an editable combo box
+// keeps the focus itself.
+TEST(SearchForm, EnterInEveryCriterionFinds) {
+  TWindowFixture f;
+  struct Case {
+    int Page;
+    QWidget* Field;
+    QString Text;
+    QString Hit;
+  } cases[] = {
+      {0, f.W->cbGlobalText1, "rose", "    Rose bed"},
+      {0, f.W->cbGlobalText2, "rose", "    Rose bed"},
+      {0, f.W->cbGlobalText3, "rose", "    Rose bed"},
+      {0, f.W->cbGlobalText4, "rose", "    Rose bed"},
+      {1, f.W->edt_notecaption, "rose", "    Rose bed"},
+      {1, f.W->edt_notememo, "sun", "    Rose bed"},
+      {1, f.W->edt_noteonsheetcaption, "kitchen", "    Rose bed"},
+      {2, f.W->edt_sheetcaption, "kitchen", "    Kitchen"},
+      {3, f.W->edt_attachmentcaption, "basil", "    Basil recipe"},
+      {3, f.W->edt_attachmentfilename, "pruning", "    Pruning guide"},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.Field->objectName().toStdString();
+    f.W->SelectScope(c.Page);
+    QTest::mouseClick(f.W->btn_clear, Qt::LeftButton);
+    ASSERT_FALSE(f.W->trvSearchResults->isVisible());
+    f.Type(c.Field, c.Text);
+    QTest::keyClick(c.Field, Qt::Key_Return);
+    EXPECT_TRUE(f.W->trvSearchResults->isVisible()) << name;
+    EXPECT_TRUE(f.Tree().contains(c.Hit)) << name << ": " << f.Tree().join('|').toStdString();
+  }
+  // The results are shown whole: every node with children open, the root current.
+  QTreeWidgetItem* root = f.W->trvSearchResults->topLevelItem(0);
+  EXPECT_EQ(f.W->trvSearchResults->currentItem(), root);
+  std::function<void(QTreeWidgetItem*)> open = [&](QTreeWidgetItem* item) {
+    if (item->childCount() > 0) {
+      EXPECT_TRUE(item->isExpanded()) << item->text(0).toStdString();
+    }
+    for (int i = 0; i < item->childCount(); ++i) open(item->child(i));
+  };
+  open(root);
+}
+
+TEST(SearchForm, HelpOpensTheSearchPage) {
+  TWindowFixture f;
+  QList<QUrl> opened;
+  SetShellOpener([&opened](const QUrl& url) {
+    opened << url;
+    return true;
+  });
+  QTest::mouseClick(f.W->BitBtn1, Qt::LeftButton);
+  SetShellOpener({});
+  ASSERT_EQ(opened.size(), 1);
+  EXPECT_TRUE(opened.first().path().endsWith(QStringLiteral("/html/search.htm"))) << opened.first().toString().toStdString();
+}
+
+namespace {
+// Records, for every paint of a widget, whether the wait cursor was up and the widget had a size.
+class TPaintRecorder : public QObject {
+public:
+  struct Paint {
+    bool Waiting;
+    QSize Size;
+  };
+  std::vector<Paint> Paints;
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() == QEvent::Paint) {
+      const QCursor* c = QApplication::overrideCursor();
+      Paints.push_back({c && c->shape() == Qt::WaitCursor, static_cast<QWidget*>(watched)->size()});
+    }
+    return false;
+  }
+};
+}  // namespace
+
+// While a search runs the pointer waits and the busy bar is on screen; both go when it ends.
+TEST(SearchForm, BusyWhileSearching) {
+  TWindowFixture f;
+  QApplication::processEvents();
+  TPaintRecorder recorder;
+  f.W->ani_search->installEventFilter(&recorder);
+  f.Type(f.W->cbGlobalText1, QStringLiteral("rose"));
+  f.Find();
+  ASSERT_FALSE(recorder.Paints.empty()) << "the busy bar was never painted";
+  for (const auto& paint : recorder.Paints) {
+    EXPECT_TRUE(paint.Waiting);
+    EXPECT_GT(paint.Size.width(), 20);
+    EXPECT_GT(paint.Size.height(), 0);
+  }
+  EXPECT_FALSE(f.W->ani_search->isVisible());
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
 TEST(SearchForm, PagesSearchTheirOwnScopeOnly) {
   TWindowFixture f;
   f.W->SelectScope(1);
@@ -220,6 +318,55 @@ TEST(SearchForm, ColourPanelsAndTheirHatch) {
   EXPECT_EQ(f.W->pnl_sheetcolor->Color(), 0x00FF0000u);
   f.Find();
   EXPECT_EQ(f.Tree().mid(0, 3), (QStringList{"Noname.jex", "  Sheets", "    Garden plan"}));
+}
+
+// Stored colours are 0x00BBGGRR: a colour whose three channels differ is shown, chosen and
+// searched as itself, never with its red and blue swapped.
+TEST(SearchForm, ColourPanelsKeepTheChannelOrder) {
+  TWindowFixture f;
+  TScopedTestPrompter prompter;
+  const TColor ochre = 0x00123456;  // red 0x56, green 0x34, blue 0x12
+  const TColor swapped = 0x00563412;
+  TSheet s;
+  s.Caption = "Ochre";
+  s.Color = ochre;
+  TSheetItem* ochreSheet = f.P.AddSheet(s);
+  s.Caption = "Swapped";
+  s.Color = swapped;
+  TSheetItem* swappedSheet = f.P.AddSheet(s);
+  f.P.PlaceNoteAt(f.AddNote("Channel", ochre, Rtf("")), ochreSheet, 10, 10);
+  f.P.PlaceNoteAt(f.AddNote("Lennahc", swapped, Rtf("")), swappedSheet, 10, 10);
+  struct Case {
+    int Page;
+    QCheckBox* Check;
+    TColorPanel* Panel;
+    bool DoubleClick;
+    QStringList Tree;
+  } cases[] = {
+      {1, f.W->chk_notecolor, f.W->pnl_notecolor, false, {"Noname.jex", "  Notes", "    Channel"}},
+      {1, f.W->chk_noteonsheetcolor, f.W->pnl_noteonsheetcolor, false, {"Noname.jex", "  Notes", "    Channel"}},
+      {2, f.W->chk_sheetcolor, f.W->pnl_sheetcolor, true, {"Noname.jex", "  Sheets", "    Ochre", "      Channel"}},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.Panel->objectName().toStdString();
+    f.W->SelectScope(c.Page);
+    QTest::mouseClick(f.W->btn_clear, Qt::LeftButton);
+    QTest::mouseClick(c.Check, Qt::LeftButton);
+    prompter.ColourAnswers.push_back(QColor(0x56, 0x34, 0x12));
+    if (c.DoubleClick) QTest::mouseDClick(c.Panel, Qt::LeftButton);
+    else QTest::mouseClick(c.Panel, Qt::LeftButton);
+    EXPECT_EQ(c.Panel->Color(), ochre) << name;
+    const QImage shown = c.Panel->grab().toImage();
+    EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0x56, 0x34, 0x12)) << name;
+    f.Find();
+    EXPECT_EQ(f.Tree(), c.Tree) << name;
+  }
+  // A colour set on the panel is shown as stored.
+  f.W->SelectScope(1);
+  QTest::mouseClick(f.W->chk_notecolor, Qt::LeftButton);
+  f.W->pnl_notecolor->SetColor(swapped);
+  const QImage shown = f.W->pnl_notecolor->grab().toImage();
+  EXPECT_EQ(shown.pixelColor(shown.width() / 2, shown.height() / 2), QColor(0x12, 0x34, 0x56));
 }
 
 TEST(SearchForm, OpeningHits) {

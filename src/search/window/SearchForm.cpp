@@ -16,6 +16,7 @@
 #include "TVEngine.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -25,6 +26,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QKeyEvent>
@@ -110,6 +112,14 @@ QGroupBox* ColorBox(QCheckBox*& check, const char* checkName, TColorPanel*& pane
   return box;
 }
 
+// The wait cursor for as long as it lives.
+struct TWaitCursor {
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
 }  // namespace
 
 TSearchServices& SearchServices() {
@@ -192,7 +202,7 @@ TfrmSearch::TfrmSearch(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowS
 
   connect(btn_search, &QPushButton::clicked, this, [this] { btn_searchClick(); });
   connect(btn_clear, &QPushButton::clicked, this, [this] { btn_clearClick(); });
-  connect(BitBtn1, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("html/autosaveandautobackup.htm")); });
+  connect(BitBtn1, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("html/search.htm")); });
   connect(btnExport, &QPushButton::clicked, this, [this] { btnExportClick(); });
   connect(SearchKind, &QTabWidget::currentChanged, this, [this] { SearchKindChange(); });
   // The pages are as tall as the active one, so the results get the rest of the window.
@@ -200,10 +210,11 @@ TfrmSearch::TfrmSearch(QWidget* owner) : QWidget(owner, Qt::Window | Qt::WindowS
   FitPages();
   connect(trvSearchResults, &QTreeWidget::currentItemChanged, this, [this] { TreeSelectionChanged(); });
   connect(MI_Open, &QAction::triggered, this, [this] { MI_OpenClick(); });
-  // Enter in any criterion runs the search, as the window's default button.
-  // (An editable combo box hands a Return on to its line edit a second time, so the key is
-  // taken before either sees it.)
+  // Enter in any criterion runs the search, as the window's default button. An editable combo
+  // box keeps the focus itself and hands its keys straight to its line edit, past any filter
+  // there, so the key is taken at the combo box.
   for (QLineEdit* e : findChildren<QLineEdit*>()) e->installEventFilter(this);
+  for (QComboBox* c : {cbGlobalText1, cbGlobalText2, cbGlobalText3, cbGlobalText4}) c->installEventFilter(this);
 
   const std::pair<QCheckBox*, TColorPanel*> colors[] = {
       {chk_notecolor, pnl_notecolor}, {chk_noteonsheetcolor, pnl_noteonsheetcolor}, {chk_sheetcolor, pnl_sheetcolor}};
@@ -376,7 +387,12 @@ void TfrmSearch::btn_searchClick() {
     c->addItem(text);
     c->setEditText(text);
   }
+  // The search runs to its end before the next event, so the busy bar is painted here, at once,
+  // and the pointer waits until the results are shown.
+  const TWaitCursor wait;
   ani_search->setVisible(true);
+  pnl_buttons->layout()->activate();
+  ani_search->repaint();
 
   using S = TSearchField;
   TContainerSearch& e = *FEngine;
@@ -429,9 +445,18 @@ void TfrmSearch::ShowResults(bool sheets, bool notes, bool attachments) {
   FTree->ShowSheets = sheets;
   FTree->ShowNotes = notes;
   FTree->ShowAttachments = attachments;
+  // The nodes are built apart from the view and join it in one insertion, while the view is
+  // hidden: it then lays them out once, after every node is expanded. Filled node by node while
+  // shown and expanded, it laid out again for each (seconds for 20,000 hits).
+  const bool focused = trvSearchResults->hasFocus();
+  trvSearchResults->setVisible(false);
   FTreeControl->Clear();
+  FTreeControl->BeginUpdate();
   FTree->Refresh();
+  FTreeControl->EndUpdate();
   FProject->ClearSubsetMode();
+  trvSearchResults->setVisible(true);
+  if (focused) trvSearchResults->setFocus();
   TreeSelectionChanged();
 }
 
@@ -560,7 +585,7 @@ std::shared_ptr<TDragObject> TfrmSearch::StartDrag(QTreeWidgetItem* node) const 
 }
 
 bool TfrmSearch::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::KeyPress && qobject_cast<QLineEdit*>(watched)) {
+  if (event->type() == QEvent::KeyPress && (qobject_cast<QLineEdit*>(watched) || qobject_cast<QComboBox*>(watched))) {
     const int key = static_cast<QKeyEvent*>(event)->key();
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
       btn_search->click();
