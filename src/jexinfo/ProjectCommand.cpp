@@ -4,15 +4,21 @@
 #include "Commands.h"
 #include "Container.h"
 #include "ModelError.h"
+#include "ProjectLock.h"
+#include "WriteGuard.h"
 
-// jexinfo PROJECT.jex [--import OTHER.jex] [--save OUT.jex]
+// jexinfo PROJECT.jex [--import OTHER.jex] [--save OUT.jex [--force]]
 // Loads the project, optionally appends another one as the main window's Import does and writes
-// the result under a new name, then prints the six item counts.
+// the result under a new name, then prints the six item counts. A project that a running copy
+// has open, or the data files of another project, are written only with --force.
 int RunProjectCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
   std::string project, importName, saveName;
+  bool force = false;
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
-    if ((a == "--import" || a == "--save") && i + 1 < args.size()) {
+    if (a == "--force" && !force) {
+      force = true;
+    } else if ((a == "--import" || a == "--save") && i + 1 < args.size()) {
       (a == "--import" ? importName : saveName) = args[++i];
     } else if (!a.empty() && a[0] != '-' && project.empty()) {
       project = a;
@@ -21,10 +27,13 @@ int RunProjectCommand(const std::vector<std::string>& args, std::ostream& out, s
       break;
     }
   }
-  if (project.empty()) {
-    err << "usage: jexinfo PROJECT.jex [--import OTHER.jex] [--save OUT.jex]\n";
+  if (project.empty() || (force && saveName.empty())) {
+    err << "usage: jexinfo PROJECT.jex [--import OTHER.jex] [--save OUT.jex [--force]]\n";
     return 2;
   }
+  std::unique_ptr<TProjectLock> hold;
+  if (!saveName.empty() && !MayWriteProject(saveName, force, err, hold))
+    return 1;
   try {
     TContainer container;
     container.LoadProject(project);

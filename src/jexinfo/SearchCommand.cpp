@@ -1,4 +1,4 @@
-// jexinfo PROJECT.jex --search TEXT [TEXT [TEXT [TEXT]]] [--case] [--export small|big OUT.jex]
+// jexinfo PROJECT.jex --search TEXT [TEXT [TEXT [TEXT]]] [--case] [--export small|big OUT.jex [--force]]
 // Runs the search window's "Global" search with up to four texts and prints one line per hit in
 // the order the result tree shows them: kind, tab, the item's number in its data file, tab,
 // caption. With --export the hits are written as a project, as the export dialog does.
@@ -9,7 +9,9 @@
 #include "Cp1252.h"
 #include "ExportProject.h"
 #include "Items.h"
+#include "ProjectLock.h"
 #include "Rtf.h"
+#include "WriteGuard.h"
 
 #include <exception>
 #include <ostream>
@@ -17,13 +19,14 @@
 namespace {
 
 const char* const kUsage =
-    "usage: jexinfo PROJECT.jex --search TEXT [TEXT [TEXT [TEXT]]] [--case] [--export small|big OUT.jex]\n";
+    "usage: jexinfo PROJECT.jex --search TEXT [TEXT [TEXT [TEXT]]] [--case] [--export small|big OUT.jex [--force]]\n";
 
 struct TSearchArgs {
   std::string Project;
   std::vector<std::string> Texts;
   bool Search = false;
   bool CaseSensitive = false;
+  bool Force = false;
   std::string ExportMode;
   std::string ExportFile;
 };
@@ -39,6 +42,9 @@ bool Parse(const std::vector<std::string>& args, TSearchArgs& out) {
       out.Search = true;
       while (i + 1 < args.size() && !IsOption(args[i + 1])) out.Texts.push_back(args[++i]);
       if (out.Texts.empty() || out.Texts.size() > 4) return false;
+    } else if (a == "--force") {
+      if (out.Force) return false;
+      out.Force = true;
     } else if (a == "--case") {
       if (out.CaseSensitive) return false;
       out.CaseSensitive = true;
@@ -53,7 +59,7 @@ bool Parse(const std::vector<std::string>& args, TSearchArgs& out) {
       return false;
     }
   }
-  if (out.Project.empty() || !out.Search) return false;
+  if (out.Project.empty() || !out.Search || (out.Force && out.ExportMode.empty())) return false;
   if (!out.ExportMode.empty()) {
     const std::string& f = out.ExportFile;
     const std::size_t slash = f.rfind('/');
@@ -72,6 +78,8 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     return 2;
   }
   std::string folder, name;
+  std::unique_ptr<TProjectLock> hold;
+  if (!a.ExportMode.empty() && !MayWriteProject(a.ExportFile, a.Force, err, hold)) return 1;
   if (!a.ExportMode.empty()) {
     const std::size_t slash = a.ExportFile.rfind('/');
     folder = slash == std::string::npos ? "." : slash == 0 ? "/" : a.ExportFile.substr(0, slash);

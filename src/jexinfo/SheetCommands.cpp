@@ -1,14 +1,16 @@
 // jexinfo PROJECT.jex --sheet NAME --image OUT.png|OUT.svg|OUT.pdf [--zoom PERCENT]
 // jexinfo PROJECT.jex --canvas-export SHEET OUT.canvas
-// jexinfo PROJECT.jex --canvas-import IN.canvas [--save OUT.jex]
+// jexinfo PROJECT.jex --canvas-import IN.canvas [--save OUT.jex [--force]]
 // The sheet window's picture export and the JSON Canvas export and import, without windows.
 #include "Commands.h"
 
 #include "CanvasSheet.h"
 #include "Container.h"
 #include "Items.h"
+#include "ProjectLock.h"
 #include "Rtf.h"
 #include "SheetPicture.h"
+#include "WriteGuard.h"
 
 #include <QGuiApplication>
 #include <exception>
@@ -53,7 +55,7 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
   const std::string usage =
       "usage: jexinfo PROJECT.jex --sheet NAME --image OUT.png|OUT.svg|OUT.pdf [--zoom PERCENT]\n"
       "       jexinfo PROJECT.jex --canvas-export SHEET OUT.canvas\n"
-      "       jexinfo PROJECT.jex --canvas-import IN.canvas [--save OUT.jex]\n";
+      "       jexinfo PROJECT.jex --canvas-import IN.canvas [--save OUT.jex [--force]]\n";
   if (args.size() < 3 || args[0].empty() || args[0][0] == '-') {
     err << usage;
     return 2;
@@ -62,6 +64,7 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
   std::string sheetName, image, canvasOut, canvasIn, save;
   int zoom = 100;
   bool ok = true;
+  bool force = false;
   if (command == "--sheet") {
     sheetName = args[2];
     for (std::size_t i = 3; ok && i < args.size(); ++i) {
@@ -81,7 +84,8 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
     }
   } else if (command == "--canvas-import") {
     canvasIn = args[2];
-    if (args.size() == 5 && args[3] == "--save")
+    force = args.size() == 6 && args[5] == "--force";
+    if ((args.size() == 5 || force) && args[3] == "--save")
       save = args[4];
     else
       ok = args.size() == 3;
@@ -92,6 +96,9 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
     err << usage;
     return 2;
   }
+  std::unique_ptr<TProjectLock> hold;
+  if (!save.empty() && !MayWriteProject(save, force, err, hold))
+    return 1;
   const auto app = MakeApplication();
   try {
     TContainer project;

@@ -87,6 +87,17 @@ public:
   // Makes ready to open `fileName`: the lock beside it, or the one already held for it. False
   // when another running copy has it open and the user chose not to open it as well.
   bool ClaimProject(const QString& fileName, std::unique_ptr<TProjectLock>& claim);
+  // Whether the project may be saved as `fileName`: not while another running copy has it (or
+  // another project with the same data files) open, and over another project's data files only
+  // when the user says so. Says why when not.
+  bool MayTakeName(const QString& fileName);
+  // The lock of `fileName` for a save, unless this copy holds it already (`claim` stays empty
+  // then, and also where no lock can be made). False, after saying so, when another running
+  // copy holds it.
+  bool ClaimForWriting(const QString& fileName, std::unique_ptr<TProjectLock>& claim);
+  // The header the project was last read from or written to; empty while it has no name of
+  // its own (new, or partly read after a load error).
+  const QString& SavedName() const { return FSavedName; }
   // The lock of the open project, or nullptr when it holds none.
   const TProjectLock* ProjectLock() const { return FLock.get(); }
   void CreateDefaultRelations();
@@ -233,6 +244,7 @@ private:
   TNavigatorLink* FNavigator = nullptr;
   QPointer<QWidget> FNavigatorWindow;
   std::unique_ptr<TProjectLock> FLock;
+  QString FSavedName;
   TShellWindows FWindows;
   QPointer<QWidget> FNoteEditor;
   QPointer<QWidget> FStartupNoteEditor;

@@ -3,6 +3,7 @@
 
 #include "AutoSaveForm.h"
 #include "Container.h"
+#include "ProjectLock.h"
 #include "Prompter.h"
 #include "SaveLoadForm.h"
 #include "Settings.h"
@@ -32,14 +33,6 @@ void SetTimerInterval(QTimer* timer, int interval) {
   if (timer->isActive() && timer->interval() == interval)
     return;
   timer->start(interval);
-}
-
-// Where a project's data files lie: its folder (as the file system knows it) and base name.
-QString DataFilesKey(const QString& projectFile) {
-  const QFileInfo info(QDir::fromNativeSeparators(projectFile));
-  const QString folder = QFileInfo(info.absolutePath()).canonicalFilePath();
-  const std::string base = TContainer::BaseName(PathToModel(info.fileName()));
-  return (folder.isEmpty() ? QDir::cleanPath(info.absolutePath()) : folder) + QLatin1Char('/') + PathFromModel(base);
 }
 
 bool TimerMayRun() { return !TimerWorkRunning && !QApplication::activeModalWidget(); }

@@ -40,6 +40,26 @@ void MakeCurrentFolderOf(const QString& fileName) {
   if (!folder.isEmpty())
     QDir::setCurrent(folder);
 }
+
+// "P.v2.jex", or "P.v2.jex (or P.jex, which uses the same data files)".
+QString NamesOfDataFiles(const QString& fileName) {
+  QStringList others;
+  for (const QString& other : HeadersSharingDataFiles(fileName))
+    others << NamePart(other);
+  if (others.isEmpty())
+    return NamePart(fileName);
+  return NamePart(fileName) + QStringLiteral(" (or ") + others.join(QStringLiteral(", ")) +
+         (others.size() == 1 ? QStringLiteral(", which uses") : QStringLiteral(", which use")) +
+         QStringLiteral(" the same data files)");
+}
+
+QString OpenElsewhereText(const QString& fileName) {
+  return NamesOfDataFiles(fileName) +
+         QStringLiteral(" is open in another running copy of JEX.\n"
+                        "Saving here would replace what that copy has open, and its next save would replace "
+                        "what is saved here.\n\n"
+                        "Save under another name, or close the project in the other copy first.");
+}
 } // namespace
 
 void TJEXMain::SetProjectCaption(const QString& fileName) {
@@ -96,6 +116,7 @@ bool TJEXMain::OpenProject(const QString& fileName) {
     FProject->LoadProject(PathToModel(fileName));
     FProject->SetProgressBar(nullptr);
     FProject->SetFileName(PathToModel(fileName));
+    FSavedName = fileName;
     MakeCurrentFolderOf(fileName);
     WriteLastProject();
     LoadAutoSaveSettings();
@@ -118,6 +139,11 @@ bool TJEXMain::OpenProject(const QString& fileName) {
 }
 
 bool TJEXMain::WriteProject(const QString& fileName) {
+  // Files that another running copy has open are never written: its next save would wipe these
+  // changes, or this save its changes.
+  std::unique_ptr<TProjectLock> claim;
+  if (!ClaimForWriting(fileName, claim))
+    return false;
   bool ok = false;
   RunWithProgressWindow(this, QStringLiteral("Saving data..."), [&] {
     try {
@@ -126,11 +152,10 @@ bool TJEXMain::WriteProject(const QString& fileName) {
       WriteLastProject();
       SetProjectCaption(fileName);
       ok = true;
+      FSavedName = fileName;
       // Saved under a new name: the lock moves with the project.
-      if (!FLock || !FLock->IsFor(fileName)) {
-        auto lock = std::make_unique<TProjectLock>(fileName);
-        FLock = lock->TryLock() == TProjectLock::TResult::Locked ? std::move(lock) : nullptr;
-      }
+      if (!FLock || !FLock->IsFor(fileName))
+        FLock = std::move(claim);
     } catch (const std::exception& e) {
       Prompter().Message(QStringLiteral("An error occurred while trying to save the current project!\n"
                                         "DetailInfo: ") +
@@ -151,7 +176,15 @@ bool TJEXMain::AskSaveFileName() {
   r.OverwritePrompt = true;
   r.CreatePrompt = true;
   r.PathMustExist = true;
-  const QString chosen = Prompter().SaveFile(r);
+  QString chosen;
+  for (;;) {
+    chosen = Prompter().SaveFile(r);
+    if (chosen.isEmpty() || MayTakeName(chosen))
+      break;
+    // Back to the dialog for another name.
+    r.InitialDir = FolderPart(chosen);
+    r.FileName = NamePart(chosen);
+  }
   if (!chosen.isEmpty())
     FProject->SetFileName(PathToModel(chosen));
   // Pictures go to the folder the project was last read from or written to.
@@ -159,6 +192,48 @@ bool TJEXMain::AskSaveFileName() {
   for (TNavigatorLink* n : Navigators())
     n->ItemChanged(nullptr, false);
   return !chosen.isEmpty();
+}
+
+bool TJEXMain::MayTakeName(const QString& fileName) {
+  if (!FLock || !FLock->IsFor(fileName)) {
+    TProjectLock probe(fileName);
+    if (probe.TryLock() == TProjectLock::TResult::HeldElsewhere) {
+      Prompter().Message(OpenElsewhereText(fileName), TPrompter::Kind::Warning, TPrompter::Ok);
+      return false;
+    }
+  }
+  // The data file names stop at the first dot, so "P.v2.jex" writes the files of "P.jex".
+  const QStringList sharing = HeadersSharingDataFiles(fileName);
+  if (sharing.isEmpty())
+    return true;
+  QStringList names;
+  for (const QString& other : sharing)
+    names << NamePart(other);
+  const TDataFileNames files = TContainer::DataFileNames(PathToModel(NamePart(fileName)));
+  const QString text = QStringLiteral("The data files of %1 (%2, %3 and four more) are also those of %4 in this "
+                                      "folder: saving %1 replaces what %4 holds.\n\n"
+                                      "Replace them?")
+                           .arg(NamePart(fileName), PathFromModel(files.Sheets), PathFromModel(files.Notes),
+                                names.join(QStringLiteral(", ")));
+  return Prompter().Message(text, TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No) == TPrompter::Yes;
+}
+
+bool TJEXMain::ClaimForWriting(const QString& fileName, std::unique_ptr<TProjectLock>& claim) {
+  if (FLock && FLock->IsFor(fileName))
+    return true;
+  auto lock = std::make_unique<TProjectLock>(fileName);
+  switch (lock->TryLock()) {
+  case TProjectLock::TResult::Locked:
+    claim = std::move(lock);
+    return true;
+  case TProjectLock::TResult::HeldElsewhere:
+    Prompter().Message(OpenElsewhereText(fileName), TPrompter::Kind::Warning, TPrompter::Ok);
+    return false;
+  case TProjectLock::TResult::Unavailable:
+    // No lock can be made there (a read-only folder); the save itself says what else fails.
+    break;
+  }
+  return true;
 }
 
 void TJEXMain::CollectPictures(const QString& folder) {
@@ -211,9 +286,9 @@ bool TJEXMain::ClaimProject(const QString& fileName, std::unique_ptr<TProjectLoc
   auto lock = std::make_unique<TProjectLock>(fileName);
   if (lock->TryLock() == TProjectLock::TResult::HeldElsewhere) {
     const auto answer = Prompter().Message(
-        NamePart(fileName) +
+        NamesOfDataFiles(fileName) +
             QStringLiteral(" is already open in another running copy of JEX.\n"
-                           "If both copies save it, one overwrites the changes of the other.\n\n"
+                           "This copy can save it only under another name while the other has it open.\n\n"
                            "Open it anyway?"),
         TPrompter::Kind::Warning, TPrompter::Yes | TPrompter::Cancel);
     if (answer != TPrompter::Yes)
@@ -279,6 +354,7 @@ void TJEXMain::ReplaceProject() {
   if (TNavigatorLink* nav = Navigator(); nav && !Navigators().contains(nav))
     nav->AttachProject(nullptr);
   FProject = std::make_unique<TContainer>();
+  FSavedName.clear();
   emit ProjectReplaced(FProject.get());
 }
 

@@ -1,4 +1,5 @@
 // jexinfo's project command: counts, import, save and errors.
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -61,4 +62,58 @@ TEST(JexinfoTest, ALoadErrorGoesToStandardErrorWithExitCodeOne) {
   EXPECT_EQ(err, (dir / "Plan_Pos.dat") + ", line 1: sheet number 9 does not exist\n");
   EXPECT_EQ(RunJexinfo({}, out, err), 2);
   EXPECT_EQ(RunJexinfo({"a.jex", "--bogus"}, out, err), 2);
+}
+
+namespace {
+// Every file in the folder with its bytes.
+std::map<std::string, std::string> Snapshot(const std::filesystem::path& folder) {
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(folder))
+    files[e.path().filename().string()] = ReadBytes(e.path());
+  return files;
+}
+}  // namespace
+
+TEST(JexinfoTest, NeverWritesTheDataFilesOfAnotherProjectUnlessForced) {
+  const struct {
+    const char* Target;
+    bool Force;
+    int Status;
+  } cases[] = {
+      // The data file names stop at the first dot: these write Plan_*.dat, which Plan.jex reads.
+      {"Plan.v2.jex", false, 1},
+      {"Plan.old.v3.jex", false, 1},
+      {"Plan.v2.jex", true, 0},
+      // Its own files, or files of no other header.
+      {"Plan.jex", false, 0},
+      {"Plan2.jex", false, 0},
+      {"Plan_v2.jex", false, 0},
+  };
+  for (const auto& c : cases) {
+    TTempDir dir;
+    CopyFixtureProject("Plan", dir.Path());
+    const auto before = Snapshot(dir.Path());
+    std::vector<std::string> args = {(FixtureDir() / "Old.jex").string(), "--save", dir / c.Target};
+    if (c.Force) args.push_back("--force");
+    std::string out, err;
+    EXPECT_EQ(RunJexinfo(args, out, err), c.Status) << c.Target << ": " << err;
+    if (c.Status == 1) {
+      EXPECT_EQ(err, "jexinfo: the data files of " + (dir / c.Target) + " (" + (dir / "Plan_Sht.dat") +
+                         " and five more) are also those of Plan.jex; writing them replaces what Plan.jex holds.\n"
+                         "Give another name, or --force to write them anyway.\n")
+          << c.Target;
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(Snapshot(dir.Path()), before) << c.Target << ": something was written";
+    } else {
+      // What was written is the old project.
+      TContainer saved;
+      saved.LoadProject(dir / c.Target);
+      EXPECT_EQ(saved.NoteCount(), 2) << c.Target;
+      EXPECT_EQ(saved.SheetCount(), 2) << c.Target;
+    }
+  }
+  std::string out, err;
+  // --force belongs to --save.
+  EXPECT_EQ(RunJexinfo({(FixtureDir() / "Plan.jex").string(), "--force"}, out, err), 2);
+  EXPECT_EQ(err, "usage: jexinfo PROJECT.jex [--import OTHER.jex] [--save OUT.jex [--force]]\n");
 }

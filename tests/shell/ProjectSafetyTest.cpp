@@ -4,12 +4,14 @@
 #include "Container.h"
 #include "Items.h"
 #include "JEXMain.h"
+#include "LockHolderProcess.h"
 #include "ProjectLock.h"
 #include "ShellTestSupport.h"
 #include "adpMRU.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
 #include <QLockFile>
@@ -30,6 +32,22 @@ protected:
     return e.isAccepted();
   }
   static bool LockExists(const QString& project) { return QFile::exists(TProjectLock::LockFileName(project)); }
+  // The folder's files (the hidden lock files aside) with a digest of their bytes.
+  QMap<QString, QByteArray> Snapshot() const {
+    QMap<QString, QByteArray> files;
+    for (const QFileInfo& f : QDir(Dir.path()).entryInfoList(QDir::Files)) {
+      QFile file(f.filePath());
+      if (file.open(QIODevice::ReadOnly))
+        files[f.fileName()] = QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha1).toHex();
+    }
+    return files;
+  }
+  static QString OpenElsewhere(const QString& names) {
+    return names + " is open in another running copy of JEX.\n"
+                   "Saving here would replace what that copy has open, and its next save would replace what is "
+                   "saved here.\n\n"
+                   "Save under another name, or close the project in the other copy first.";
+  }
 };
 } // namespace
 
@@ -166,7 +184,7 @@ TEST_F(ProjectSafetyTest, OnlyProjectsThatOpenedAreListed) {
 TEST_F(ProjectSafetyTest, AProjectOpenInAnotherCopyOpensOnlyWhenTheUserSaysSo) {
   const QString plan = WriteSampleProject(Path("Plan.jex"));
   const QString question = QStringLiteral("Plan.jex is already open in another running copy of JEX.\n"
-                                          "If both copies save it, one overwrites the changes of the other.\n\n"
+                                          "This copy can save it only under another name while the other has it open.\n\n"
                                           "Open it anyway?");
   struct Case {
     const char* Entry;
@@ -270,4 +288,168 @@ TEST_F(ProjectSafetyTest, TheLockFollowsTheOpenProjectAndAnAbandonedOneIsTakenOv
     EXPECT_TRUE(LockExists(b));
   }
   EXPECT_FALSE(LockExists(b)) << "the program's end releases the project";
+}
+
+TEST_F(ProjectSafetyTest, SaveAsOntoAProjectAnotherCopyHasOpenIsRefused) {
+  const QString mine = WriteSampleProject(Path("Mine.jex"));
+  const QString theirs = WriteSampleProject(Path("Theirs.jex"));
+  TJEXMain main;
+  main.adpMRU1Click(mine);
+  Touch(main);
+  const struct {
+    const char* Target;
+    const char* Names;
+  } cases[] = {
+      {"Theirs.jex", "Theirs.jex"},
+      // Another name for the same data files is the same project.
+      {"Theirs.v2.jex", "Theirs.v2.jex (or Theirs.jex, which uses the same data files)"},
+      {"Theirs.old.v3.jex", "Theirs.old.v3.jex (or Theirs.jex, which uses the same data files)"},
+  };
+  {
+    TLockHolderProcess other(theirs);
+    ASSERT_EQ(other.State(), "locked");
+    for (const auto& c : cases) {
+      const auto before = Snapshot();
+      Prompts.Messages.clear();
+      Prompts.FileRequests.clear();
+      // The dialog comes back for another name; then it is cancelled.
+      Prompts.FileAnswers = {Path(c.Target), QString()};
+      main.FileSaveAsClick();
+      ASSERT_EQ(Prompts.Messages.size(), 1) << c.Target << ": " << Prompts.MessageTexts().join('|').toStdString();
+      EXPECT_EQ(Prompts.Messages[0].Text, OpenElsewhere(c.Names));
+      EXPECT_EQ(Prompts.Messages[0].MessageKind, TPrompter::Kind::Warning);
+      ASSERT_EQ(Prompts.FileRequests.size(), 2) << c.Target;
+      EXPECT_EQ(Prompts.FileRequests[1].FileName, c.Target);
+      EXPECT_EQ(Snapshot(), before) << c.Target << ": something was written";
+      EXPECT_EQ(FileName(main), mine) << c.Target;
+      EXPECT_EQ(main.windowTitle(), "JEX - Mine.jex");
+      EXPECT_TRUE(main.Project().IsModified()) << c.Target;
+      ASSERT_NE(main.ProjectLock(), nullptr);
+      EXPECT_TRUE(main.ProjectLock()->IsFor(mine));
+    }
+  }
+  // The other copy has closed it: Save As goes ahead (over Theirs.jex's data files only when
+  // the user says so), and the project's lock goes with it, to every name of its data files.
+  Prompts.Messages.clear();
+  Prompts.Answers = {TPrompter::Yes};
+  Prompts.FileAnswers = {Path("Theirs.v2.jex")};
+  main.FileSaveAsClick();
+  ASSERT_EQ(Prompts.Messages.size(), 1) << Prompts.MessageTexts().join('|').toStdString();
+  EXPECT_EQ(FileName(main), Path("Theirs.v2.jex"));
+  EXPECT_FALSE(main.Project().IsModified());
+  EXPECT_FALSE(LockExists(mine));
+  EXPECT_EQ(TLockHolderProcess(theirs).State(), "held");
+  EXPECT_EQ(TLockHolderProcess(Path("Theirs.new.jex")).State(), "held");
+  EXPECT_EQ(TLockHolderProcess(mine).State(), "locked");
+}
+
+TEST_F(ProjectSafetyTest, AProjectOpenedBesideAnotherCopyIsSavedOnlyOnceTheOtherHasClosedIt) {
+  const QString plan = WriteSampleProject(Path("Plan.jex"));
+  WriteSampleProject(Path("Plan.v2.jex"));
+  TLockHolderProcess other(plan);
+  ASSERT_EQ(other.State(), "locked");
+  TJEXMain main;
+  // Opened under the other name of its data files, after the warning.
+  Prompts.Answers = {TPrompter::Yes};
+  main.adpMRU1Click(Path("Plan.v2.jex"));
+  ASSERT_EQ(Prompts.Messages.size(), 1);
+  EXPECT_EQ(Prompts.Messages[0].Text, "Plan.v2.jex (or Plan.jex, which uses the same data files) is already open in "
+                                      "another running copy of JEX.\n"
+                                      "This copy can save it only under another name while the other has it open.\n\n"
+                                      "Open it anyway?");
+  ASSERT_EQ(main.Project().NoteCount(), 3);
+  EXPECT_EQ(main.ProjectLock(), nullptr);
+  Touch(main);
+  const auto before = Snapshot();
+  const QString refused = OpenElsewhere("Plan.v2.jex (or Plan.jex, which uses the same data files)");
+  const struct {
+    const char* Command;
+    std::function<void()> Run;
+  } cases[] = {
+      {"Save", [&] { main.FileSaveClick(); }},
+      {"auto-save", [&] { main.trAutoSaveTimer(); }},
+      {"Close, Yes", [&] {
+         Prompts.Answers = {TPrompter::Yes};
+         EXPECT_FALSE(Close(main)) << "the close goes on without the changes";
+       }},
+  };
+  for (const auto& c : cases) {
+    Prompts.Messages.clear();
+    c.Run();
+    ASSERT_FALSE(Prompts.Messages.isEmpty()) << c.Command;
+    EXPECT_EQ(Prompts.Messages.last().Text, refused) << c.Command;
+    EXPECT_EQ(Snapshot(), before) << c.Command << ": something was written";
+    EXPECT_TRUE(main.Project().IsModified()) << c.Command;
+  }
+  other.Release();
+  Prompts.Messages.clear();
+  main.FileSaveClick();
+  EXPECT_TRUE(Prompts.Messages.isEmpty()) << Prompts.MessageTexts().join('|').toStdString();
+  EXPECT_FALSE(main.Project().IsModified());
+  ASSERT_NE(main.ProjectLock(), nullptr);
+  EXPECT_TRUE(main.ProjectLock()->IsFor(plan));
+}
+
+TEST_F(ProjectSafetyTest, SavingUnderANameWhoseDataFilesBelongToAnotherProjectAsksFirst) {
+  const struct {
+    const char* Target;
+    const char* Others; // headers already there that read the data files the save writes
+  } cases[] = {
+      {"P.v2.jex", "P.jex"},
+      {"P.old.v3.jex", "P.jex"},
+      {"P.jex.jex", "P.jex"},
+      {"P.v3.jex", "P.jex, P.v2.jex"},
+      {"Plan.jex", nullptr},
+      {"P_v2.jex", nullptr},
+      {"p.v2.jex", nullptr},
+  };
+  for (const auto& c : cases) {
+    for (const TPrompter::Button answer : {TPrompter::No, TPrompter::Yes}) {
+      QDir(Dir.path()).removeRecursively();
+      QDir().mkpath(Dir.path());
+      WriteSampleProject(Path("P.jex"));
+      if (QString(c.Others).contains("P.v2.jex"))
+        WriteSampleProject(Path("P.v2.jex"));
+      const QString target = Path(c.Target);
+      const std::string where = std::string(c.Target) + (answer == TPrompter::Yes ? ", Yes" : ", No");
+      // A project of its own, never saved: Save asks for the name.
+      QSettings("Dorvane", "JEX").remove("LastProject");
+      TJEXMain main;
+      main.OpenLastProject();
+      Touch(main);
+      const auto before = Snapshot();
+      Prompts.Messages.clear();
+      Prompts.FileRequests.clear();
+      Prompts.Answers = {answer};
+      Prompts.FileAnswers = {target, QString()};
+      main.FileSaveClick();
+      if (!c.Others) {
+        EXPECT_TRUE(Prompts.Messages.isEmpty()) << where << ": " << Prompts.MessageTexts().join('|').toStdString();
+        EXPECT_FALSE(main.Project().IsModified()) << where;
+        continue;
+      }
+      ASSERT_EQ(Prompts.Messages.size(), 1) << where;
+      EXPECT_EQ(Prompts.Messages[0].Text, QString("The data files of %1 (P_Sht.dat, P_Not.dat and four more) are also "
+                                                  "those of %2 in this folder: saving %1 replaces what %2 holds.\n\n"
+                                                  "Replace them?")
+                                              .arg(c.Target, c.Others));
+      EXPECT_EQ(Prompts.Messages[0].MessageKind, TPrompter::Kind::Confirmation);
+      EXPECT_EQ(Prompts.Messages[0].MessageButtons, TPrompter::Yes | TPrompter::No);
+      if (answer == TPrompter::No) {
+        // Back to the dialog, cancelled there: nothing written, the project as it was.
+        EXPECT_EQ(Prompts.FileRequests.size(), 2) << where;
+        EXPECT_EQ(Snapshot(), before) << where;
+        EXPECT_EQ(QFileInfo(FileName(main)).fileName(), "Noname.jex") << where;
+        EXPECT_TRUE(main.Project().IsModified()) << where;
+      } else {
+        EXPECT_EQ(Prompts.FileRequests.size(), 1) << where;
+        EXPECT_EQ(FileName(main), target) << where;
+        EXPECT_FALSE(main.Project().IsModified()) << where;
+        // P.jex now reads what was saved: one note, not its own three.
+        TContainer p;
+        p.LoadProject(Path("P.jex").toStdString());
+        EXPECT_EQ(p.NoteCount(), 1) << where;
+      }
+    }
+  }
 }
