@@ -1,9 +1,12 @@
 #include "SaveLoadForm.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QFrame>
 #include <QLabel>
 
+#include <algorithm>
 #include <memory>
 
 TSaveLoadFrm::TSaveLoadFrm(QWidget* parent)
@@ -25,12 +28,27 @@ TSaveLoadFrm::TSaveLoadFrm(QWidget* parent)
 
 void TSaveLoadFrm::SetMessage(const QString& text) { Panel2->setText(text); }
 
+QPoint ProgressWindowPlace(const QWidget* owner, const QSize& size) {
+  const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+  const QRect free = screen ? screen->availableGeometry() : QRect();
+  if (!owner)
+    return free.center() - QPoint(size.width() / 2, size.height() / 2);
+  // Inside the owner near its bottom right corner, wherever the owner is on the screen.
+  QPoint place = owner->mapToGlobal(QPoint(owner->width() - 150, owner->height() - 80));
+  if (!free.isEmpty()) {
+    // Its frame is not known before it is shown; the owner's is as wide or wider.
+    const QWidget* top = owner->window();
+    const QSize framed = size + top->frameGeometry().size() - top->geometry().size();
+    place.setX(std::clamp(place.x(), free.left(), std::max(free.left(), free.right() + 1 - framed.width())));
+    place.setY(std::clamp(place.y(), free.top(), std::max(free.top(), free.bottom() + 1 - framed.height())));
+  }
+  return place;
+}
+
 void RunWithProgressWindow(QWidget* owner, const QString& message, const std::function<void()>& work) {
   auto form = std::make_unique<TSaveLoadFrm>(owner);
   form->SetMessage(message);
-  const int h = owner ? owner->height() : 0;
-  const int w = owner ? owner->width() : 0;
-  form->move(w - 150, h - 80);
+  form->move(ProgressWindowPlace(owner, form->size()));
   form->show();
   // Paint it once; no user input is handled while the work runs.
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

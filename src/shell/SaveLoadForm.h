@@ -14,7 +14,11 @@ public:
   void SetMessage(const QString& text);
 };
 
-// Shows a progress window with the message at top = owner height - 80, left = owner width -
-// 150 (screen coordinates; the owner's own position is not added), paints it once, runs the
+// Where a progress window of `size` goes: inside the owner, 150 pixels left of its right edge and
+// 80 above its bottom edge, in screen coordinates (kept on the owner's screen); centred on the
+// screen without an owner.
+QPoint ProgressWindowPlace(const QWidget* owner, const QSize& size);
+
+// Shows a progress window with the message at ProgressWindowPlace, paints it once, runs the
 // work and frees the window afterwards, also when the work throws.
 void RunWithProgressWindow(QWidget* owner, const QString& message, const std::function<void()>& work);

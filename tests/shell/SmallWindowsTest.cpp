@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScreen>
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
@@ -72,36 +73,59 @@ TEST(StartForm, NamesTheProjectGivenOnTheCommandLineShortenedToFit) {
   }
 }
 
-TEST(ProgressWindow, SitsByTheOwnersSizeAndGoesAwayAfterAFailure) {
-  QWidget owner;
-  owner.resize(960, 710);
-  owner.move(300, 200);
-  QPoint seenAt;
-  QString seenText;
-  bool stayOnTop = false;
+TEST(ProgressWindow, SitsOverItsOwnerAndGoesAwayAfterAFailure) {
   auto findForm = [] {
     for (QWidget* w : QApplication::topLevelWidgets())
       if (auto* f = qobject_cast<TSaveLoadFrm*>(w))
         return f;
     return static_cast<TSaveLoadFrm*>(nullptr);
   };
-  EXPECT_THROW(RunWithProgressWindow(&owner, "Saving data...",
-                                     [&] {
-                                       TSaveLoadFrm* f = findForm();
-                                       ASSERT_NE(f, nullptr);
-                                       seenAt = f->pos();
-                                       seenText = f->Panel2->text();
-                                       stayOnTop = f->windowFlags() & Qt::WindowStaysOnTopHint;
-                                       EXPECT_TRUE(f->isVisible());
-                                       EXPECT_EQ(f->windowTitle(), "JEX");
-                                       throw std::runtime_error("disk full");
-                                     }),
-               std::runtime_error);
-  // Screen position from the owner's size only.
-  EXPECT_EQ(seenAt, QPoint(960 - 150, 710 - 80));
-  EXPECT_EQ(seenText, "Saving data...");
-  EXPECT_TRUE(stayOnTop);
-  EXPECT_EQ(findForm(), nullptr);
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QSize form(115, 26);
+  const struct {
+    QPoint OwnerAt;
+    bool OnScreen; // the owner's bottom right part is on the screen
+  } cases[] = {
+      {screen.topLeft() + QPoint(10, 20), true},
+      {screen.topLeft() + QPoint(200, 150), true},
+      {screen.bottomRight() - QPoint(100, 50), false},
+  };
+  for (const auto& c : cases) {
+    QWidget owner;
+    owner.resize(400, 300);
+    owner.move(c.OwnerAt);
+    owner.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&owner));
+    const QRect ownerOnScreen(owner.mapToGlobal(QPoint(0, 0)), owner.size());
+    const QSize frame = owner.frameGeometry().size() - owner.size();
+    // 150 left of the owner's right edge and 80 above its bottom edge, wherever the owner is;
+    // an owner reaching past the screen's bottom right keeps the window on the screen.
+    const QPoint expected =
+        c.OnScreen ? owner.mapToGlobal(QPoint(400 - 150, 300 - 80))
+                   : screen.bottomRight() + QPoint(1, 1) - QPoint(form.width(), form.height()) - QPoint(frame.width(), frame.height());
+    QRect seen;
+    QString seenText;
+    bool stayOnTop = false;
+    EXPECT_THROW(RunWithProgressWindow(&owner, "Saving data...",
+                                       [&] {
+                                         TSaveLoadFrm* f = findForm();
+                                         ASSERT_NE(f, nullptr);
+                                         seen = f->frameGeometry();
+                                         seenText = f->Panel2->text();
+                                         stayOnTop = f->windowFlags() & Qt::WindowStaysOnTopHint;
+                                         EXPECT_TRUE(f->isVisible());
+                                         EXPECT_EQ(f->windowTitle(), "JEX");
+                                         throw std::runtime_error("disk full");
+                                       }),
+                 std::runtime_error);
+    EXPECT_EQ(seen.topLeft(), expected);
+    EXPECT_EQ(seen.size(), form + frame);
+    EXPECT_TRUE(screen.contains(seen));
+    EXPECT_EQ(ownerOnScreen.contains(seen), c.OnScreen);
+    EXPECT_EQ(seenText, "Saving data...");
+    EXPECT_TRUE(stayOnTop);
+    EXPECT_EQ(findForm(), nullptr);
+  }
 }
 
 class AboutTest : public ShellTest {};
