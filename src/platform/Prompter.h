@@ -9,7 +9,7 @@
 class TPrompter {
 public:
   enum class Kind { Error, Warning, Information, Confirmation };
-  enum Button : int { Ok = 1, Cancel = 2, Yes = 4, No = 8 };
+  enum Button : int { NoButton = 0, Ok = 1, Cancel = 2, Yes = 4, No = 8 };
   using Buttons = int;
 
   struct FileRequest {
@@ -25,8 +25,11 @@ public:
   };
 
   virtual ~TPrompter() = default;
-  // A message box with exactly this text; returns the button chosen.
-  virtual Button Message(const QString& text, Kind kind, Buttons buttons, const QString& caption = {}) = 0;
+  // A message box with exactly this text; returns the button chosen. `defaultButton` is the one
+  // Enter presses (NoButton: the box's own choice); a question whose Yes does something risky
+  // makes the safe answer the default.
+  virtual Button Message(const QString& text, Kind kind, Buttons buttons, const QString& caption = {},
+                         Button defaultButton = NoButton) = 0;
   // An input box; false when cancelled (value is then unchanged).
   virtual bool Input(const QString& title, const QString& prompt, QString& value) = 0;
   // File dialogs; empty when cancelled.

@@ -18,7 +18,7 @@ TPrompter& Prompter() { return gPrompter ? *gPrompter : gQtPrompter; }
 void SetPrompter(TPrompter* prompter) { gPrompter = prompter; }
 
 TPrompter::Button TQtPrompter::Message(const QString& text, Kind kind, Buttons buttons,
-                                       const QString& caption) {
+                                       const QString& caption, Button defaultButton) {
   QMessageBox box(Parent());
   QMessageBox::Icon icon = QMessageBox::Information;
   QString title = caption;
@@ -52,6 +52,13 @@ TPrompter::Button TQtPrompter::Message(const QString& text, Kind kind, Buttons b
   if (buttons & Cancel) sb |= QMessageBox::Cancel;
   if (!sb) sb = QMessageBox::Ok;
   box.setStandardButtons(sb);
+  const QMessageBox::StandardButton chosen = defaultButton == Yes      ? QMessageBox::Yes
+                                             : defaultButton == No     ? QMessageBox::No
+                                             : defaultButton == Ok     ? QMessageBox::Ok
+                                             : defaultButton == Cancel ? QMessageBox::Cancel
+                                                                       : QMessageBox::NoButton;
+  if (chosen != QMessageBox::NoButton && (sb & chosen))
+    box.setDefaultButton(chosen);
   switch (box.exec()) {
   case QMessageBox::Yes: return Yes;
   case QMessageBox::No: return No;

@@ -6,7 +6,8 @@ class QWidget;
 // Shows real Qt dialogs with exactly the given texts and buttons.
 class TQtPrompter : public TPrompter {
 public:
-  Button Message(const QString& text, Kind kind, Buttons buttons, const QString& caption = {}) override;
+  Button Message(const QString& text, Kind kind, Buttons buttons, const QString& caption = {},
+                 Button defaultButton = NoButton) override;
   bool Input(const QString& title, const QString& prompt, QString& value) override;
   QString OpenFile(const FileRequest& request) override;
   QString SaveFile(const FileRequest& request) override;

@@ -1,8 +1,8 @@
 #include "TestPrompter.h"
 
 TPrompter::Button TTestPrompter::Message(const QString& text, Kind kind, Buttons buttons,
-                                         const QString& caption) {
-  Messages.append({text, kind, buttons, caption});
+                                         const QString& caption, Button defaultButton) {
+  Messages.append({text, kind, buttons, caption, defaultButton});
   if (!Answers.empty()) {
     Button b = Answers.front();
     Answers.pop_front();

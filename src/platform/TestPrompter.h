@@ -13,6 +13,7 @@ public:
     Kind MessageKind;
     Buttons MessageButtons;
     QString Caption;
+    Button DefaultButton; // NoButton when the caller left it to the box
   };
 
   // Answers used in order; when a queue is empty the first offered button (or cancel) is taken.
@@ -25,7 +26,8 @@ public:
   QStringList Inputs; // "title|prompt|proposed"
   QList<FileRequest> FileRequests;
 
-  Button Message(const QString& text, Kind kind, Buttons buttons, const QString& caption = {}) override;
+  Button Message(const QString& text, Kind kind, Buttons buttons, const QString& caption = {},
+                 Button defaultButton = NoButton) override;
   bool Input(const QString& title, const QString& prompt, QString& value) override;
   QString OpenFile(const FileRequest& request) override;
   QString SaveFile(const FileRequest& request) override;

@@ -1,6 +1,8 @@
 // The real file dialogs, driven as a user drives them: type a name, press Enter, answer.
 #include "QtPrompter.h"
 
+#include "../common/ModalScript.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QDir>
@@ -18,32 +20,6 @@
 #include <functional>
 
 namespace {
-// Plays one step per modal window as it comes up; each step returns true when it handled it.
-class TModalScript {
-public:
-  using Step = std::function<bool(QWidget* modal)>;
-  explicit TModalScript(std::deque<Step> steps) : FSteps(std::move(steps)) {
-    QObject::connect(&FTimer, &QTimer::timeout, [this] {
-      QWidget* modal = QApplication::activeModalWidget();
-      if (!modal || FSteps.empty() || modal == FLast)
-        return;
-      if (FSteps.front()(modal)) {
-        FLast = modal;
-        FSteps.pop_front();
-        // The next window may be the same object shown again (the file dialog reopened).
-        QTimer::singleShot(50, [this] { FLast = nullptr; });
-      }
-    });
-    FTimer.start(10);
-  }
-  bool Finished() const { return FSteps.empty(); }
-
-private:
-  std::deque<Step> FSteps;
-  QTimer FTimer;
-  QWidget* FLast = nullptr;
-};
-
 TModalScript::Step TypeName(const QString& name) {
   return [name](QWidget* modal) {
     auto* dialog = qobject_cast<QFileDialog*>(modal);
@@ -138,4 +114,32 @@ TEST(QtPrompter, FiltersShowEveryFileForAllFiles) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(TQtPrompter::QtFilter(c.In), c.Out) << c.In;
+}
+
+TEST(QtPrompter, EnterPressesTheDefaultButtonTheCallerChose) {
+  struct Case {
+    TPrompter::Buttons Buttons;
+    TPrompter::Button Default;
+    TPrompter::Button Expected;
+  } cases[] = {
+      {TPrompter::Yes | TPrompter::No, TPrompter::No, TPrompter::No},
+      {TPrompter::Yes | TPrompter::No, TPrompter::NoButton, TPrompter::Yes}, // the box's own
+      {TPrompter::Yes | TPrompter::Cancel, TPrompter::Cancel, TPrompter::Cancel},
+      {TPrompter::Yes | TPrompter::No | TPrompter::Cancel, TPrompter::No, TPrompter::No},
+      {TPrompter::Yes | TPrompter::No, TPrompter::Cancel, TPrompter::Yes}, // not offered: ignored
+  };
+  for (const Case& c : cases) {
+    TModalScript script({[](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box || !box->isVisible())
+        return false;
+      QTest::keyClick(box, Qt::Key_Return);
+      return true;
+    }});
+    TQtPrompter prompter;
+    const TPrompter::Button answer = prompter.Message(QStringLiteral("Open it?"), TPrompter::Kind::Confirmation,
+                                                      c.Buttons, QString(), c.Default);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(answer, c.Expected) << c.Buttons << " default " << c.Default;
+  }
 }

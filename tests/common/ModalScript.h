@@ -1,0 +1,35 @@
+#pragma once
+// Plays one step per modal window as it comes up (a message box, a file dialog), the way a user
+// answers it; each step returns true when it handled the window. For tests that must go through
+// the real dialogs and their nested event loops.
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include <deque>
+#include <functional>
+
+class TModalScript {
+public:
+  using Step = std::function<bool(QWidget* modal)>;
+  explicit TModalScript(std::deque<Step> steps) : FSteps(std::move(steps)) {
+    QObject::connect(&FTimer, &QTimer::timeout, [this] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (!modal || FSteps.empty() || modal == FLast)
+        return;
+      if (FSteps.front()(modal)) {
+        FLast = modal;
+        FSteps.pop_front();
+        // The next window may be the same object shown again (the file dialog reopened).
+        QTimer::singleShot(50, [this] { FLast = nullptr; });
+      }
+    });
+    FTimer.start(10);
+  }
+  bool Finished() const { return FSteps.empty(); }
+
+private:
+  std::deque<Step> FSteps;
+  QTimer FTimer;
+  QWidget* FLast = nullptr;
+};
