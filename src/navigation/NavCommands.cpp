@@ -116,9 +116,8 @@ void TNavCommands::CaptionEdited(TNode node, const QString& text) {
     if (!text.trimmed().isEmpty())
       return false;
     FTree.SetCaption(node, old);
-    Prompter().Message(QStringLiteral("A name cannot be empty. The name stays \"") +
-                           jexui::ToQ(old) + QStringLiteral("\"."),
-                       TPrompter::Kind::Error, TPrompter::Ok);
+    FHost.ErrorAfterEdit(QStringLiteral("A name cannot be empty. The name stays \"") + jexui::ToQ(old) +
+                         QStringLiteral("\"."));
     return true;
   };
   if (TSheetItem* sheet = data.Sheet()) {

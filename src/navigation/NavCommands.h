@@ -32,6 +32,9 @@ public:
   virtual std::optional<QPoint> VisibleSheetOrigin(const TSheetItem* sheet) const = 0;
   // Set while a command changes the tree: selection events wait for its end.
   virtual void SetBusy(bool busy) = 0;
+  // Shows an error message once the caption edit that led to it has closed: a modal box opened
+  // while the tree commits the edit would let the editor be freed under the tree's feet.
+  virtual void ErrorAfterEdit(const QString& text) = 0;
 };
 
 class TNavCommands {

@@ -13,6 +13,7 @@
 #include "OverLap.h"
 #include "PropertyForm.h"
 #include "PropertyWindows.h"
+#include "Prompter.h"
 #include "QtTreeControl.h"
 #include "Settings.h"
 #include "VCanvas.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QSplitter>
 #include <QStackedWidget>
+#include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
 
@@ -389,6 +391,10 @@ void TNavForm::StartCaptionEdit(TNode node) {
   FEditing = item;
   TV_Container->setFocus();
   TV_Container->editItem(item, 0);
+}
+
+void TNavForm::ErrorAfterEdit(const QString& text) {
+  QTimer::singleShot(0, this, [text] { Prompter().Message(text, TPrompter::Kind::Error, TPrompter::Ok); });
 }
 
 void TNavForm::NewSheet() {

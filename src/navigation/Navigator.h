@@ -136,6 +136,7 @@ private:
   bool UnnamedSheetWindowOpen() const override;
   std::optional<QPoint> VisibleSheetOrigin(const TSheetItem* sheet) const override;
   void SetBusy(bool busy) override { FBusy = busy; }
+  void ErrorAfterEdit(const QString& text) override;
 
   void CreateToolBar();
   void CreatePopUp();

@@ -30,6 +30,9 @@ public:
     return sheet == Shown ? Origin : std::nullopt;
   }
   void SetBusy(bool) override {}
+  void ErrorAfterEdit(const QString& text) override {
+    Prompter().Message(text, TPrompter::Kind::Error, TPrompter::Ok);
+  }
 
   std::vector<bool> Refreshes;
   std::vector<TNode> Edited;

@@ -2,6 +2,8 @@
 // dialogs, rename, sorting and the show/hide toggle.
 #include "NavFormSupport.h"
 
+#include "../common/ModalScript.h"
+
 #include "Container.h"
 #include "ContainerProp.h"
 #include "DragObjects.h"
@@ -15,6 +17,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QTemporaryDir>
@@ -248,6 +252,78 @@ TEST_F(NavFormTest, RenameInPlaceRenamesEveryNodeOfTheItem) {
   EXPECT_EQ(F.A->Caption(), "Renamed");
   EXPECT_EQ(Tree().Caption(NodeOf(F.A)), "Renamed");
   EXPECT_EQ(Tree().Caption(NodeOn(F.A, F.Alpha)), "Renamed");
+  Nav->hide();
+}
+
+// The real message box, answered with OK as the user does: its own event loop runs while the
+// tree's editor is still closing, so this is where an editor freed under the view shows.
+TEST_F(NavFormTest, AnEmptyNameTypedInTheTreeIsRefusedWithTheRealMessageBox) {
+  struct Case {
+    const char* Name;
+    std::function<TTreeControl::TNode()> Node;
+    std::function<std::string()> Caption;
+    Qt::Key Ends; // the key that ends the edit; Key_unknown: the focus moves away
+  } cases[] = {
+      {"note, Enter", [&] { return NodeOf(F.A); }, [&] { return F.A->Caption(); }, Qt::Key_Return},
+      {"sheet, Enter", [&] { return NodeOf(F.Alpha); }, [&] { return F.Alpha->Caption(); }, Qt::Key_Enter},
+      {"note below a sheet, click away", [&] { return NodeOn(F.B, F.Alpha); },
+       [&] { return F.B->Caption(); }, Qt::Key_unknown},
+  };
+  Nav->resize(900, 500);
+  Nav->show();
+  QApplication::setActiveWindow(Nav.get());
+  ASSERT_TRUE(QTest::qWaitForWindowActive(Nav.get()));
+  QLineEdit elsewhere(Nav.get());
+  elsewhere.show();
+  SetPrompter(nullptr); // the real one
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Name);
+    const std::string before = c.Caption();
+    QStringList shown;
+    std::deque<TModalScript::Step> steps;
+    for (int i = 0; i < 3; ++i) // one is expected; more would hang without an answer
+      steps.push_back([&shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->isVisible())
+          return false;
+        shown << box->text();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+      });
+    TModalScript script(steps);
+    QApplication::setActiveWindow(Nav.get()); // the closed box leaves no window active here
+    Select(c.Node());
+    Nav->TV_Container->setFocus();
+    QTest::keyClick(Nav->TV_Container, Qt::Key_F2);
+    auto* editor = Nav->TV_Container->findChild<QLineEdit*>();
+    ASSERT_TRUE(editor);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Backspace);
+    ASSERT_TRUE(editor->text().isEmpty());
+    if (c.Ends != Qt::Key_unknown)
+      QTest::keyClick(editor, c.Ends);
+    else
+      elsewhere.setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000));
+    QTest::qWait(50);
+    EXPECT_EQ(shown.size(), 1) << "asked once";
+    EXPECT_TRUE(shown.value(0).startsWith(QStringLiteral("A name cannot be empty")));
+    EXPECT_EQ(c.Caption(), before);
+    EXPECT_EQ(Tree().Caption(c.Node()), before) << "the tree shows the old name again";
+    EXPECT_EQ(Nav->TV_Container->findChild<QLineEdit*>(), nullptr) << "the edit has ended";
+  }
+  SetPrompter(&Prompts);
+  // The tree still works: a rename after the refusals goes through.
+  QApplication::setActiveWindow(Nav.get());
+  Select(NodeOf(F.A));
+  Nav->TV_Container->setFocus();
+  QTest::keyClick(Nav->TV_Container, Qt::Key_F2);
+  auto* editor = Nav->TV_Container->findChild<QLineEdit*>();
+  ASSERT_TRUE(editor);
+  editor->setText(QStringLiteral("A2"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(F.A->Caption(), "A2");
   Nav->hide();
 }
 
