@@ -1,4 +1,6 @@
 #include "LinkForms.h"
+
+#include "../common/ModalScript.h"
 #include "RelationForm.h"
 #include "SheetErrors.h"
 #include "ShellOpen.h"
@@ -8,6 +10,7 @@
 #include <QComboBox>
 #include <QTest>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTreeWidget>
@@ -302,9 +305,9 @@ TEST(RelationForm, CancelUndoesAddsRenamesAndDeletesOkStoresThem) {
   }
 }
 
-// An empty or blank name is refused with a message, from the input box and from editing a row in
-// place; the row keeps its name.
-TEST(RelationForm, BlankNamesAreRefusedAndTheOldNameKept) {
+// An empty or blank name, or the name of another type, is refused with a message, from the input
+// box and from editing a row in place; the row keeps its name.
+TEST(RelationForm, BlankAndTwinNamesAreRefusedAndTheOldNameKept) {
   TLinkProject f;
   TRelationForm form;
   form.SetContainer(&f.Project);
@@ -312,18 +315,25 @@ TEST(RelationForm, BlankNamesAreRefusedAndTheOldNameKept) {
   form.show();
   form.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
-  const QString refused = "A relation type needs a name.";
+  const QString blank = "A relation type needs a name.";
   struct Case {
     const char* Typed;
-    bool Kept;
-  } cases[] = {{"", false}, {"   ", false}, {" Causes", true}, {"Alpha 2", true}};
+    QString Refusal; // empty: kept
+  } cases[] = {{"", blank},
+               {"   ", blank},
+               {" Causes", {}},
+               {"Alpha", "There is a relation type \"Alpha\" already."},
+               {"alpha", {}}, // case counts
+               {"Alpha 2", {}}};
   for (const Case& c : cases) {
+    const bool kept = c.Refusal.isEmpty();
+    const QStringList said = kept ? QStringList() : QStringList{c.Refusal};
     f.Prompts.Messages.clear();
     f.Prompts.InputAnswers = {QString(c.Typed)};
     form.BTN_AddClick();
-    EXPECT_EQ(form.LV_Relations->topLevelItemCount(), c.Kept ? 3 : 2) << "add " << c.Typed;
-    EXPECT_EQ(f.Prompts.MessageTexts(), c.Kept ? QStringList() : QStringList{refused}) << "add " << c.Typed;
-    if (c.Kept)
+    EXPECT_EQ(form.LV_Relations->topLevelItemCount(), kept ? 3 : 2) << "add " << c.Typed;
+    EXPECT_EQ(f.Prompts.MessageTexts(), said) << "add " << c.Typed;
+    if (kept)
       delete form.LV_Relations->topLevelItem(2);
 
     // F2 on Zeta's row, the text typed over, Enter.
@@ -341,37 +351,88 @@ TEST(RelationForm, BlankNamesAreRefusedAndTheOldNameKept) {
     QTest::keyClick(editor, Qt::Key_Return);
     QCoreApplication::processEvents(); // the view commits the editor's text after the key
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    EXPECT_EQ(zeta->text(0), c.Kept ? QString(c.Typed) : before) << "rename " << c.Typed;
-    EXPECT_EQ(f.Prompts.MessageTexts(), c.Kept ? QStringList() : QStringList{refused}) << "rename " << c.Typed;
+    QCoreApplication::processEvents(); // and the refusal follows once the editor has closed
+    EXPECT_EQ(zeta->text(0), kept ? QString(c.Typed) : before) << "rename " << c.Typed;
+    EXPECT_EQ(f.Prompts.MessageTexts(), said) << "rename " << c.Typed;
   }
   form.BTN_OkClick();
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(f.Zeta->Caption(), "Alpha 2");
 }
 
+// The same refusals through the real message box, answered with OK: its event loop runs while
+// the row's editor is still closing.
+TEST(RelationForm, ARefusedRenameSurvivesTheRealMessageBox) {
+  TLinkProject f;
+  SetPrompter(nullptr);
+  TRelationForm form;
+  form.SetContainer(&f.Project);
+  form.FormShow();
+  form.show();
+  for (const char* typed : {"", "Alpha"}) {
+    SCOPED_TRACE(typed);
+    QStringList shown;
+    std::deque<TModalScript::Step> steps;
+    for (int i = 0; i < 3; ++i) // one is expected; more would hang without an answer
+      steps.push_back([&shown](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (!box || !box->isVisible())
+          return false;
+        shown << box->text();
+        box->button(QMessageBox::Ok)->click();
+        return true;
+      });
+    TModalScript script(steps);
+    QApplication::setActiveWindow(&form);
+    QTreeWidgetItem* zeta = form.LV_Relations->topLevelItem(1);
+    form.LV_Relations->setFocus();
+    form.LV_Relations->setCurrentItem(zeta);
+    QTest::keyClick(form.LV_Relations, Qt::Key_F2);
+    auto* editor = form.LV_Relations->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClicks(editor, typed);
+    QTest::keyClick(editor, Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !shown.isEmpty(); }, 3000));
+    QTest::qWait(50);
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(zeta->text(0), "Zeta");
+  }
+  form.BTN_OkClick();
+  EXPECT_EQ(f.Zeta->Caption(), "Zeta");
+  SetPrompter(&f.Prompts);
+}
+
+// Twins can come from a project file; the dialog does not make any.
 TEST(RelationForm, OkRefusesTwinNamesThenStoresRenamesAndNewTypes) {
   TLinkProject f;
+  TRelationItem* zeta2 = f.AddRelation("Zeta");
   TRelationForm form;
   form.SetContainer(&f.Project);
   form.FormShow();
   f.Prompts.InputAnswers = {QString("New Relation"), QString("New Relation"), QString("")};
   form.BTN_AddClick();
   form.BTN_AddClick();
+  EXPECT_EQ(f.Prompts.MessageTexts(), QStringList{"There is a relation type \"New Relation\" already."});
+  EXPECT_EQ(form.LV_Relations->topLevelItemCount(), 4);
+  f.Prompts.Messages.clear();
   form.BTN_OkClick();
   EXPECT_EQ(f.Prompts.MessageTexts(), QStringList{"There are relation types with similar names..."});
   EXPECT_NE(form.result(), QDialog::Accepted);
-  EXPECT_EQ(f.Project.RelationCount(), 2);
+  EXPECT_EQ(f.Project.RelationCount(), 3);
 
-  form.LV_Relations->topLevelItem(3)->setText(0, "new relation"); // case counts
+  ASSERT_EQ(Rows(form.LV_Relations), (QStringList{"Alpha", "Zeta", "Zeta", "New Relation"}));
+  form.LV_Relations->topLevelItem(2)->setText(0, "zeta"); // case counts
   form.LV_Relations->topLevelItem(0)->setText(0, "Alpha 2");
   form.BTN_AddClick(); // an empty name is refused
   EXPECT_EQ(form.LV_Relations->topLevelItemCount(), 4);
   form.BTN_OkClick();
   EXPECT_EQ(form.result(), QDialog::Accepted);
   EXPECT_EQ(f.Alpha->Caption(), "Alpha 2");
+  EXPECT_EQ((f.Zeta->Caption() == "zeta") + (zeta2->Caption() == "zeta"), 1);
   ASSERT_EQ(f.Project.RelationCount(), 4);
-  EXPECT_EQ(f.Project.Relation(2)->Caption(), "New Relation");
-  EXPECT_EQ(f.Project.Relation(3)->Caption(), "new relation");
+  EXPECT_EQ(f.Project.Relation(3)->Caption(), "New Relation");
 }
 
 TEST(RelationForm, TheCommandShowsTheDialogOnTheProjectAndRefreshesSheets) {

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QPointer>
 #include <QPushButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 #include <set>
@@ -29,6 +30,10 @@ constexpr int NameRole = Qt::UserRole + 2; // the row's last accepted name
 const QString BlankName = QStringLiteral("A relation type needs a name.");
 
 bool Blank(const QString& text) { return text.trimmed().isEmpty(); }
+
+QString TwinName(const QString& text) {
+  return QStringLiteral("There is a relation type \"%1\" already.").arg(text);
+}
 
 std::string ToCp1252(const QString& text) { return cp1252::FromUtf8(text.toStdString()); }
 } // namespace
@@ -82,18 +87,28 @@ static QTreeWidgetItem* NewRow(QTreeWidget* list, const QString& caption, TRelat
   return row;
 }
 
+bool TRelationForm::NameTaken(const QString& text, const QTreeWidgetItem* except) const {
+  for (int i = 0; i < LV_Relations->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* row = LV_Relations->topLevelItem(i);
+    if (row != except && row->text(0) == text)
+      return true;
+  }
+  return false;
+}
+
 void TRelationForm::RowEdited(QTreeWidgetItem* row) {
   const QString text = row->text(0);
-  if (!Blank(text)) {
-    const QSignalBlocker quiet(LV_Relations);
+  const QString refusal = Blank(text) ? BlankName : NameTaken(text, row) ? TwinName(text) : QString();
+  const QSignalBlocker quiet(LV_Relations);
+  if (refusal.isEmpty()) {
     row->setData(0, NameRole, text);
     return;
   }
-  {
-    const QSignalBlocker quiet(LV_Relations);
-    row->setText(0, row->data(0, NameRole).toString());
-  }
-  Prompter().Message(BlankName, TPrompter::Kind::Information, TPrompter::Ok);
+  row->setText(0, row->data(0, NameRole).toString());
+  // The row's editor is still committing: a modal box now would free it under the list's feet.
+  QTimer::singleShot(0, this, [refusal] {
+    Prompter().Message(refusal, TPrompter::Kind::Information, TPrompter::Ok);
+  });
 }
 
 void TRelationForm::FormShow() {
@@ -112,8 +127,8 @@ void TRelationForm::BTN_AddClick() {
   QString text = QStringLiteral("New Relation");
   if (!Prompter().Input(QStringLiteral("Create new relation"), QStringLiteral("Relation type "), text))
     return;
-  if (Blank(text)) {
-    Prompter().Message(BlankName, TPrompter::Kind::Information, TPrompter::Ok);
+  if (Blank(text) || NameTaken(text, nullptr)) {
+    Prompter().Message(Blank(text) ? BlankName : TwinName(text), TPrompter::Kind::Information, TPrompter::Ok);
     return;
   }
   NewRow(LV_Relations, text, nullptr);

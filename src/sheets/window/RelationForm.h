@@ -41,8 +41,9 @@ public:
   void done(int result) override;
 
 private:
-  // A row renamed to nothing gets its last name back, with a message.
+  // A row renamed to nothing or to another row's name gets its last name back, with a message.
   void RowEdited(QTreeWidgetItem* row);
+  bool NameTaken(const QString& text, const QTreeWidgetItem* except) const;
   std::vector<TRelationItem*> FDeleted;
 };
 
