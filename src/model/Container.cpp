@@ -345,8 +345,9 @@ void TContainer::SyncAggregationNotes() {
       note->Delete();
       continue;
     }
-    note->SetColor(sheet->Color());
-    note->SetCaption(sheet->Caption());
+    // Only a note out of line changes: a store that changed nothing leaves the project clean.
+    if (note->Color() != sheet->Color()) note->SetColor(sheet->Color());
+    if (note->Caption() != sheet->Caption()) note->SetCaption(sheet->Caption());
   }
 }
 

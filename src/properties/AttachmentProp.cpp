@@ -4,6 +4,7 @@
 #include "Items.h"
 #include "ModelText.h"
 #include "Prompter.h"
+#include "AddressOpening.h"
 #include "ShellOpen.h"
 
 #include <QAction>
@@ -196,17 +197,19 @@ bool TAttachPrp::UpdateItem(bool Store) {
   if (!FItem || MembershipLost(FItem))
     return true;
   if (Store) {
-    FItem->SetCaption(jexui::ToModel(ED_Caption->text()));
+    // Only what differs is written: an attachment merely looked at stays unmodified.
+    const std::string caption = jexui::ToModel(ED_Caption->text());
+    if (caption != FItem->Caption())
+      FItem->SetCaption(caption);
     const bool fileInactive = !IsActive(ED_AttachFile);
     const bool urlInactive = !IsActive(ED_AttachURL);
-    if (fileInactive)
-      FItem->SetLocationKind(KindUrl);
-    else if (urlInactive)
-      FItem->SetLocationKind(KindFile);
-    if (FItem->LocationKind() == KindUrl)
-      FItem->SetLocation(jexui::ToModel(ED_AttachURL->text()));
-    else
-      FItem->SetLocation(jexui::PathToModel(ED_AttachFile->text()));
+    const TByte kind = fileInactive ? KindUrl : urlInactive ? KindFile : FItem->LocationKind();
+    if (kind != FItem->LocationKind())
+      FItem->SetLocationKind(kind);
+    const std::string target = kind == KindUrl ? jexui::ToModel(ED_AttachURL->text())
+                                               : jexui::PathToModel(ED_AttachFile->text());
+    if (target != FItem->Location())
+      FItem->SetLocation(target);
   } else {
     ED_Caption->setText(jexui::ToQ(FItem->Caption()));
     SetInfoBarText(QStringLiteral("Attachment - ") + ED_Caption->text());
@@ -308,7 +311,7 @@ QUrl TAttachPrp::UrlToOpen(const QString& text, bool* unusual) {
   if (!url.isValid() || (web && url.host().isEmpty()))
     return {};
   if (unusual)
-    *unusual = !web && name != QLatin1String("mailto") && name != QLatin1String("file");
+    *unusual = !OpensWithoutQuestion(url);
   return url;
 }
 
@@ -321,11 +324,7 @@ bool TAttachPrp::BTN_OpenURLClick() {
     Prompter().Message(InvalidUrlText(), TPrompter::Kind::Error, TPrompter::Ok);
     return false;
   }
-  if (unusual &&
-      Prompter().Message(QStringLiteral("\"%1\" is not a web address: it may start another program "
-                                        "on this computer.\rOpen it anyway?")
-                             .arg(url.toDisplayString()),
-                         TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No) != TPrompter::Yes)
+  if (unusual && !ConfirmUnusualAddress(url))
     return false;
   return ShellOpenUrl(url);
 }

@@ -288,9 +288,11 @@ bool TNotePrp::UpdateItem(bool Store) {
     FFilling = false;
     return TPropertyFrm::UpdateItem(false);
   }
-  const std::string caption = ToModel(ED_Caption->text());
-  if (caption != FNote->Caption())
-    FNote->SetCaption(caption);
+  if (!CaptionRefused(FNote->Caption())) {
+    const std::string caption = ToModel(ED_Caption->text());
+    if (caption != FNote->Caption())
+      FNote->SetCaption(caption);
+  }
   if (PC_Note->currentWidget() == TS_Memo) {
     Memo->FlushPendingEdit();
   } else if (PC_Note->currentWidget() == TS_NoteProp) {

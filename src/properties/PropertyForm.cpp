@@ -1,11 +1,14 @@
 #include "PropertyForm.h"
 
 #include "Container.h"
+#include "ModelText.h"
 #include "PropertyWindows.h"
+#include "Prompter.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QStatusBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 TPropertyFrm::TPropertyFrm(QWidget* parent) : QWidget(parent) {
@@ -89,6 +92,18 @@ bool TPropertyFrm::MembershipLost(const TNoteItem* item) {
 
 bool TPropertyFrm::MembershipLost(const TAttachItem* item) {
   return FContainer && !FContainer->ContainsAttachment(item) && LoseItem();
+}
+
+bool TPropertyFrm::CaptionRefused(const std::string& current) {
+  if (!ED_Caption->text().trimmed().isEmpty())
+    return false;
+  const QString old = jexui::ToQ(current);
+  ED_Caption->setText(old);
+  QTimer::singleShot(0, this, [old] {
+    Prompter().Message(QStringLiteral("A name cannot be empty. The name stays \"") + old + QStringLiteral("\"."),
+                       TPrompter::Kind::Error, TPrompter::Ok);
+  });
+  return true;
 }
 
 void TPropertyFrm::FormHide() {

@@ -66,6 +66,11 @@ protected:
   bool MembershipLost(const TNoteItem* item);
   bool MembershipLost(const TAttachItem* item);
 
+  // A blank name in ED_Caption is not stored: the field gets `current` back and the user is told
+  // once the event that led to the store is over (a modal box inside a focus change or an
+  // editor's commit pulls the ground from under it). True when refused.
+  bool CaptionRefused(const std::string& current);
+
   void hideEvent(QHideEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -23,7 +23,6 @@
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QRegularExpressionValidator>
 #include <QSplitter>
 #include <QStandardItemModel>
 #include <QTextBlock>
@@ -110,8 +109,8 @@ TSheetPrp::TSheetPrp(QWidget* parent) : TPropertyFrm(parent) {
     auto* field = new QLineEdit(TBSheetOpen);
     field->setObjectName(QLatin1String(name));
     field->setToolTip(hint);
-    field->setMaxLength(4);
-    field->setValidator(new QRegularExpressionValidator(QRegularExpression(QStringLiteral("\\d{0,4}")), field));
+    // Whatever is typed stays as typed: a number the sheet cannot hold is refused when stored,
+    // never trimmed into another one ("-5" into 5).
     field->setFixedWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("99999")) + 10);
     field->installEventFilter(this);
     sizeGroup->addWidget(field);
@@ -405,10 +404,18 @@ bool TSheetPrp::UpdateItem(bool Store) {
     }
     // Texts still pending in the note editors reach their notes before the sheet is stored.
     FlushPendingTextEdits();
-    FItem->SetColor(ToBgr(FColor));
-    FItem->SetWidth(width);
-    FItem->SetHeight(height);
-    FItem->SetCaption(jexui::ToModel(ED_Caption->text()));
+    // Only what differs is written: a sheet merely looked at stays unmodified.
+    if (ToBgr(FColor) != FItem->Color())
+      FItem->SetColor(ToBgr(FColor));
+    if (width != FItem->Width())
+      FItem->SetWidth(width);
+    if (height != FItem->Height())
+      FItem->SetHeight(height);
+    if (!CaptionRefused(FItem->Caption())) {
+      const std::string caption = jexui::ToModel(ED_Caption->text());
+      if (caption != FItem->Caption())
+        FItem->SetCaption(caption);
+    }
     if (FDescriptionEdited) {
       FItem->SetDescription(RichViewEdit2->Rtf());
       FDescriptionEdited = false;
@@ -421,8 +428,6 @@ bool TSheetPrp::UpdateItem(bool Store) {
     SetSheetColor(FromBgr(FItem->Color()));
     ED_SheetWidth->setText(QString::number(FItem->Width()));
     ED_SheetHeight->setText(QString::number(FItem->Height()));
-    if (FItem->Description().empty())
-      FItem->SetDescription(" ");
     RichViewEdit2->LoadRtf(FItem->Description());
     FDescriptionEdited = false;
   }

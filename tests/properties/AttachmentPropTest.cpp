@@ -140,6 +140,43 @@ TEST(AttachPrp, FillShowsTheKindByColourButtonsAndWarning) {
   EXPECT_TRUE(prompter.Messages.isEmpty()) << "showing never raises a message";
 }
 
+// Clicking away from a shown attachment stores it; unchanged, nothing of it is written. A changed
+// name is written alone.
+TEST(AttachPrp, LeavingTheNameUnchangedWritesNothing) {
+  QTemporaryDir dir;
+  const QString existing = WriteFile(dir, QStringLiteral("here.txt"), "hello");
+  struct Case {
+    const char* What;
+    QString Location;
+    TByte Kind;
+  } cases[] = {
+      {"file", existing, 0},
+      {"file, no target", QString(), 0},
+      {"address", QStringLiteral("https://example.org"), 1},
+      {"address, empty", QString(), 1},
+  };
+  TScopedTestPrompter prompter;
+  Project p;
+  TAttachPrp window;
+  window.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.What);
+    TAttachItem* a = p.Add(c.Location.toStdString(), c.Kind, "Budget");
+    window.ShowProjectItem(&p.P, a);
+    QFocusEvent leave(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(window.ED_Caption, &leave);
+    EXPECT_FALSE(p.P.IsModified());
+    EXPECT_EQ(a->LocationKind(), c.Kind);
+    EXPECT_EQ(a->Location(), c.Location.toStdString());
+    window.ED_Caption->setText(QStringLiteral("Budget 2"));
+    QApplication::sendEvent(window.ED_Caption, &leave);
+    EXPECT_EQ(a->Caption(), "Budget 2");
+    EXPECT_EQ(a->LocationKind(), c.Kind);
+    EXPECT_EQ(a->Location(), c.Location.toStdString());
+  }
+  EXPECT_TRUE(prompter.Messages.isEmpty());
+}
+
 TEST(AttachPrp, ChoosingAFileOrAddressStoresAtOnceAndCancellingChangesNothing) {
   QTemporaryDir dir;
   const QString chosen = WriteFile(dir, QStringLiteral("plan.txt"), "plan");
@@ -266,7 +303,7 @@ TEST(AttachPrp, OpenUrlFollowsThePrefixRuleAndAsksForOtherSchemes) {
       {"ftp://files.example.org/a.zip", "ftp://files.example.org/a.zip", false},
       {"  http://example.org  ", "http://example.org", false},
       {"mailto:someone@example.org", "mailto:someone@example.org", false},
-      {"file:///tmp/notes.txt", "file:///tmp/notes.txt", false},
+      {"file:///tmp/notes.txt", "file:///tmp/notes.txt", true}, // a local file may be a program
       {"example.org", nullptr, false},
       {"/home/user/file.txt", nullptr, false},
       {"http:/example.org", nullptr, false},
@@ -306,6 +343,7 @@ TEST(AttachPrp, OpenUrlFollowsThePrefixRuleAndAsksForOtherSchemes) {
   ASSERT_EQ(prompter.Messages.size(), 2);
   EXPECT_EQ(prompter.Messages[1].MessageKind, TPrompter::Kind::Confirmation);
   EXPECT_TRUE(prompter.Messages[1].Text.contains(QStringLiteral("ssh://host.example.org")));
+  EXPECT_EQ(prompter.Messages[1].DefaultButton, TPrompter::No) << "Enter does not open it";
   prompter.Answers.push_back(TPrompter::Yes);
   EXPECT_TRUE(window.BTN_OpenURLClick());
   ASSERT_EQ(desktop.Opened.size(), 1);

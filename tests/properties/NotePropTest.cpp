@@ -184,6 +184,26 @@ TEST(NotePrp, MerelyShowingNotesMarksNothingModifiedAndKeepsTheirBytes) {
   EXPECT_EQ(f.B1->Text(), "{\\rtf1 first B\\par}");
 }
 
+TEST(NotePrp, AnEmptyNameIsRefusedAndTheOldOneShownAgain) {
+  TScopedTestPrompter prompter;
+  Fixture f;
+  Window w(f, f.A);
+  for (const char* typed : {"", " \t "}) {
+    SCOPED_TRACE(typed);
+    prompter.Messages.clear();
+    w.W.ED_Caption->setText(QString::fromLatin1(typed));
+    w.LeaveCaption();
+    QApplication::processEvents(); // the message comes once the focus change is over
+    EXPECT_EQ(f.A->Caption(), "A");
+    EXPECT_EQ(w.W.ED_Caption->text(), QStringLiteral("A"));
+    EXPECT_EQ(prompter.MessageTexts(), QStringList{"A name cannot be empty. The name stays \"A\"."});
+  }
+  EXPECT_FALSE(f.P.IsModified());
+  w.W.ED_Caption->setText(QStringLiteral("A2"));
+  w.LeaveCaption();
+  EXPECT_EQ(f.A->Caption(), "A2");
+}
+
 TEST(NotePrp, TypingMarksTheNoteAtOnceAndTheTextIsThereBeforeAnythingReadsIt) {
   Fixture f;
   Window w1(f, f.B1);

@@ -105,7 +105,7 @@ void Leave(QWidget* field) {
 
 } // namespace
 
-TEST(SheetPrp, FillShowsTheSheetAndGivesAnEmptyDescriptionABlank) {
+TEST(SheetPrp, FillShowsTheSheetAndChangesNothingOfIt) {
   Project p;
   TSheetPrp window;
   window.show();
@@ -121,9 +121,96 @@ TEST(SheetPrp, FillShowsTheSheetAndGivesAnEmptyDescriptionABlank) {
   EXPECT_FALSE(p.P.IsModified()) << "showing a sheet with a description changes nothing";
 
   window.ShowProjectItem(&p.P, p.Other);
-  EXPECT_EQ(p.Other->Description(), " ");
-  EXPECT_TRUE(p.Other->Modified());
+  EXPECT_EQ(p.Other->Description(), "") << "an empty description stays empty";
+  EXPECT_FALSE(p.P.IsModified());
   EXPECT_EQ(window.RichViewEdit2->Editor()->toPlainText().trimmed(), QString());
+}
+
+// Looking at sheets and leaving every field without a change (the navigator, a floating window
+// closed again) writes nothing; a change writes that field alone.
+TEST(SheetPrp, StoringWithoutAChangeLeavesTheSheetUnmodified) {
+  TScopedTestPrompter prompter;
+  Project p;
+  p.P.SyncAggregationNotes(); // as a store leaves them: in line with their sheets
+  p.P.SetModified(false);
+  TSheetPrp window;
+  window.show();
+  for (TSheetItem* sheet : {p.S, p.Other}) {
+    SCOPED_TRACE(sheet->Caption());
+    window.ShowProjectItem(&p.P, sheet);
+    Leave(window.ED_Caption);
+    Leave(window.ED_SheetWidth);
+    Leave(window.ED_SheetHeight);
+    Leave(window.RichViewEdit2->Editor());
+    EXPECT_TRUE(window.UpdateItem(true));
+    EXPECT_FALSE(p.P.IsModified());
+  }
+  const std::string description = p.Other->Description();
+  window.ED_SheetHeight->setText(QStringLiteral("2500"));
+  Leave(window.ED_SheetHeight);
+  EXPECT_EQ(p.Other->Height(), 2500);
+  EXPECT_TRUE(p.Other->Modified());
+  EXPECT_EQ(p.Other->Description(), description);
+  EXPECT_EQ(p.Other->Caption(), "Other");
+  EXPECT_FALSE(p.S->Modified());
+  EXPECT_TRUE(window.close());
+  EXPECT_FALSE(p.S->Modified());
+  EXPECT_TRUE(prompter.Messages.isEmpty());
+}
+
+// What the user types into the size fields reaches the store as typed: a number the sheet cannot
+// hold is refused with the size message, never turned into another number.
+TEST(SheetPrp, TypedSizesAreStoredOrRefusedAsTyped) {
+  struct Case {
+    const char* Typed;
+    int Stored; // 0: refused
+  } cases[] = {{"-5", 0}, {"10000", 0}, {"0", 0}, {"1e3", 0}, {"250", 250}, {"9999", 9999}};
+  TScopedTestPrompter prompter;
+  Project p;
+  TSheetPrp window;
+  window.show();
+  QApplication::setActiveWindow(&window);
+  window.ShowProjectItem(&p.P, p.S);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Typed);
+    prompter.Messages.clear();
+    const int before = p.S->Width();
+    window.ED_SheetWidth->setFocus();
+    window.ED_SheetWidth->selectAll();
+    QTest::keyClick(window.ED_SheetWidth, Qt::Key_Delete);
+    QTest::keyClicks(window.ED_SheetWidth, QString::fromLatin1(c.Typed));
+    EXPECT_EQ(window.ED_SheetWidth->text(), QString::fromLatin1(c.Typed)) << "the field keeps what was typed";
+    Leave(window.ED_SheetWidth);
+    if (c.Stored) {
+      EXPECT_EQ(p.S->Width(), c.Stored);
+      EXPECT_TRUE(prompter.Messages.isEmpty());
+    } else {
+      EXPECT_EQ(p.S->Width(), before);
+      EXPECT_EQ(prompter.MessageTexts(),
+                QStringList{"The width of the sheet must be a whole number from 1 to 9999.\rNothing of the sheet was stored."});
+    }
+  }
+}
+
+// An empty name is refused as in the navigator: the field gets the name back, the user is told.
+TEST(SheetPrp, AnEmptyNameIsRefusedAndTheRestStored) {
+  TScopedTestPrompter prompter;
+  Project p;
+  TSheetPrp window;
+  window.show();
+  window.ShowProjectItem(&p.P, p.S);
+  for (const char* typed : {"", "   "}) {
+    SCOPED_TRACE(typed);
+    prompter.Messages.clear();
+    window.ED_Caption->setText(QString::fromLatin1(typed));
+    window.ED_SheetWidth->setText(QStringLiteral("2222"));
+    Leave(window.ED_Caption);
+    QApplication::processEvents(); // the message comes once the focus change is over
+    EXPECT_EQ(p.S->Caption(), "Plan");
+    EXPECT_EQ(window.ED_Caption->text(), QStringLiteral("Plan"));
+    EXPECT_EQ(p.S->Width(), 2222) << "the other fields are stored";
+    EXPECT_EQ(prompter.MessageTexts(), QStringList{"A name cannot be empty. The name stays \"Plan\"."});
+  }
 }
 
 TEST(SheetPrp, StoreWritesInOrderThenSyncsAggregationNotesThenRefreshes) {

@@ -79,6 +79,21 @@ TEST(SheetWindow, ZoomCommandsChangeBothCanvasesTheSheetAndTheCaption) {
   EXPECT_EQ(f.Sheet->Zoom(), 10); // zoom out never goes below 10
 }
 
+// The main window sets the zoom box when a sheet window comes to the front, which sets the same
+// zoom again: opening and closing a window changes nothing of the project.
+TEST(SheetWindow, TheSameZoomAgainLeavesTheProjectUnmodified) {
+  TWindowFixture f;
+  f.Note("A", 20, 30);
+  TDrawSheet& w = f.Open(f.Sheet, 100);
+  f.Project.SetModified(false);
+  w.SetZoom(100);
+  f.Zoom.setCurrentText(QStringLiteral("100%"));
+  w.close();
+  EXPECT_FALSE(f.Project.IsModified());
+  w.SetZoom(120);
+  EXPECT_TRUE(f.Project.IsModified()) << "another zoom is kept in the sheet";
+}
+
 TEST(SheetWindow, ZoomListShowsTheExactZoomInOrderAndDropsItAgain) {
   TWindowFixture f;
   TDrawSheet& w = f.Open();

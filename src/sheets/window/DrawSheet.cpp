@@ -442,7 +442,9 @@ void TDrawSheet::ApplyZoom(const std::function<void(TVCanvas&)>& change, QPoint 
                                         : QPointF();
   change(*BufferCanvas);
   change(*ScreenCanvas);
-  FSheet->SetZoom(BufferCanvas->Zoom);
+  // The zoom box sets the shown zoom again when the window comes to the front; that is no change.
+  if (FSheet->Zoom() != BufferCanvas->Zoom)
+    FSheet->SetZoom(BufferCanvas->Zoom);
   UpdateScrollRanges();
   const double after = BufferCanvas->ScaleFactor;
   FStale = true;
