@@ -2,7 +2,7 @@
 
 #include "Prompter.h"
 #include "Rtf.h"
-#include "ShellOpen.h"
+#include "AddressOpening.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -511,6 +511,29 @@ void TRichEditPane::ShowPopup(const QPoint& pos) {
 
 // ---- loading and writing back
 
+// A hyperlink read from RTF carries whatever look its writer gave it, often none: without one it
+// gets the look of a link typed here, so that it shows as something to click.
+void TRichEditPane::ShowLinksAsLinks(QTextDocument& doc) const {
+  std::vector<std::pair<int, int>> bare; // position, length: changed after the walk
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      const QTextCharFormat f = fragment.charFormat();
+      if (f.isAnchor() && !f.anchorHref().isEmpty() && !f.hasProperty(QTextFormat::ForegroundBrush) &&
+          !f.fontUnderline())
+        bare.emplace_back(fragment.position(), fragment.length());
+    }
+  QTextCharFormat look;
+  look.setForeground(FEdit->palette().link());
+  look.setFontUnderline(true);
+  QTextCursor cursor(&doc);
+  for (const auto& [position, length] : bare) {
+    cursor.setPosition(position);
+    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    cursor.mergeCharFormat(look);
+  }
+}
+
 void TRichEditPane::LoadRtf(const std::string& rtf) {
   FlushPendingEdit();
   FLoading = true;
@@ -521,6 +544,7 @@ void TRichEditPane::LoadRtf(const std::string& rtf) {
   doc->setDefaultFont(old->defaultFont());
   doc->setUndoRedoEnabled(false);
   rtf::Read(rtf, *doc);
+  ShowLinksAsLinks(*doc);
   doc->setUndoRedoEnabled(true);
   doc->setModified(false);
   // The editor frees its own first document itself; the ones read here are the pane's.
@@ -670,9 +694,7 @@ QString TRichEditPane::UrlAtCaret() const {
 }
 
 bool TRichEditPane::OpenUrl(const QString& href) {
-  if (href.trimmed().isEmpty())
-    return false;
-  return ShellOpen(HrefOf(href.trimmed()));
+  return OpenAddress(href);
 }
 
 // ---- commands

@@ -116,6 +116,7 @@ protected:
 
 private:
   friend class TRichTextEdit;
+  void ShowLinksAsLinks(QTextDocument& doc) const;
   void CreateActions();
   void CreateBars();
   void CreateMenus();

@@ -290,7 +290,7 @@ bool TJEXMain::ClaimProject(const QString& fileName, std::unique_ptr<TProjectLoc
             QStringLiteral(" is already open in another running copy of JEX.\n"
                            "This copy can save it only under another name while the other has it open.\n\n"
                            "Open it anyway?"),
-        TPrompter::Kind::Warning, TPrompter::Yes | TPrompter::Cancel);
+        TPrompter::Kind::Warning, TPrompter::Yes | TPrompter::Cancel, QString(), TPrompter::Cancel);
     if (answer != TPrompter::Yes)
       return false;
     // The other copy keeps its lock.

@@ -3,6 +3,7 @@
 #include "RichEditPane.h"
 #include "Rtf.h"
 #include "ShellOpen.h"
+#include "TestPrompter.h"
 
 #include <QAction>
 #include <QApplication>
@@ -152,6 +153,83 @@ TEST(RichEditPane, AClickOnALinkOpensIt) {
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://jex.example/a")));
   SetShellOpener({});
+}
+
+// Web and mail addresses open on a click; any other scheme asks first, and Enter says No.
+TEST(RichEditPane, ALinkOfAnotherSchemeAsksBeforeItOpens) {
+  struct Case {
+    const char* Href;
+    bool Asks;
+    TPrompter::Button Answer;
+    bool Opens;
+  } cases[] = {
+      {"https://jex.example/a", false, TPrompter::NoButton, true},
+      {"http://jex.example/b", false, TPrompter::NoButton, true},
+      {"mailto:someone@jex.example", false, TPrompter::NoButton, true},
+      {"ftp://files.jex.example/c.zip", false, TPrompter::NoButton, true},
+      {"javascript:alert(1)", true, TPrompter::No, false},
+      {"vscode://file/etc/passwd", true, TPrompter::No, false},
+      {"ssh://host.jex.example", true, TPrompter::Yes, true},
+      {"file:///usr/bin/xterm", true, TPrompter::No, false},
+  };
+  TScopedTestPrompter prompter;
+  QList<QUrl> opened;
+  SetShellOpener([&](const QUrl& u) {
+    opened << u;
+    return true;
+  });
+  Pane p;
+  static_cast<void>(QTest::qWaitForWindowExposed(&p.P));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.Href);
+    opened.clear();
+    prompter.Messages.clear();
+    if (c.Asks)
+      prompter.Answers = {c.Answer};
+    p.P.LoadRtf(std::string("{\\rtf1 go {\\field{\\*\\fldinst HYPERLINK \"") + c.Href +
+                "\"}{\\fldrslt there}} now\\par}");
+    QTextCursor on(p.E->document());
+    on.setPosition(5);
+    QTest::mouseClick(p.E->viewport(), Qt::LeftButton, {}, p.E->cursorRect(on).center());
+    ASSERT_EQ(prompter.Messages.size(), c.Asks ? 1 : 0);
+    if (c.Asks) {
+      EXPECT_EQ(prompter.Messages[0].MessageKind, TPrompter::Kind::Confirmation);
+      EXPECT_EQ(prompter.Messages[0].MessageButtons, TPrompter::Yes | TPrompter::No);
+      EXPECT_EQ(prompter.Messages[0].DefaultButton, TPrompter::No);
+      EXPECT_TRUE(prompter.Messages[0].Text.contains(QString::fromLatin1(c.Href)));
+    }
+    EXPECT_EQ(opened, c.Opens ? QList<QUrl>{QUrl(QString::fromLatin1(c.Href))} : QList<QUrl>());
+  }
+  SetShellOpener({});
+}
+
+// A link read from RTF without a look of its own is shown as a link; one with its own look keeps
+// it. Showing is still not editing.
+TEST(RichEditPane, LinksReadFromRtfLookLikeLinks) {
+  Pane p;
+  QSignalSpy edited(&p.P, &TRichEditPane::Edited);
+  p.P.LoadRtf("{\\rtf1{\\colortbl;\\red200\\green0\\blue0;}go {\\field{\\*\\fldinst HYPERLINK "
+              "\"https://jex.example/a\"}{\\fldrslt bare}} and {\\field{\\*\\fldinst HYPERLINK "
+              "\"https://jex.example/b\"}{\\fldrslt {\\cf1 red}}} plain\\par}");
+  auto formatAt = [&](int i) {
+    QTextCursor c(p.E->document());
+    c.setPosition(i + 1);
+    return c.charFormat();
+  };
+  const QString text = p.E->toPlainText();
+  const QTextCharFormat bare = formatAt(int(text.indexOf(QStringLiteral("bare"))));
+  EXPECT_TRUE(bare.isAnchor());
+  EXPECT_TRUE(bare.fontUnderline());
+  EXPECT_EQ(bare.foreground().color(), p.E->palette().link().color());
+  const QTextCharFormat red = formatAt(int(text.indexOf(QStringLiteral("red"))));
+  EXPECT_TRUE(red.isAnchor());
+  EXPECT_EQ(red.foreground().color(), QColor(200, 0, 0)) << "its own look stays";
+  const QTextCharFormat plain = formatAt(int(text.indexOf(QStringLiteral("plain"))));
+  EXPECT_FALSE(plain.isAnchor());
+  EXPECT_FALSE(plain.fontUnderline());
+  EXPECT_EQ(edited.count(), 0);
+  EXPECT_FALSE(p.P.HasPendingEdit());
+  EXPECT_FALSE(p.E->document()->isUndoAvailable());
 }
 
 TEST(RichEditPane, TableCommandsWorkOnTheTableAtTheCaret) {

@@ -220,6 +220,7 @@ TEST_F(ProjectSafetyTest, AProjectOpenInAnotherCopyOpensOnlyWhenTheUserSaysSo) {
     ASSERT_EQ(Prompts.Messages.size(), 1) << c.Entry;
     EXPECT_EQ(Prompts.Messages[0].Text, question) << c.Entry;
     EXPECT_EQ(Prompts.Messages[0].MessageButtons, TPrompter::Yes | TPrompter::Cancel) << c.Entry;
+    EXPECT_EQ(Prompts.Messages[0].DefaultButton, TPrompter::Cancel) << c.Entry << ": Enter does not open it";
     if (yes) {
       EXPECT_EQ(FileName(main), plan) << c.Entry;
       EXPECT_EQ(main.Project().NoteCount(), 3) << c.Entry;
