@@ -84,7 +84,9 @@ void TJEXMain::ApplyAutoSaveTimers() {
 }
 
 void TJEXMain::trAutoSaveTimer() {
-  if (!TimerMayRun())
+  // A project without a name of its own waits for the user's first save: auto-saving it would
+  // write "Noname.jex" into whatever folder is current, over any project of that name.
+  if (FSavedName.isEmpty() || !TimerMayRun())
     return;
   TimerWorkRunning = true;
   StorePropertyPages();

@@ -431,3 +431,134 @@ TEST_F(AutoSaveTest, MainWindowCommandsReachTheAutoSaveWindowAndTheExport) {
   EXPECT_FALSE(form->isModal());
   form->close();
 }
+
+TEST_F(AutoSaveTest, AutoSaveWaitsUntilTheProjectHasANameOfItsOwn) {
+  const QString plan = WriteSampleProject(Path("Plan.jex"));
+  const QString broken = WriteSampleProject(Path("Broken.jex"));
+  WriteFile(Path("Broken_Not.dat"), "garbage\xFF\xFFnot a number\r\n");
+  const struct {
+    const char* How;
+    std::function<void(TJEXMain&)> Unnamed;
+  } cases[] = {
+      {"first start", [](TJEXMain& m) { m.OpenLastProject(); }},
+      {"New",
+       [&](TJEXMain& m) {
+         m.adpMRU1Click(plan);
+         Prompts.Answers = {TPrompter::Yes};
+         m.FileNewClick();
+       }},
+      {"a failed open",
+       [&](TJEXMain& m) {
+         Prompts.FileAnswers = {broken};
+         m.FileOpenClick();
+       }},
+  };
+  for (const auto& c : cases) {
+    QSettings("Dorvane", "JEX").clear();
+    QDir::setCurrent(Dir.path());
+    // Somebody's project called Noname in the current folder.
+    WriteFile(Path("Noname.jex"), "earlier");
+    TJEXMain main;
+    c.Unnamed(main);
+    main.Project().AddNote(TNote());
+    Prompts.Messages.clear();
+    const QVariant lastProject = Store().value("LastProject");
+
+    main.trAutoSaveTimer();
+    EXPECT_TRUE(Prompts.Messages.isEmpty()) << c.How << ": " << Prompts.MessageTexts().join('|').toStdString();
+    EXPECT_EQ(ReadFile(Path("Noname.jex")), "earlier") << c.How;
+    EXPECT_FALSE(QFileInfo::exists(Path("Noname_Not.dat"))) << c.How;
+    EXPECT_EQ(Store().value("LastProject"), lastProject) << c.How;
+    EXPECT_TRUE(main.Project().IsModified()) << c.How;
+
+    // Backups go on meanwhile.
+    main.AutoSave.LocateBackupWorkFiles = Path("bk/b.jex");
+    main.trAutoSaveBackupTimer();
+    EXPECT_TRUE(QFileInfo::exists(Path("bk/b_Not.dat"))) << c.How;
+    EXPECT_TRUE(main.Project().IsModified()) << c.How;
+
+    // Once the user has saved it, the project is auto-saved under that name.
+    Prompts.FileAnswers = {Path("First.jex")};
+    main.FileSaveAsClick();
+    ASSERT_FALSE(main.Project().IsModified()) << c.How;
+    main.Project().AddNote(TNote());
+    main.trAutoSaveTimer();
+    EXPECT_FALSE(main.Project().IsModified()) << c.How;
+    TContainer saved;
+    saved.LoadProject(Path("First.jex").toStdString());
+    EXPECT_EQ(saved.NoteCount(), main.Project().NoteCount()) << c.How;
+    EXPECT_EQ(ReadFile(Path("Noname.jex")), "earlier") << c.How;
+    QDir(Path("bk")).removeRecursively();
+  }
+}
+
+TEST_F(AutoSaveTest, TimersSwitchedOffAndOnAgainRunAgain) {
+  TJEXMain main;
+  const struct {
+    const char* Minutes; // both timers, after zero hours
+    bool Active;
+  } steps[] = {{"5", true}, {"0", false}, {"5", true}, {"", false}, {"5", true}, {"6", true}};
+  for (const auto& step : steps) {
+    for (const char* name : {"WorkFileAutoSaveHours", "BackupWorkFileAutoSaveHours"})
+      Store().setValue(name, "0");
+    for (const char* name : {"WorkFileAutoSaveMinutes", "BackupWorkFileAutoSaveMinutes"})
+      Store().setValue(name, step.Minutes);
+    main.LoadAutoSaveSettings();
+    for (QTimer* timer : {main.trAutoSave, main.trAutoSaveBackup}) {
+      EXPECT_EQ(timer->isActive(), step.Active) << step.Minutes;
+      if (step.Active)
+        EXPECT_EQ(timer->interval(), QString(step.Minutes).toInt() * 60000) << step.Minutes;
+    }
+  }
+}
+
+TEST_F(AutoSaveTest, HoursAndMinutesAreStoredAndReadUnderTheirOwnNames) {
+  {
+    TJEXMain main;
+    TfrmAutoSave form(main);
+    form.edWorkFileAutoSaveHours->setText("2");
+    form.edWorkFileAutoSaveMinutes->setText("7");
+    form.edBackupWorkFileAutoSaveHours->setText("3");
+    form.edBackupWorkFileAutoSaveMinutes->setText("11");
+    QTest::mouseClick(form.btnSetAutoSave, Qt::LeftButton);
+    ASSERT_TRUE(Prompts.Messages.isEmpty()) << Prompts.MessageTexts().join('|').toStdString();
+  }
+  const std::pair<const char*, const char*> stored[] = {{"WorkFileAutoSaveHours", "2"},
+                                                        {"WorkFileAutoSaveMinutes", "7"},
+                                                        {"BackupWorkFileAutoSaveHours", "3"},
+                                                        {"BackupWorkFileAutoSaveMinutes", "11"}};
+  for (const auto& [name, value] : stored)
+    EXPECT_EQ(Store().value(name).toString(), value) << name;
+  // Read back by the next start.
+  TJEXMain main;
+  TfrmAutoSave form(main);
+  main.LoadAutoSaveSettings();
+  EXPECT_EQ(form.edWorkFileAutoSaveHours->text(), "2");
+  EXPECT_EQ(form.edWorkFileAutoSaveMinutes->text(), "7");
+  EXPECT_EQ(form.edBackupWorkFileAutoSaveHours->text(), "3");
+  EXPECT_EQ(form.edBackupWorkFileAutoSaveMinutes->text(), "11");
+  EXPECT_EQ(main.trAutoSave->interval(), 2 * 3600000 + 7 * 60000);
+  EXPECT_EQ(main.trAutoSaveBackup->interval(), 3 * 3600000 + 11 * 60000);
+}
+
+TEST_F(AutoSaveTest, TheBusyGuardSkipsATimerOnlyWhileATimedBackupRuns) {
+  for (const bool backupFails : {false, true}) {
+    TJEXMain main;
+    OpenChangedProject(main);
+    QDir().mkpath(Path("folder"));
+    main.AutoSave.LocateBackupWorkFiles = backupFails ? Path("folder") : Path("bk/b.jex");
+    // The auto-save falls due while the backup paints its progress window: it waits its turn.
+    main.trAutoSave->start(0);
+    main.trAutoSaveBackupTimer();
+    main.trAutoSave->stop();
+    EXPECT_TRUE(main.Project().IsModified()) << "an auto-save ran inside the backup";
+    EXPECT_EQ(QFileInfo::exists(Path("bk/b_Not.dat")), !backupFails);
+    EXPECT_EQ(Prompts.Messages.size(), backupFails ? 1 : 0);
+    // Once the backup is over, the next turn saves.
+    main.trAutoSaveTimer();
+    EXPECT_FALSE(main.Project().IsModified()) << (backupFails ? "after a failed backup" : "after a backup");
+    Prompts.Messages.clear();
+    QDir(Path("proj")).removeRecursively();
+    QDir(Path("bk")).removeRecursively();
+  }
+}
