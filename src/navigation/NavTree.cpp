@@ -74,6 +74,11 @@ void TNavTree::Rebuild() {
   Tree->Select(Root);
 }
 
+void TNavTree::RenameRoot() {
+  if (Root && Project && Tree)
+    Tree->SetCaption(Root, FileNamePart(Project->FileName()));
+}
+
 void TNavTree::CreateRoots() {
   Root = Tree->AddChild(nullptr, FileNamePart(Project->FileName()), NavImage::Project,
                         TNodeData::Of(Project));

@@ -20,6 +20,8 @@ public:
   void Rebuild();
   // Fills the children of a node that has none (after its children were deleted).
   void ExpandNode(TNode node);
+  // The root's caption from the project's file name, which Save As changes.
+  void RenameRoot();
 
   // Incremental adds; each returns the new node and makes it LastAdded.
   TNode AddSheetNode(TSheetItem* sheet);

@@ -254,6 +254,9 @@ void TNavForm::AttachProject(TContainer* project) {
 }
 
 void TNavForm::ItemChanged(TPoolItem* item, bool refreshSheets) {
+  // Told of no item in particular: the project itself may have a new name.
+  if (!item)
+    FBuilder.RenameRoot();
   if (item && FProject) {
     TNode added = nullptr;
     if (auto* sheet = dynamic_cast<TSheetItem*>(item))

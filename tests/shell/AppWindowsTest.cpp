@@ -271,3 +271,28 @@ TEST_F(AppWindowsTest, TheNavigatorOpensASheetWhileAPageNameHasTheFocus) {
   EXPECT_EQ(main.SheetWindows().first()->Sheet(), sheet);
   EXPECT_TRUE(main.SheetWindows().first()->Window()->isVisible());
 }
+
+TEST_F(AppWindowsTest, TheNavigatorsRootFollowsTheNameTheProjectIsSavedUnder) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  auto* nav = dynamic_cast<TNavForm*>(main.Navigator()->Window());
+  ASSERT_NE(nav, nullptr);
+  auto root = [&] { return nav->TV_Container->topLevelItem(0)->text(0); };
+  ASSERT_EQ(root(), "Noname.jex");
+  main.Project().AddNote(TNote());
+  const struct {
+    const char* Command;
+    const char* Name;
+  } steps[] = {{"Save", "First.jex"}, {"Save As", "Second.v2.jex"}, {"Save As", "third.old.v3.jex"}};
+  for (const auto& step : steps) {
+    Prompts.FileAnswers = {Path(step.Name)};
+    if (QString(step.Command) == "Save")
+      main.FileSaveClick();
+    else
+      main.FileSaveAsClick();
+    ASSERT_TRUE(QFileInfo::exists(Path(step.Name))) << step.Name;
+    EXPECT_EQ(root(), step.Name) << step.Command;
+    EXPECT_TRUE(main.windowTitle().startsWith(QString("JEX - ") + step.Name)) << main.windowTitle().toStdString();
+  }
+}
