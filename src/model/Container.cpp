@@ -10,6 +10,7 @@
 #include "DataFormat.h"
 #include "ModelError.h"
 #include "ModelUi.h"
+#include "SaveTransaction.h"
 
 namespace {
 
@@ -78,11 +79,22 @@ TDataFileNames TContainer::DataFileNames(const std::string& fileName) {
 
 // ---------------------------------------------------------------- storage
 
+std::vector<std::string> TContainer::ProjectFiles(const std::string& fileName) {
+  const TDataFileNames n = DataFileNames(fileName);
+  return {fileName, n.Attachments, n.Notes, n.Positions, n.Links, n.Sheets, n.Relations};
+}
+
 template <class Op>
 void TContainer::ReadAll(const std::string& fileName, Op op) {
   const std::string folder = FolderPart(fileName);
   FDirectory = folder.empty() ? CurrentDirectory() : folder;
   const TDataFileNames names = DataFileNames(fileName);
+  // Held while reading, so that no save replaces files halfway; an interrupted save is finished
+  // or undone first.
+  const jexdata::TProjectFilesLock lock(folder, BaseName(fileName), false);
+  if (lock.Held()) jexdata::RecoverInterruptedSave(folder, BaseName(fileName), ProjectFiles(fileName));
+  else if (jexdata::SaveWasInterrupted(folder, BaseName(fileName)))
+    throw TModelError("The last save of this project was interrupted, and its folder cannot be written to finish it.");
   TProgressBar* bar = FProgressBar;
   if (bar) {
     bar->SetMin(0);
@@ -148,32 +160,15 @@ void TContainer::WriteFiles(const std::string& fileName, bool withHeader) const 
       {FAttachPool.get(), &names.Attachments}, {FNotePool.get(), &names.Notes},
       {FPosPool.get(), &names.Positions},      {FLinkPool.get(), &names.Links},
       {FSheetPool.get(), &names.Sheets},       {FRelationPool.get(), &names.Relations}};
-  // Every file goes to a temporary beside it first; the old files are replaced only once all
-  // are complete, so a failed save leaves the project on disk as it was.
-  std::vector<std::string> written;
-  try {
-    if (withHeader) {
-      jexdata::WriteTempFile(fileName, HeaderText(fileName));
-      written.push_back(fileName);
-    }
-    for (const auto& [pool, name] : order) {
-      jexdata::TRecordWriter out(*name);
-      pool->Write(out);
-      out.Finish();
-      written.push_back(*name);
-    }
-  } catch (...) {
-    for (const std::string& name : written) jexdata::DiscardTempFile(name);
-    throw;
+  // One transaction for the header and the six files: all are replaced, or none (see
+  // SaveTransaction.h). The lock keeps out every other save of these files meanwhile.
+  jexdata::TSaveTransaction save(folder, BaseName(fileName), ProjectFiles(fileName));
+  if (withHeader) save.Add(fileName, HeaderText(fileName));
+  for (const auto& [pool, name] : order) {
+    pool->Write(save.Begin(*name));
+    save.End();
   }
-  for (std::size_t i = 0; i < written.size(); ++i) {
-    try {
-      jexdata::CommitTempFile(written[i]);
-    } catch (...) {
-      for (std::size_t j = i + 1; j < written.size(); ++j) jexdata::DiscardTempFile(written[j]);
-      throw;
-    }
-  }
+  save.Commit();
 }
 
 bool TContainer::IsModified() const {

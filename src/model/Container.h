@@ -49,6 +49,8 @@ public:
   // The name part's characters before its first '.', never its last character.
   static std::string BaseName(const std::string& fileName);
   static TDataFileNames DataFileNames(const std::string& fileName);
+  // The header and the six data files, in the order a save writes them.
+  static std::vector<std::string> ProjectFiles(const std::string& fileName);
 
   // --- storage. Each throws TModelError; a failed load or import keeps what was read.
   // Loads sheets, notes, relation types, positions, attachments, links, moving the progress bar

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -177,17 +178,41 @@ namespace {
   throw TModelError(what + " \"" + fileName + "\": " + std::strerror(err));
 }
 
-}  // namespace
+[[noreturn]] void NotRegular(const std::string& what, const std::string& fileName, unsigned mode) {
+  throw TModelError(what + " \"" + fileName + "\": it is " + FileKindName(mode) + ", not a regular file");
+}
 
-std::string ReadFile(const std::string& fileName) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FileError("Cannot open file", fileName, errno);
-  std::string data;
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-    ::close(fd);
-    FileError("Cannot read file", fileName, EISDIR);
+// Opens a file for reading without ever blocking (a named pipe without a writer would), and
+// refuses anything but a regular file of a size the memory can hold.
+int OpenForReading(const std::string& fileName, struct stat& st) {
+  const int fd = ::open(fileName.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) {
+    const int err = errno;
+    // A socket cannot be opened at all; say what it is.
+    if (::stat(fileName.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) NotRegular("Cannot read file", fileName, st.st_mode);
+    FileError("Cannot open file", fileName, err);
   }
+  if (::fstat(fd, &st) != 0) {
+    const int err = errno;
+    ::close(fd);
+    FileError("Cannot read file", fileName, err);
+  }
+  if (!S_ISREG(st.st_mode)) {
+    ::close(fd);
+    NotRegular("Cannot read file", fileName, st.st_mode);
+  }
+  if (static_cast<std::uint64_t>(st.st_size) > ReadLimit()) {
+    ::close(fd);
+    throw TModelError("Cannot read file \"" + fileName + "\": it is too large to load (" +
+                      std::to_string(st.st_size) + " bytes)");
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  return fd;
+}
+
+std::string ReadOpened(int fd, const std::string& fileName, const struct stat& st) {
+  std::string data;
   if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
   char buf[1 << 16];
   for (;;) {
@@ -205,45 +230,93 @@ std::string ReadFile(const std::string& fileName) {
   return data;
 }
 
-TFileBytes::TFileBytes(const std::string& fileName) {
-  const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) FileError("Cannot open file", fileName, errno);
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
-    if (map != MAP_FAILED) {
-      FMap = map;
-      FSize = static_cast<std::size_t>(st.st_size);
-      ::close(fd);
-      return;
-    }
-  }
+void SyncFolderOf(const std::string& fileName) {
+  const std::size_t slash = fileName.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : fileName.substr(0, slash);
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
   ::close(fd);
-  FCopy = ReadFile(fileName);
+}
+
+}  // namespace
+
+std::uint64_t ReadLimit() {
+  const long pages = ::sysconf(_SC_PHYS_PAGES);
+  const long pageSize = ::sysconf(_SC_PAGESIZE);
+  std::uint64_t limit = pages > 0 && pageSize > 0 ? static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(pageSize)
+                                                  : std::uint64_t(1) << 32;
+  struct rlimit rl {};
+  if (::getrlimit(RLIMIT_AS, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY)
+    limit = std::min<std::uint64_t>(limit, rl.rlim_cur);
+  return limit;
+}
+
+const char* FileKindName(unsigned mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISFIFO(mode)) return "a named pipe";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  return "a special file";
+}
+
+std::string ReadFile(const std::string& fileName) {
+  struct stat st {};
+  const int fd = OpenForReading(fileName, st);
+  return ReadOpened(fd, fileName, st);
+}
+
+TFileBytes::TFileBytes(const std::string& fileName) {
+  struct stat st {};
+  const int fd = OpenForReading(fileName, st);
+  if (st.st_size == 0) {
+    ::close(fd);
+    return;
+  }
+  void* map = ::mmap(nullptr, static_cast<std::size_t>(st.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+  if (map != MAP_FAILED) {
+    FMap = map;
+    FSize = static_cast<std::size_t>(st.st_size);
+    ::close(fd);
+    return;
+  }
+  FCopy = ReadOpened(fd, fileName, st);
 }
 
 TFileBytes::~TFileBytes() {
   if (FMap) ::munmap(FMap, FSize);
 }
 
-TRecordWriter::TRecordWriter(const std::string& fileName) : FFileName(fileName) {
-  const std::string temp = fileName + std::string(TempSuffix);
-  FFd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (FFd < 0) FileError("Cannot create file", fileName, errno);
+TRecordWriter::TRecordWriter(const std::string& fileName)
+    : FFileName(fileName), FTempName(fileName + std::string(TempSuffix)) {
+  Open(0666, O_TRUNC);
+}
+
+TRecordWriter::TRecordWriter(const std::string& fileName, const std::string& tempName, unsigned mode)
+    : FFileName(fileName), FTempName(tempName) {
+  Open(mode == kNewFileMode ? 0666 : mode, O_EXCL | O_NOFOLLOW);
+  // The mode exactly, whatever the umask says: the file takes the place of one that had it.
+  if (mode != kNewFileMode && ::fchmod(FFd, static_cast<mode_t>(mode)) != 0) Fail(errno);
+}
+
+void TRecordWriter::Open(unsigned mode, int extraFlags) {
+  FFd = ::open(FTempName.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | extraFlags, static_cast<mode_t>(mode));
+  if (FFd < 0) FileError("Cannot create file", FFileName, errno);
   FBuf.reserve(kChunk + (kChunk >> 2));
 }
 
 TRecordWriter::~TRecordWriter() {
   if (FFd >= 0) {
     ::close(FFd);
-    DiscardTempFile(FFileName);
+    ::unlink(FTempName.c_str());
   }
 }
 
 void TRecordWriter::Fail(int err) {
   ::close(FFd);
   FFd = -1;
-  DiscardTempFile(FFileName);
+  ::unlink(FTempName.c_str());
   FileError("Cannot write file", FFileName, err);
 }
 
@@ -265,11 +338,13 @@ void TRecordWriter::Flush() {
 void TRecordWriter::Finish() {
   if (FFd < 0) return;
   Flush();
+  // On the disk before it replaces anything: a crash after the rename must not find it empty.
+  if (::fsync(FFd) != 0 && errno != EINVAL) Fail(errno);
   const int fd = FFd;
   FFd = -1;
   if (::close(fd) != 0) {
     const int err = errno;
-    DiscardTempFile(FFileName);
+    ::unlink(FTempName.c_str());
     FileError("Cannot write file", FFileName, err);
   }
 }
@@ -287,6 +362,7 @@ void CommitTempFile(const std::string& fileName) {
     ::unlink(temp.c_str());
     FileError("Cannot replace file", fileName, err);
   }
+  SyncFolderOf(fileName);
 }
 
 void DiscardTempFile(const std::string& fileName) {

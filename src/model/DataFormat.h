@@ -2,6 +2,7 @@
 // The byte-level rules of the data files: fields separated by 0xFF, lines ending in CR LF,
 // multi-line texts kept on one line with 0xFE for each line break. The record writers are
 // shared by the pools and by the export of search results, which renumbers on its own.
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -35,13 +36,17 @@ void AppendAttachmentLine(std::string& out, int number, int noteNumber, const TA
 void AppendLinkLine(std::string& out, int number, int sheetNumber, int fromNumber, int toNumber,
                     int relationNumber, const TLink& link);
 
-// Collects the lines of one data file: in memory, or streamed in chunks to fileName + TempSuffix
+// Collects the lines of one data file: in memory, or streamed in chunks to a temporary file
 // so that a large file never needs one large buffer.
 class TRecordWriter {
 public:
   TRecordWriter() = default;
-  // Creates the temporary file; throws TModelError when it cannot.
+  // Writes to fileName + TempSuffix; throws TModelError when it cannot be created.
   explicit TRecordWriter(const std::string& fileName);
+  // Writes to tempName, which must not exist yet, with the permission bits `mode` exactly (or,
+  // with kNewFileMode, those of a new file under the umask); errors name fileName.
+  TRecordWriter(const std::string& fileName, const std::string& tempName, unsigned mode);
+  static constexpr unsigned kNewFileMode = 0x10000;
   // A temporary file that was not finished is removed.
   ~TRecordWriter();
   TRecordWriter(const TRecordWriter&) = delete;
@@ -52,21 +57,25 @@ public:
   void EndRecord() {
     if (FFd >= 0 && FBuf.size() >= kChunk) Flush();
   }
-  // Writes what is left and closes the file; throws TModelError on any failure.
+  // Writes what is left, flushes the file to the disk and closes it; throws TModelError on any
+  // failure (the temporary file is removed again).
   void Finish();
   std::string Take() { return std::move(FBuf); }
 
 private:
   static constexpr std::size_t kChunk = 1 << 20;
+  void Open(unsigned mode, int extraFlags);
   void Flush();
   [[noreturn]] void Fail(int err);
   std::string FBuf;
   std::string FFileName;
+  std::string FTempName;
   int FFd = -1;
 };
 
 // A whole file's bytes for reading: mapped when it is a regular file, else read into memory.
-// Throws TModelError when the file cannot be opened or read.
+// Throws TModelError when the file cannot be opened or read, is not a regular file (a named pipe
+// would block the reading, a device never end) or is larger than the memory could hold.
 class TFileBytes {
 public:
   explicit TFileBytes(const std::string& fileName);
@@ -81,7 +90,13 @@ private:
   std::string FCopy;
 };
 
-// Whole-file input and output. ReadFile throws TModelError when the file cannot be read.
+// The largest file the readers take: the machine's memory, or less when the process may use less.
+std::uint64_t ReadLimit();
+// "a directory", "a named pipe", ... for a file mode that is not a regular file's.
+const char* FileKindName(unsigned mode);
+
+// Whole-file input and output. ReadFile throws TModelError when the file cannot be read, and
+// refuses what TFileBytes refuses.
 std::string ReadFile(const std::string& fileName);
 // Writes data to fileName + TempSuffix and flushes it; throws TModelError on any failure (the
 // temporary file is removed again).

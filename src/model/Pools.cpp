@@ -28,6 +28,12 @@ public:
     std::size_t end = start;
     while (end < FData.size() && FData[end] != '\n' && FData[end] != '\r') ++end;
     FPos = end;
+    // Every writer ends each record with CR LF: a last line without one was cut off, and its
+    // last field (a number, say) would load shortened.
+    if (FPos == FData.size()) {
+      ++FLineNo;
+      Fail("the record is cut off at the end of the file (its line has no end); the file is damaged");
+    }
     if (FPos < FData.size() && FData[FPos] == '\r') ++FPos;
     if (FPos < FData.size() && FData[FPos] == '\n') ++FPos;
     ++FLineNo;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "ModelTestSupport.h"
+#include "SaveTransaction.h"
 
 using namespace std::string_literals;
 
@@ -64,16 +65,24 @@ TEST(StorageTest, AFailedSaveLeavesTheOldFilesAsTheyWere) {
 
   s.A->SetCaption("changed");
   s.P.AddNote(TNote{});
-  // The relation types are written last; block their temporary file.
-  std::filesystem::create_directory(names.Relations + ".jexnew");
+  // The relation types are written last (after the header and five files); writing them fails.
+  static int created;
+  created = 0;
+  jexdata::SetSaveStepHook([](const char* step) {
+    if (std::string_view(step) == "temporary created" && ++created == 7) throw TModelError("No space left on device");
+  });
   EXPECT_THROW(s.P.SaveProject(dir / "P.jex"), TModelError);
+  jexdata::SetSaveStepHook(nullptr);
+  EXPECT_EQ(created, 7);
 
   for (std::size_t i = 0; i < files.size(); ++i) EXPECT_EQ(ReadBytes(files[i]), before[i]) << files[i];
   EXPECT_TRUE(s.P.IsModified());
-  for (const std::string& f : files)
-    if (f != names.Relations) {
-      EXPECT_FALSE(std::filesystem::exists(f + ".jexnew")) << f;
-    }
+  // No temporary file is left behind.
+  std::vector<std::string> left;
+  for (const auto& e : std::filesystem::directory_iterator(dir.Path())) left.push_back(e.path().filename().string());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{"P.jex", "P_Att.dat", "P_Lnk.dat", "P_Not.dat", "P_Pos.dat", "P_Rel.dat",
+                                            "P_Sht.dat"}));
 }
 
 TEST(StorageTest, SavingIntoAMissingFolderCreatesOneLevelOrSaysSo) {

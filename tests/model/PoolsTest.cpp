@@ -162,7 +162,10 @@ TEST(LoadTest, MalformedFilesFailWithFileAndLine) {
       {"pos", pos + "1\xFF" "0\xFF" "0\xFF" "1x\xFF" "1\r\n", "X_Pos.dat, line 2: X \"1x\" is not an integer", 1},
       {"pos", pos + "1\xFF" "0\xFF" "0\xFF" "10\r\n", "X_Pos.dat, line 2: X is missing", 1},
       {"pos", "0\xFF" "0\xFF-1\xFF" "1\xFF" "1\r\n", "X_Pos.dat, line 1: sheet number -1 does not exist", 0},
-      {"pos", pos + pos + "2\xFF" "7\xFF" "0\xFF" "1\xFF" "1", "X_Pos.dat, line 3: note number 7 does not exist", 2},
+      {"pos", pos + pos + "2\xFF" "7\xFF" "0\xFF" "1\xFF" "1\r\n", "X_Pos.dat, line 3: note number 7 does not exist", 2},
+      // Cut in the middle of the last record: a Y of 8360 would load as 83.
+      {"pos", pos + "1\xFF" "0\xFF" "0\xFF" "1\xFF" "83", "X_Pos.dat, line 2: the record is cut off at the end of the file (its line has no end); the file is damaged", 1},
+      {"rel", "0\xFFleads to\xFF" "0\r\n1\xFF" "assu", "X_Rel.dat, line 2: the record is cut off", 1},
       {"pos", "0\xFF" "0\xFF" "0\xFF" "1\xFF 1\r\n", "line 1: Y \" 1\" is not an integer", 0},
       {"pos", "0\xFF" "0\xFF" "0\xFF" "1\xFF" "99999999999\r\n", "Y \"99999999999\" is not an integer", 0},
       {"pos", "\r\n", "X_Pos.dat, line 1: position number is missing", 0},

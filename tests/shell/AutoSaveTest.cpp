@@ -25,6 +25,8 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -272,9 +274,16 @@ TEST_F(AutoSaveTest, AFailedBackupSaysWhyAndKeepsTheLastGoodOne) {
   TNote n;
   n.Caption = "Later";
   main.Project().AddNote(n);
-  // The links file cannot be written: its temporary name is taken by a folder.
-  ASSERT_TRUE(QDir().mkpath(Path("bk/b_Lnk.dat.jexnew")));
-  EXPECT_FALSE(main.SaveBackup(Path("bk/b.jex")));
+  // The disk is full: no file grows past a few bytes (the write fails instead of the signal).
+  struct rlimit old {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &old), 0);
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  struct rlimit full = {16, old.rlim_max};
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &full), 0);
+  const bool saved = main.SaveBackup(Path("bk/b.jex"));
+  setrlimit(RLIMIT_FSIZE, &old);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(saved);
   ASSERT_EQ(Prompts.Messages.size(), 1);
   EXPECT_TRUE(Prompts.Messages[0].Text.startsWith(
       "An error occurred while trying to save the current project!\nDetailInfo: "))
