@@ -182,22 +182,23 @@ bool Exists(const std::string& name) {
 
 // Refuses a target a rename cannot or must not replace: anything but a regular file, and a file
 // marked immutable or append-only (renaming over it would fail after other files were replaced).
-void CheckTarget(const std::string& target, struct stat& st, bool& exists) {
+// `shown`: the name as the caller gave it, for the messages.
+void CheckTarget(const std::string& target, const std::string& shown, struct stat& st, bool& exists) {
   exists = false;
   if (::stat(target.c_str(), &st) != 0) {
     if (errno == ENOENT) return;
-    FileError("Cannot write file", target, errno);
+    FileError("Cannot write file", shown, errno);
   }
   exists = true;
   if (!S_ISREG(st.st_mode))
-    throw TModelError("Cannot write file \"" + target + "\": it is " + FileKindName(st.st_mode) +
+    throw TModelError("Cannot write file \"" + shown + "\": it is " + FileKindName(st.st_mode) +
                       ", not a regular file");
   const int fd = ::open(target.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return;
   int flags = 0;
   const bool locked = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_IMMUTABLE_FL | FS_APPEND_FL)) != 0;
   ::close(fd);
-  if (locked) throw TModelError("Cannot replace file \"" + target + "\": it is locked against changes");
+  if (locked) throw TModelError("Cannot replace file \"" + shown + "\": it is locked against changes");
 }
 
 }  // namespace
@@ -329,7 +330,7 @@ TRecordWriter& TSaveTransaction::Begin(const std::string& target) {
   const std::string resolved = ResolveLinks(Absolute(target));
   struct stat st {};
   bool exists = false;
-  CheckTarget(resolved, st, exists);
+  CheckTarget(resolved, target, st, exists);
   const std::string temp = TempName(resolved);
   FWriter = exists ? std::make_unique<TRecordWriter>(target, temp, st.st_mode & 07777)
                    : std::make_unique<TRecordWriter>(target, temp, TRecordWriter::kNewFileMode);

@@ -6,6 +6,8 @@
 #include <map>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -57,7 +59,7 @@ using TFolder = std::map<std::string, std::string>;  // every entry of a folder:
 TFolder Snapshot(const fs::path& dir) {
   TFolder out;
   for (const auto& e : fs::directory_iterator(dir))
-    out[e.path().filename().string()] = fs::is_directory(e.path()) ? "<folder>" : ReadBytes(e.path());
+    out[e.path().filename().string()] = fs::is_regular_file(e.path()) ? ReadBytes(e.path()) : "<not a file>";
   return out;
 }
 
@@ -266,4 +268,226 @@ TEST(AtomicSaveTest, AFullDiskLeavesTheOldFilesAndNoTemporaries) {
     // Before any load: the failed save removed its own temporaries.
     EXPECT_EQ(Snapshot(t.Dir.Path()), t.Old) << limit;
   }
+}
+
+// ---------------------------------------------------------------- two saves at once
+
+namespace {
+
+// A project big enough that two saves of it overlap in time.
+void Fill(TContainer& p, const std::string& caption, int notes) {
+  TSheet s;
+  s.Caption = caption;
+  TSheetItem* sheet = p.AddSheet(s);
+  TRelationItem* r = p.AddRelation(TRelation{-1, caption, -1});
+  TNoteItem* prev = nullptr;
+  for (int i = 0; i < notes; ++i) {
+    TNote n = TSmallProject::Note(caption + std::to_string(i));
+    n.Text = std::string(200, static_cast<char>('a' + i % 26));
+    TNoteItem* note = p.AddNote(n);
+    p.PlaceNoteAt(note, sheet, i % 500, i % 700);
+    if (prev) {
+      TLink l;
+      l.FromNote = prev;
+      l.ToNote = note;
+      l.Sheet = sheet;
+      l.Relation = r;
+      p.AddLinkRecord(l);
+    }
+    prev = note;
+  }
+}
+
+}  // namespace
+
+TEST(ConcurrentSaveTest, TwoProcessesSavingTheSameFilesNeverMixThem) {
+  TTempDir dir;
+  // "P.jex" and "P.v2.jex" share their data files, and so their lock.
+  const std::string first = dir / "P.jex", second = dir / "P.v2.jex";
+  TContainer a, b;
+  Fill(a, "first", 3000);
+  Fill(b, "second", 2000);
+  TTempDir ref;
+  a.SaveCopy(ref / "A.jex");
+  b.SaveCopy(ref / "B.jex");
+  const std::string notesA = ReadBytes(ref / "A_Not.dat"), notesB = ReadBytes(ref / "B_Not.dat");
+  const std::string linksA = ReadBytes(ref / "A_Lnk.dat"), linksB = ReadBytes(ref / "B_Lnk.dat");
+  for (int round = 0; round < 4; ++round) {
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t pids[2];
+    for (int i = 0; i < 2; ++i) {
+      pids[i] = ::fork();
+      if (pids[i] == 0) {
+        ::close(go[1]);
+        char c;
+        [[maybe_unused]] const ssize_t n = ::read(go[0], &c, 1);  // both start together
+        try {
+          (i == 0 ? a : b).SaveCopy(i == 0 ? first : second);
+        } catch (const TModelError& e) {
+          ::_exit(std::string_view(e.what()) == "The project is being saved by another program." ? 2 : 1);
+        }
+        ::_exit(0);
+      }
+    }
+    ::close(go[0]);
+    ::close(go[1]);  // end of file wakes both
+    for (pid_t pid : pids) {
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+      ASSERT_TRUE(WIFEXITED(status));
+      EXPECT_TRUE(WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 2) << WEXITSTATUS(status);
+    }
+    // The files are one whole project: the notes and links of the same save.
+    TContainer loaded;
+    ASSERT_NO_THROW(loaded.LoadProject(first)) << round;
+    const std::string notes = ReadBytes(dir / "P_Not.dat"), links = ReadBytes(dir / "P_Lnk.dat");
+    EXPECT_TRUE((notes == notesA && links == linksA) || (notes == notesB && links == linksB)) << round;
+    EXPECT_EQ(Names(Snapshot(dir.Path())), "P_Att.dat P_Lnk.dat P_Not.dat P_Pos.dat P_Rel.dat P_Sht.dat ");
+  }
+}
+
+TEST(ConcurrentSaveTest, ASaveThatCannotGetTheLockFailsSayingWhy) {
+  TTempDir dir;
+  TSmallProject s;
+  s.P.SaveProject(dir / "P.jex");
+  const TFolder before = Snapshot(dir.Path());
+  s.A->SetCaption("changed");
+  jexdata::SetSaveLockWait(std::chrono::milliseconds(50));
+  {
+    // Another program's save of the same data files, under another project name.
+    const jexdata::TProjectFilesLock other(dir / "", "P", true);
+    try {
+      s.P.SaveProject(dir / "P.other.jex");
+      ADD_FAILURE() << "saved while the lock was held";
+    } catch (const TModelError& e) {
+      EXPECT_STREQ(e.what(), "The project is being saved by another program.");
+    }
+    EXPECT_THROW(TContainer().LoadProject(dir / "P.jex"), TModelError);
+  }
+  jexdata::SetSaveLockWait(std::chrono::milliseconds(3000));
+  TFolder after = Snapshot(dir.Path());
+  EXPECT_EQ(after, before);
+  EXPECT_TRUE(s.P.IsModified());
+  s.P.SaveProject(dir / "P.jex");
+  EXPECT_EQ(TContainer::ProjectFiles(dir / "P.jex").size(), Snapshot(dir.Path()).size());
+}
+
+// ---------------------------------------------------------------- what the files are
+
+TEST(SaveFilesTest, PermissionsAndSymbolicLinksAreKept) {
+  TTempDir dir;
+  fs::create_directories(dir / "real");
+  TSmallProject s;
+  s.P.SaveProject(dir / "real/R.jex");
+  // P's notes and header are links into another folder (one relative, one absolute).
+  s.P.SaveProject(dir / "P.jex");
+  fs::remove(dir / "P_Not.dat");
+  fs::create_symlink("real/R_Not.dat", dir / "P_Not.dat");
+  fs::remove(dir / "P.jex");
+  fs::create_symlink(dir / "real/R.jex", dir / "P.jex");
+  ::chmod((dir / "P_Pos.dat").c_str(), 0600);
+  ::chmod((dir / "real/R_Not.dat").c_str(), 0640);
+  ::chmod((dir / "real/R.jex").c_str(), 0604);
+
+  s.A->SetCaption("through the link");
+  s.P.SaveProject(dir / "P.jex");
+  EXPECT_TRUE(fs::is_symlink(dir / "P_Not.dat"));
+  EXPECT_EQ(fs::read_symlink(dir / "P_Not.dat"), "real/R_Not.dat");
+  EXPECT_TRUE(fs::is_symlink(dir / "P.jex"));
+  EXPECT_NE(ReadBytes(dir / "real/R_Not.dat").find("through the link"), std::string::npos);
+  const auto mode = [&](const char* name) {
+    struct stat st {};
+    ::stat((dir / name).c_str(), &st);
+    return st.st_mode & 07777;
+  };
+  EXPECT_EQ(mode("P_Pos.dat"), 0600u);
+  EXPECT_EQ(mode("real/R_Not.dat"), 0640u);
+  EXPECT_EQ(mode("real/R.jex"), 0604u);
+  // Nothing else in either folder.
+  EXPECT_EQ(Names(Snapshot(dir / "real")), "R.jex R_Att.dat R_Lnk.dat R_Not.dat R_Pos.dat R_Rel.dat R_Sht.dat ");
+  EXPECT_EQ(Names(Snapshot(dir.Path())), "P.jex P_Att.dat P_Lnk.dat P_Not.dat P_Pos.dat P_Rel.dat P_Sht.dat real ");
+  TContainer loaded;
+  loaded.LoadProject(dir / "P.jex");
+  EXPECT_EQ(loaded.Note(0)->Caption(), "through the link");
+}
+
+TEST(SaveFilesTest, SpecialFilesAreRefusedWithoutWaiting) {
+  struct Case {
+    const char* Name;
+    const char* File;  // the file replaced by something special
+    void (*Make)(const std::string& path);
+    const char* Kind;
+  };
+  const Case cases[] = {
+      {"named pipe", "P_Pos.dat", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, "a named pipe"},
+      {"folder", "P_Lnk.dat", [](const std::string& p) { fs::create_directory(p); }, "a folder"},
+      {"link to /dev/zero", "P_Not.dat", [](const std::string& p) { fs::create_symlink("/dev/zero", p); }, "a device"},
+      {"socket", "P_Att.dat",
+       [](const std::string& p) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+         sockaddr_un addr{};
+         addr.sun_family = AF_UNIX;
+         std::snprintf(addr.sun_path, sizeof addr.sun_path, "%s", p.c_str());
+         ::bind(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr);
+         ::close(fd);
+       },
+       "a socket"},
+      {"header a named pipe", "P.jex", [](const std::string& p) { ::mkfifo(p.c_str(), 0644); }, "a named pipe"},
+  };
+  for (const Case& c : cases) {
+    // A short folder name: a socket's path has a small limit.
+    char templ[] = "/tmp/jexsp-XXXXXX";
+    ASSERT_TRUE(::mkdtemp(templ));
+    const fs::path dir = templ;
+    TSmallProject s;
+    s.P.SaveProject(dir / "P.jex");
+    const std::string special = dir / c.File;
+    fs::remove(special);
+    c.Make(special);
+    ASSERT_TRUE(fs::exists(fs::symlink_status(special))) << c.Name;
+    const TFolder before = Snapshot(dir);
+    const std::string expected = "\"" + special + "\": it is " + c.Kind + ", not a regular file";
+    if (std::string_view(c.File) != "P.jex") {
+      try {
+        TContainer().LoadProject(dir / "P.jex");
+        ADD_FAILURE() << c.Name << " loaded";
+      } catch (const TModelError& e) {
+        EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << c.Name << ": " << e.what();
+      }
+    }
+    try {
+      s.P.SaveProject(dir / "P.jex");
+      ADD_FAILURE() << c.Name << " saved";
+    } catch (const TModelError& e) {
+      EXPECT_NE(std::string(e.what()).find(expected), std::string::npos) << c.Name << ": " << e.what();
+    }
+    EXPECT_EQ(Names(Snapshot(dir)), Names(before)) << c.Name;
+    fs::remove_all(dir);
+  }
+}
+
+TEST(SaveFilesTest, AFileLargerThanTheMemoryIsRefusedBeforeReading) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
+#else
+  TTempDir dir;
+  TSmallProject s;
+  s.P.SaveProject(dir / "P.jex");
+  // Sparse: it takes no room on the disk.
+  ASSERT_EQ(::truncate((dir / "P_Not.dat").c_str(), off_t(3) << 30), 0);
+  const TEnd end = SaveInChild(
+      [&] {
+        struct rlimit rl = {rlim_t(1) << 30, rlim_t(1) << 30};  // this process may use 1 GiB
+        ::setrlimit(RLIMIT_AS, &rl);
+        try {
+          TContainer().LoadProject(dir / "P.jex");
+        } catch (const TModelError& e) {
+          if (std::string(e.what()).find("P_Not.dat\": it is too large to load (3221225472 bytes)") != std::string::npos)
+            ::_exit(kStopped);
+        }
+      },
+      -1);
+  EXPECT_EQ(end, TEnd::Stopped) << "refused with a clear message";
+#endif
 }
