@@ -1,0 +1,92 @@
+#include "InterchangeCommand.h"
+
+#include "Container.h"
+#include "ProjectLock.h"
+#include "WriteGuard.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QString>
+#include <exception>
+#include <memory>
+#include <ostream>
+
+namespace {
+// Text documents and fonts need a GUI application; no display is needed.
+std::unique_ptr<QGuiApplication> MakeApplication() {
+  if (QGuiApplication::instance())
+    return nullptr;
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+  static int argc = 1;
+  static char name[] = "jexinfo";
+  static char* argv[] = {name, nullptr};
+  return std::make_unique<QGuiApplication>(argc, argv);
+}
+
+const TInterchangeCommand* Find(const std::vector<std::string>& args, const std::vector<TInterchangeCommand>& commands) {
+  if (args.size() < 2)
+    return nullptr;
+  for (const TInterchangeCommand& c : commands)
+    if (c.Name == args[1])
+      return &c;
+  return nullptr;
+}
+} // namespace
+
+void AddDefaultRelations(TContainer& project) {
+  for (const char* caption : {"leads to", "consists of", "assumes"}) {
+    TRelation r;
+    r.Caption = caption;
+    project.AddRelation(r);
+  }
+}
+
+bool IsInterchangeCommand(const std::vector<std::string>& args, const std::vector<TInterchangeCommand>& commands) {
+  return Find(args, commands) != nullptr;
+}
+
+int RunInterchangeCommand(const std::vector<std::string>& args, const std::vector<TInterchangeCommand>& commands,
+                          const std::string& usage, std::ostream& out, std::ostream& err) {
+  const TInterchangeCommand* command = Find(args, commands);
+  bool ok = command && args.size() >= 3 && !args[0].empty() && !args[2].empty();
+  const bool fresh = ok && args[0] == "--new";
+  std::string save;
+  bool force = false;
+  if (ok && !fresh && args[0][0] == '-')
+    ok = false;
+  if (ok && command->Import) {
+    // [--save OUT.jex [--force]]
+    if (args.size() >= 5 && args[3] == "--save" && !args[4].empty()) {
+      save = args[4];
+      force = args.size() == 6 && args[5] == "--force";
+      ok = args.size() == 5 || force;
+    } else {
+      ok = args.size() == 3;
+    }
+  } else if (ok) {
+    ok = args.size() == 3 && !fresh;
+  }
+  if (!ok) {
+    err << usage;
+    return 2;
+  }
+  std::unique_ptr<TProjectLock> hold;
+  if (!save.empty() && !MayWriteProject(save, force, err, hold))
+    return 1;
+  const auto app = MakeApplication();
+  try {
+    TContainer project;
+    if (fresh)
+      AddDefaultRelations(project);
+    else
+      project.LoadProject(args[0]);
+    command->Run(project, QFile::decodeName(QByteArray::fromStdString(args[2])), out);
+    if (!save.empty())
+      project.SaveProject(save);
+    return 0;
+  } catch (const std::exception& e) {
+    err << "jexinfo: " << e.what() << '\n';
+    return 1;
+  }
+}
