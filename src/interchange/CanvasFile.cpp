@@ -1,5 +1,6 @@
 #include "CanvasFile.h"
 
+#include "AsideFile.h"
 #include "InterchangeError.h"
 
 #include <QFile>
@@ -7,7 +8,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QSet>
 #include <cctype>
 #include <cmath>
@@ -289,13 +289,10 @@ QByteArray WriteCanvas(const TCanvasDocument& doc) {
 }
 
 void WriteCanvasFile(const TCanvasDocument& doc, const QString& fileName) {
-  QSaveFile f(fileName);
-  const QString name = QFileInfo(fileName).fileName();
-  if (!f.open(QIODevice::WriteOnly))
-    Fail(QStringLiteral("Cannot write %1: %2.").arg(name, f.errorString()));
-  f.write(WriteCanvas(doc));
-  if (!f.commit())
-    Fail(QStringLiteral("Cannot write %1: %2.").arg(name, f.errorString()));
+  const QByteArray json = WriteCanvas(doc);
+  TAsideFile f(fileName);
+  f.Write(json.constData(), json.size());
+  f.Commit();
 }
 
 QString CanvasColor(unsigned bgr) {

@@ -1,11 +1,11 @@
 #include "PngBands.h"
 
+#include "AsideFile.h"
 #include "InterchangeError.h"
 #include "PngDeflate.h"
 
 #include <QFileInfo>
 #include <QImage>
-#include <QSaveFile>
 #include <zlib.h>
 
 #include <algorithm>
@@ -35,10 +35,7 @@ std::string CannotWrite(const QString& fileName) {
 
 class TPngFile {
 public:
-  explicit TPngFile(const QString& fileName) : FFile(fileName), FName(fileName) {
-    if (!FFile.open(QIODevice::WriteOnly))
-      throw EInterchange(CannotWrite(fileName));
-  }
+  explicit TPngFile(const QString& fileName) : FFile(fileName) {}
 
   void Signature() { Write("\x89PNG\r\n\x1a\n", 8); }
 
@@ -66,19 +63,12 @@ public:
     return crc;
   }
 
-  void Commit() {
-    if (!FFile.commit())
-      throw EInterchange(CannotWrite(FName));
-  }
+  void Commit() { FFile.Commit(); }
 
 private:
-  void Write(const char* data, std::size_t size) {
-    if (FFile.write(data, static_cast<qint64>(size)) != static_cast<qint64>(size))
-      throw EInterchange(CannotWrite(FName));
-  }
+  void Write(const char* data, std::size_t size) { FFile.Write(data, static_cast<qint64>(size)); }
 
-  QSaveFile FFile;
-  QString FName;
+  TAsideFile FFile;
 };
 
 // A band's piece of the compressed picture, and the checksum of the chunk that holds it.

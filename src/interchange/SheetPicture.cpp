@@ -1,5 +1,6 @@
 #include "SheetPicture.h"
 
+#include "AsideFile.h"
 #include "Container.h"
 #include "InterchangeError.h"
 #include "Items.h"
@@ -234,24 +235,28 @@ void WriteSvg(TContainer& project, TSheetItem* sheet, const QString& fileName,
               const TSheetPictureOptions& options) {
   const QRect area = SheetPictureArea(project, sheet, options.WholeSheet);
   const QSize size(Device(area.width(), options.Zoom), Device(area.height(), options.Zoom));
+  TAsideFile file(fileName);
   QSvgGenerator svg;
-  svg.setFileName(fileName);
+  svg.setOutputDevice(file.Device());
   svg.setSize(size);
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setResolution(96);
   svg.setTitle(FromCp1252(sheet->Caption()));
   QPainter p;
   if (!p.begin(&svg))
-    throw EInterchange("Cannot write " + QFileInfo(fileName).fileName().toStdString() + ".");
+    file.Fail(QStringLiteral("the drawing cannot be started"));
   PaintSheetArea(p, project, sheet, area, options.Zoom, options.Smooth, true, options.WholeSheet);
-  p.end();
+  if (!p.end())
+    file.Fail(QStringLiteral("the drawing cannot be finished"));
+  file.Commit();
 }
 
 void WritePdf(TContainer& project, TSheetItem* sheet, const QString& fileName,
               const TSheetPictureOptions& options) {
   const QRect area = SheetPictureArea(project, sheet, options.WholeSheet);
   const QSize size(Device(area.width(), options.Zoom), Device(area.height(), options.Zoom));
-  QPdfWriter pdf(fileName);
+  TAsideFile file(fileName);
+  QPdfWriter pdf(file.Device());
   pdf.setCreator(QStringLiteral("Jexarium"));
   pdf.setTitle(FromCp1252(sheet->Caption()));
   pdf.setResolution(96); // one device unit is one pixel of the PNG at the same zoom
@@ -266,17 +271,19 @@ void WritePdf(TContainer& project, TSheetItem* sheet, const QString& fileName,
     pdf.setPageSize(QPageSize(QSizeF(points_w, points_h), QPageSize::Point, QString(), QPageSize::ExactMatch));
     pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
     if (!p.begin(&pdf))
-      throw EInterchange("Cannot write " + QFileInfo(fileName).fileName().toStdString() + ".");
+      file.Fail(QStringLiteral("the document cannot be started"));
     if (shrink < 1.0)
       p.scale(shrink, shrink);
     PaintSheetArea(p, project, sheet, area, options.Zoom, options.Smooth, true, options.WholeSheet);
-    p.end();
+    if (!p.end())
+      file.Fail(QStringLiteral("the document cannot be finished"));
+    file.Commit();
     return;
   }
   pdf.setPageSize(QPageSize(QPageSize::A4));
   pdf.setPageMargins(QMarginsF(10, 10, 10, 10), QPageLayout::Millimeter);
   if (!p.begin(&pdf))
-    throw EInterchange("Cannot write " + QFileInfo(fileName).fileName().toStdString() + ".");
+    file.Fail(QStringLiteral("the document cannot be started"));
   const QRect page = pdf.pageLayout().paintRectPixels(pdf.resolution());
   const int pw = std::max(page.width(), 1);
   const int ph = std::max(page.height(), 1);
@@ -285,8 +292,8 @@ void WritePdf(TContainer& project, TSheetItem* sheet, const QString& fileName,
   bool first = true;
   for (int r = 0; r < rows; ++r) {
     for (int c = 0; c < cols; ++c) {
-      if (!first)
-        pdf.newPage();
+      if (!first && !pdf.newPage())
+        file.Fail(QStringLiteral("no new page can be started"));
       first = false;
       // Each page shows its own piece; the area is moved rather than the painter, so that the
       // drawing still leaves out what falls outside the page.
@@ -300,7 +307,9 @@ void WritePdf(TContainer& project, TSheetItem* sheet, const QString& fileName,
       p.restore();
     }
   }
-  p.end();
+  if (!p.end())
+    file.Fail(QStringLiteral("the document cannot be finished"));
+  file.Commit();
 }
 } // namespace
 

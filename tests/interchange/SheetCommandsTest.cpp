@@ -1,9 +1,11 @@
 // jexinfo --sheet, --canvas-export and --canvas-import, called directly with string streams.
+#include "../common/FileSizeLimit.h"
 #include "Commands.h"
 #include "Container.h"
 #include "IniFile.h"
 #include "InterchangeFixture.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
@@ -106,4 +108,36 @@ TEST(SheetCommands, CanvasOutAndInSavedUnderANewName) {
   EXPECT_EQ(Jexinfo({p.File, "--canvas-import", p.Path("bad.canvas"), "--save", p.Path("bad.jex")}, out, err), 1);
   EXPECT_EQ(err, "jexinfo: Node 1 (\"a\"): \"width\" is -4, outside 1 to 100000.\n");
   EXPECT_FALSE(QFile::exists(QString::fromStdString(p.Path("bad.jex"))));
+}
+
+// A full disk: jexinfo says which file could not be written and why, exits 1, and the file it
+// would have replaced keeps its bytes, with no temporary beside it.
+TEST(SheetCommands, AFullDiskFailsAndKeepsTheOldFile) {
+  TProjectOnDisk p;
+  for (int i = 0; i < 40; ++i)
+    p.Fixture.Note(("Filler " + std::to_string(i)).c_str(), 40 + (i % 8) * 110, 300 + (i / 8) * 80, 90, 50, 0x0000FFFF);
+  p.Fixture.Project.SaveProject(p.File);
+  for (const char* name : {"old.png", "old.svg", "old.pdf", "old.canvas"}) {
+    const std::string target = p.Path(name);
+    QFile old(QString::fromStdString(target));
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old");
+    old.close();
+    const QStringList before = QDir(p.Dir.path()).entryList(QDir::Files | QDir::Hidden);
+    const bool canvas = QString::fromLatin1(name).endsWith(QLatin1String(".canvas"));
+    const std::vector<std::string> args = canvas ? std::vector<std::string>{p.File, "--canvas-export", "Plan", target}
+                                                 : std::vector<std::string>{p.File, "--sheet", "Plan", "--image", target};
+    std::string out, err;
+    int rc = 0;
+    {
+      TFileSizeLimit full(2048);
+      rc = Jexinfo(args, out, err);
+    }
+    EXPECT_EQ(rc, 1) << name;
+    EXPECT_EQ(err.rfind("jexinfo: Cannot write " + std::string(name) + ": ", 0), 0u) << err;
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old")) << name;
+    old.close();
+    EXPECT_EQ(QDir(p.Dir.path()).entryList(QDir::Files | QDir::Hidden), before) << name;
+  }
 }

@@ -1,3 +1,6 @@
+#include "../common/FileSizeLimit.h"
+#include "CanvasFile.h"
+#include "CanvasSheet.h"
 #include "InterchangeError.h"
 #include "InterchangeFixture.h"
 #include "PngBands.h"
@@ -11,7 +14,9 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <utility>
@@ -362,7 +367,7 @@ TEST(SheetPicture, PngWriteFailureKeepsTheOldFile) {
     WriteSheetPng(f.Project, f.Sheet, missing, TSheetPictureOptions{}, PngBandRows);
     ADD_FAILURE() << "written into a missing folder";
   } catch (const EInterchange& e) {
-    EXPECT_STREQ(e.what(), "Cannot write plan.png.");
+    EXPECT_STREQ(e.what(), "Cannot write plan.png: No such file or directory.");
   }
 }
 
@@ -416,6 +421,57 @@ TEST(SheetPicture, PngEdgesAtTheSheetsCornerAreTheSheet) {
     // The note near the corner is there (80 x 50 at 5, 8; its caption at the top).
     const double k = (c.Double ? 2 : 1) * c.Zoom / 100.0;
     EXPECT_EQ(Hex(image.pixel(static_cast<int>(70 * k), static_cast<int>(50 * k))), Hex(Yellow)) << c.Name;
+  }
+}
+
+// A disk that fills during an export: each kind of file says which and why, the file it would
+// have replaced keeps its bytes, and no temporary stays behind. Once there is room again the
+// same export succeeds.
+TEST(SheetPicture, EveryExportOnAFullDiskSaysSoAndKeepsTheOldFile) {
+  TInterchangeFixture f;
+  for (int i = 0; i < 40; ++i)
+    f.Note(("Filler " + std::to_string(i)).c_str(), 40 + (i % 8) * 110, 300 + (i / 8) * 80, 90, 50, 0x0000FFFF);
+  QTemporaryDir dir;
+  const struct {
+    const char* Name;
+    std::function<void(const QString&)> Export;
+  } kinds[] = {
+      {"plan.png", [&](const QString& file) { ExportSheetPicture(f.Project, f.Sheet, file, TSheetPictureOptions{}); }},
+      {"plan.svg", [&](const QString& file) { ExportSheetPicture(f.Project, f.Sheet, file, TSheetPictureOptions{}); }},
+      {"plan.pdf", [&](const QString& file) { ExportSheetPicture(f.Project, f.Sheet, file, TSheetPictureOptions{}); }},
+      {"tiled.pdf",
+       [&](const QString& file) {
+         TSheetPictureOptions options;
+         options.TileA4 = true;
+         ExportSheetPicture(f.Project, f.Sheet, file, options);
+       }},
+      {"plan.canvas", [&](const QString& file) { WriteCanvasFile(SheetToCanvas(f.Project, f.Sheet), file); }},
+  };
+  for (const auto& k : kinds) {
+    const QString file = dir.filePath(QString::fromLatin1(k.Name));
+    {
+      QFile old(file);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+      old.write("old");
+    }
+    const QStringList before = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    std::string message = "(written)";
+    {
+      TFileSizeLimit full(2048);
+      try {
+        k.Export(file);
+      } catch (const EInterchange& e) {
+        message = e.what();
+      }
+    }
+    EXPECT_EQ(message.rfind(std::string("Cannot write ") + k.Name + ": ", 0), 0u) << message;
+    QFile old(file);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), QByteArray("old")) << k.Name;
+    old.close();
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), before) << k.Name;
+    k.Export(file);
+    EXPECT_GT(QFileInfo(file).size(), 2048) << k.Name;
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/FileSizeLimit.h"
 #include "ContainerSearch.h"
 #include "ExportProject.h"
 #include "ModelError.h"
@@ -412,6 +413,35 @@ TEST(Export, AFailedFileReplacesNothing) {
     for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(ReadBytes(files.All()[i]), before[i]) << files.All()[i];
     for (const auto& entry : fs::directory_iterator(dir.Path()))
       EXPECT_NE(entry.path().extension(), ".jexnew") << entry.path();
+  }
+}
+
+// A disk that fills during the export: the earlier export of that name keeps every file, and
+// nothing else is left in the folder.
+TEST(Export, AFullDiskReplacesNothingAndLeavesNothing) {
+  TLoadedFixture f;
+  TContainerSearch e(&f.P);
+  SetGlobal(e, {"tree"});
+  TTempDir dir;
+  const std::string base = dir / "out";
+  ExportProject(e, "Global", TExportMode::Big, base);
+  const TExportFiles files = ExportFileNames(base);
+  std::vector<std::string> before;
+  for (const std::string& file : files.All()) before.push_back(ReadBytes(file));
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir.Path())) names.insert(entry.path().filename().string());
+
+  SetGlobal(e, {"garden herbs"});
+  for (const rlim_t bytes : {rlim_t{0}, rlim_t{200}, rlim_t{600}}) {
+    {
+      TFileSizeLimit full(bytes);
+      EXPECT_THROW(ExportProject(e, "Global", TExportMode::Big, base), TModelError) << bytes;
+    }
+    for (std::size_t i = 0; i < before.size(); ++i) EXPECT_EQ(ReadBytes(files.All()[i]), before[i]) << files.All()[i];
+    std::set<std::string> now;
+    for (const auto& entry : fs::directory_iterator(dir.Path())) now.insert(entry.path().filename().string());
+    EXPECT_EQ(now, names) << bytes;
+    EXPECT_FALSE(f.P.NotePool().SubsetActive());
   }
 }
 

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/FileSizeLimit.h"
 #include "Commands.h"
 #include "Container.h"
 #include "SearchFixture.h"
@@ -127,6 +128,18 @@ TEST(JexinfoSearch, ExportsTheHits) {
   ASSERT_EQ(back.AttachmentCount(), 1);
   EXPECT_EQ(back.Attachment(0)->Caption(), "Pruning guide");
   EXPECT_EQ(back.Attachment(0)->Note()->Caption(), "Apple tree");
+
+  // A full disk: exit 1 with the reason, and no file of the export, whole or temporary, is left.
+  const std::vector<std::string> before = d.Files();
+  int code = 0;
+  {
+    TFileSizeLimit full(256);
+    code = RunJexinfo({d.Project, "--search", "garden pruning", "--export", "big", (d.Dir / "out/full.jex").string()},
+                      o, e);
+  }
+  EXPECT_EQ(code, 1);
+  EXPECT_NE(e.find("Cannot write file"), std::string::npos) << e;
+  EXPECT_EQ(d.Files(), before);
 }
 
 }  // namespace

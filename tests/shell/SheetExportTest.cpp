@@ -1,5 +1,6 @@
 // The File menu's sheet pictures and JSON Canvas commands, through the real main window,
 // sheet windows and export dialog.
+#include "../common/FileSizeLimit.h"
 #include "AppWindows.h"
 #include "Container.h"
 #include "Items.h"
@@ -11,6 +12,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QMdiArea>
@@ -102,6 +104,40 @@ TEST_F(SheetExportTest, ExportSheetAsksFileAndOptionsAndWritesThePicture) {
   // Two notes 200 units apart and their link at 200 %, with the margin: about 600 pixels wide.
   EXPECT_NEAR(image.width(), 2 * (300 + 80 + 5 + 20 - 80), 4);
   EXPECT_TRUE(Prompts.MessageTexts().isEmpty()) << Prompts.MessageTexts().join('|').toStdString();
+}
+
+// A full disk while a sheet is exported from the File menu: the window says which file could
+// not be written and why, and the file it would have replaced keeps its bytes.
+TEST_F(SheetExportTest, AFullDiskIsShownAndTheOldFileStays) {
+  StartUp();
+  SheetInFront();
+  const struct {
+    const char* Name;
+    const char* Command;
+  } cases[] = {{"plan.svg", "MI_FileExportSheet"}, {"plan.pdf", "MI_FileExportSheet"}, {"Plan.canvas", "MI_FileExportCanvas"}};
+  for (const auto& c : cases) {
+    const QString file = Path(c.Name);
+    WriteFile(file, "old");
+    const QStringList before = QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden);
+    Prompts.Messages.clear();
+    Prompts.FileAnswers.push_back(file);
+    // The export dialog closed last time leaves no window in front.
+    Main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(Main.SheetWindows().last()->Window()->parentWidget()));
+    QTimer::singleShot(0, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+        dialog->accept();
+    });
+    {
+      TFileSizeLimit full(256);
+      Action(c.Command)->trigger();
+    }
+    ASSERT_EQ(Prompts.Messages.size(), 1) << c.Name;
+    EXPECT_TRUE(Prompts.Messages[0].Text.startsWith(QStringLiteral("Cannot write %1: ").arg(c.Name)))
+        << Prompts.Messages[0].Text.toStdString();
+    EXPECT_EQ(Prompts.Messages[0].MessageKind, TPrompter::Kind::Error);
+    EXPECT_EQ(ReadFile(file), "old") << c.Name;
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), before) << c.Name;
+  }
 }
 
 TEST_F(SheetExportTest, CanvasOutAndBackInAsANewSheetInItsOwnWindow) {

@@ -3,7 +3,9 @@
 #include "Container.h"
 #include "Items.h"
 #include "Workbook.h"
+#include "WorkbookCheck.h"
 #include "WorkbookReader.h"
+#include "../common/FileSizeLimit.h"
 
 #include <gtest/gtest.h>
 
@@ -214,6 +216,75 @@ TEST_F(WorkbookTest, AnExistingWorkbookIsReplacedWholeOrNotAtAll) {
   EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files), QStringList{"keep.xlsx"});
 }
 
+// A disk that fills while the workbook is written: in the library's scratch files (whose own
+// write errors it never sees; the compressed workbook would still fit) or in the workbook itself.
+// Either way the export fails saying so, the old workbook stays and nothing is left behind.
+TEST_F(WorkbookTest, AFullDiskLeavesTheOldWorkbookAndNothingElse) {
+  std::vector<spreadsheet::TRow> rows;
+  for (int i = 0; i < 3000; ++i)
+    rows.push_back({"", "Note " + std::to_string(i), "A text that packs well, row " + std::to_string(i), ""});
+  const std::string file = Path("keep.xlsx");
+  spreadsheet::WriteWorkbook({{"old", "", "", ""}}, file);
+  const struct {
+    const char* Name;
+    rlim_t Bytes;
+  } cases[] = {{"scratch files full", 64 * 1024}, {"workbook full", 2 * 1024}};
+  for (const auto& c : cases) {
+    std::string message;
+    {
+      TFileSizeLimit full(c.Bytes);
+      try {
+        spreadsheet::WriteWorkbook(rows, file);
+      } catch (const spreadsheet::TWorkbookError& e) {
+        message = e.what();
+      }
+    }
+    EXPECT_NE(message.find(file), std::string::npos) << c.Name << ": " << message;
+    EXPECT_EQ(ReadWorksheet(file).Texts(), (TTexts{{"A1", "old"}})) << c.Name;
+    EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"keep.xlsx"}) << c.Name;
+  }
+  spreadsheet::WriteWorkbook(rows, file);
+  EXPECT_EQ(ReadWorksheet(file).Cells.at("C3000").Text, "A text that packs well, row 2999");
+}
+
+// The read-back check that stands between a written workbook and the file it replaces.
+TEST_F(WorkbookTest, TheReadBackCheckFindsEveryDamage) {
+  std::vector<spreadsheet::TRow> rows;
+  for (int i = 0; i < 50; ++i)
+    rows.push_back({"", "Note " + std::to_string(i), "", "text"});
+  const std::string good = Path("good.xlsx");
+  spreadsheet::WriteWorkbook(rows, good);
+  QFile in(QString::fromStdString(good));
+  ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+  const QByteArray bytes = in.readAll();
+  const qsizetype middle = bytes.size() / 2;
+  const struct {
+    const char* Name;
+    QByteArray Bytes;
+    std::size_t Cells;
+    const char* Says; // "" when whole
+  } cases[] = {
+      {"whole", bytes, 100, ""},
+      {"a cell fewer than written", bytes, 101, "hold 100 of the 101 cells"},
+      {"cut in the middle", bytes.left(middle), 100, "cut short"},
+      {"a byte changed", QByteArray(bytes).replace(middle, 1, QByteArray(1, static_cast<char>(bytes[middle] ^ 0x55))),
+       100, "xl/"},
+      {"empty", QByteArray(), 0, "cut short"},
+  };
+  for (const auto& c : cases) {
+    const std::string file = Path("check.xlsx");
+    QFile out(QString::fromStdString(file));
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    out.write(c.Bytes);
+    out.close();
+    const std::string fault = spreadsheet::WorkbookFault(file, c.Cells);
+    if (*c.Says == 0)
+      EXPECT_EQ(fault, "") << c.Name;
+    else
+      EXPECT_NE(fault.find(c.Says), std::string::npos) << c.Name << ": " << fault;
+  }
+}
+
 TEST_F(WorkbookTest, JexinfoWritesTheSameWorkbook) {
   TContainer p;
   TNoteItem* n = AddNote(p, "Alpha", Rtf("=A1 text"));
@@ -242,4 +313,17 @@ TEST_F(WorkbookTest, JexinfoWritesTheSameWorkbook) {
     EXPECT_NE(e.str().find(f.Says), std::string::npos) << e.str();
   }
   EXPECT_FALSE(QFile::exists(QString::fromStdString(Path("x.xlsx"))));
+
+  // A full disk: exit 1 with the reason, the earlier workbook kept.
+  const QStringList before = QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden);
+  std::ostringstream o, e;
+  int rc = 0;
+  {
+    TFileSizeLimit full(1024);
+    rc = RunSpreadsheetCommand({project, "--spreadsheet", Path("cli.xlsx")}, o, e);
+  }
+  EXPECT_EQ(rc, 1);
+  EXPECT_EQ(e.str().rfind("jexinfo: Cannot write the workbook " + Path("cli.xlsx") + ": ", 0), 0u) << e.str();
+  EXPECT_EQ(ReadWorksheet(Path("cli.xlsx")).Texts(), Export(p).Texts());
+  EXPECT_EQ(QDir(Dir.path()).entryList(QDir::Files | QDir::Hidden), before);
 }
