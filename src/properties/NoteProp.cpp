@@ -20,6 +20,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -396,32 +397,57 @@ void TNotePrp::Splitter2Moved() {
 
 // ---- attachments
 
+// The web address in a run of text: the first word holding "www.", "http://" or "https://",
+// from there to its end, without the punctuation that closes a sentence. Empty when none.
+QString TNotePrp::AddressIn(const QString& run) {
+  static const QRegularExpression word(QStringLiteral("\\S+"));
+  for (auto it = word.globalMatch(run); it.hasNext();) {
+    const QString w = it.next().captured();
+    int at = -1;
+    for (const char* start : {"http://", "https://", "www."}) {
+      const int i = int(w.indexOf(QLatin1String(start), 0, Qt::CaseInsensitive));
+      if (i >= 0 && (at < 0 || i < at))
+        at = i;
+    }
+    if (at < 0)
+      continue;
+    QString address = w.mid(at);
+    while (!address.isEmpty() && QStringLiteral(".,;:!?)]}'\"").contains(address.back()))
+      address.chop(1);
+    if (address.size() > 4)
+      return address;
+  }
+  return {};
+}
+
 void TNotePrp::CaptureUrl(const QString& run) {
   if (!FNote || ItemGone || run.isEmpty())
     return;
-  const Qt::CaseSensitivity ci = Qt::CaseInsensitive;
-  const bool web = run.contains(QLatin1String("www."), ci) ||
-                   ((run.contains(QLatin1String("http://"), ci) || run.contains(QLatin1String("https://"), ci)) &&
-                    !run.contains(QLatin1Char(' ')));
-  if (!web && (LastUrlText.isEmpty() || !run.contains(LastUrlText, ci)))
+  // The address alone becomes the attachment, and only once: the words typed after it in the
+  // same run are no part of it.
+  const QString address = AddressIn(run);
+  if (address.isEmpty())
     return;
-  const QString padded = run + QLatin1Char(' ');
-  const int blank = padded.indexOf(QLatin1Char(' '));
+  const Qt::CaseSensitivity ci = Qt::CaseInsensitive;
+  if (LastUrlText.trimmed().compare(address, ci) == 0)
+    return;
+  for (TPoolItem* m : FNote->Attachments())
+    if (ToQ(static_cast<TAttachItem*>(m)->Location()).compare(address, ci) == 0)
+      return;
   QString name;
   for (const char* prefix : {"www.", "http://", "https://"}) {
-    const int n = int(qstrlen(prefix));
-    if (run.startsWith(QLatin1String(prefix), ci)) {
-      name = padded.mid(n, std::max(0, blank - n));
+    if (address.startsWith(QLatin1String(prefix), ci)) {
+      name = address.mid(int(qstrlen(prefix)));
       break;
     }
   }
-  LastUrlText = padded;
+  LastUrlText = address + QLatin1Char(' ');
   if (!Container())
     return;
   TAttachment record;
   record.Note = FNote;
   record.Caption = ToModel(name);
-  record.Location = ToModel(run);
+  record.Location = ToModel(address);
   record.LocationKind = 1;
   if (Container()->AddAttachment(record))
     FillAttachments();  // the list only: a full fill would move the caret while typing

@@ -107,8 +107,10 @@ public:
   bool JumpFrom(QTreeWidget* list);
   // The note a link row leads to (the last note of the project with the row's name).
   TNoteItem* NoteOfRow(QTreeWidgetItem* row) const;
-  // What Enter or space after the run `run` does to the attachments.
+  // What Enter or space after the run `run` does to the attachments: the web address in it
+  // becomes one, unless the note has it already.
   void CaptureUrl(const QString& run);
+  static QString AddressIn(const QString& run);
   void Splitter2Moved();
 
 protected:

@@ -12,6 +12,7 @@
 #include "TestPrompter.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QFocusEvent>
 #include <QImage>
 #include <QLineEdit>
@@ -295,45 +296,65 @@ TEST(NotePrp, ColourReachesTheNoteOnlyOnAStoreWhilePropertiesIsActive) {
 TEST(NotePrp, EnterOrSpaceAfterAnAddressCapturesItAsAnAttachment) {
   struct Case {
     const char* Run;
-    bool Made;
+    const char* Location; // nullptr: nothing made
     const char* Caption;
   } cases[] = {
-      {"www.jex.org", true, "jex.org"},
-      {"WWW.Jex.org", true, "Jex.org"},
-      {"http://jex.org/a", true, "jex.org/a"},
-      {"see:www.jex.org", true, ""},          // contains but does not start with it
-      {"http://a b", false, ""},               // a blank rules out an http address
-      {"plain", false, ""},
-      {"go to www.x.org now", true, ""},       // one run, blanks and all
+      {"www.jex.org", "www.jex.org", "jex.org"},
+      {"WWW.Jex.org", "WWW.Jex.org", "Jex.org"},
+      {"http://jex.org/a", "http://jex.org/a", "jex.org/a"},
+      {"https://jex.org/b?c=1", "https://jex.org/b?c=1", "jex.org/b?c=1"},
+      {"see:www.jex.org", "www.jex.org", "jex.org"},   // the address inside the word
+      {"plain", nullptr, ""},
+      {"www.", nullptr, ""},
+      {"go to www.x.org now", "www.x.org", "x.org"},    // the address alone, not the run
+      {"www.qux.org, is nice", "www.qux.org", "qux.org"},
+      {"(see http://jex.org/c).", "http://jex.org/c", "jex.org/c"},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.Run);
     Fixture f;
     Window w(f, f.A);
     w.W.CaptureUrl(QString::fromLatin1(c.Run));
-    ASSERT_EQ(f.A->Attachments().MemberCount(), c.Made ? 1 : 0) << c.Run;
-    if (!c.Made)
+    ASSERT_EQ(f.A->Attachments().MemberCount(), c.Location ? 1 : 0);
+    if (!c.Location)
       continue;
     auto* a = f.A->Attachments().MemberAs<TAttachItem>(0);
-    EXPECT_EQ(a->Caption(), c.Caption) << c.Run;
-    EXPECT_EQ(a->Location(), c.Run);
+    EXPECT_EQ(a->Caption(), c.Caption);
+    EXPECT_EQ(a->Location(), c.Location);
     EXPECT_EQ(a->LocationKind(), 1);
     EXPECT_EQ(w.W.LV_Contents->count(), 1) << "the list shows it at once";
-    EXPECT_EQ(w.W.LastUrlText, QString::fromLatin1(c.Run) + QLatin1Char(' '));
   }
-  // A later run holding the last captured text (any case) is captured too; an empty
-  // LastUrlText matches nothing.
+  // Each address once: a later run holding it again (in any case) makes no second attachment.
   Fixture f;
   Window w(f, f.A);
   w.W.CaptureUrl(QStringLiteral("notes"));
   EXPECT_EQ(f.A->Attachments().MemberCount(), 0);
   w.W.CaptureUrl(QStringLiteral("www.a.org"));
   w.W.CaptureUrl(QStringLiteral("more WWW.A.ORG here"));
-  EXPECT_EQ(f.A->Attachments().MemberCount(), 2);
+  EXPECT_EQ(f.A->Attachments().MemberCount(), 1);
   // Typed for real: the address becomes a link and then an attachment.
   w.Edit()->moveCursor(QTextCursor::End);
   QTest::keyClicks(w.Edit(), QStringLiteral(" http://jex.org "));
-  ASSERT_EQ(f.A->Attachments().MemberCount(), 3);
-  EXPECT_EQ(f.A->Attachments().MemberAs<TAttachItem>(2)->Location(), "http://jex.org");
+  ASSERT_EQ(f.A->Attachments().MemberCount(), 2);
+  EXPECT_EQ(f.A->Attachments().MemberAs<TAttachItem>(1)->Location(), "http://jex.org");
+}
+
+// Pasted text holding an address, then words typed after it in the same run: one attachment of
+// the address, not one of every longer run.
+TEST(NotePrp, AnAddressPastedWithWordsIsCapturedAloneAndOnce) {
+  Fixture f;
+  Window w(f, f.A);
+  w.Edit()->setFocus();
+  w.Edit()->moveCursor(QTextCursor::End);
+  QApplication::clipboard()->setText(QStringLiteral("www.qux.org is nice"));
+  QTest::keyClick(w.Edit(), Qt::Key_V, Qt::ControlModifier);
+  ASSERT_TRUE(w.Edit()->toPlainText().contains(QStringLiteral("www.qux.org is nice")));
+  QTest::keyClicks(w.Edit(), QStringLiteral(" x y z"));
+  QTest::keyClick(w.Edit(), Qt::Key_Return);
+  ASSERT_EQ(f.A->Attachments().MemberCount(), 1);
+  auto* a = f.A->Attachments().MemberAs<TAttachItem>(0);
+  EXPECT_EQ(a->Location(), "www.qux.org");
+  EXPECT_EQ(a->Caption(), "qux.org");
 }
 
 TEST(NotePrp, LinkJumpsLandOnTheLaterOfTwoNotesWithTheName) {
