@@ -24,6 +24,7 @@
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTextEdit>
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -124,6 +125,8 @@ TNotePrp::TNotePrp(QWidget* parent) : TPropertyFrm(parent) {
   connect(LV_Contents, &QListWidget::itemDoubleClicked, this, [this] { OpenAttachmentClick(); });
 
   connect(PC_Note, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
+  // Tab from the name goes on into the text (while "&Memo" shows), not to the page tabs.
+  setTabOrder(ED_Caption, Memo->Editor());
 
   // A new window takes the remembered place, else the left edge at the main window's height.
   const QRect r = Remembered().Geometry;

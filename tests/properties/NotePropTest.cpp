@@ -205,6 +205,23 @@ TEST(NotePrp, AnEmptyNameIsRefusedAndTheOldOneShownAgain) {
   EXPECT_EQ(f.A->Caption(), "A2");
 }
 
+// Tab from the name goes on into the text, where what is typed next belongs.
+TEST(NotePrp, TabFromTheNameGoesIntoTheText) {
+  Fixture f;
+  Window w(f, f.B1);
+  QApplication::setActiveWindow(&w.W);
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&w.W));
+  w.W.ShowFirstPage();
+  w.W.ED_Caption->setFocus();
+  ASSERT_TRUE(w.W.ED_Caption->hasFocus());
+  QTest::keyClick(w.W.ED_Caption, Qt::Key_Tab);
+  EXPECT_EQ(QApplication::focusWidget(), w.Edit());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("typed"));
+  FlushPendingTextEdits();
+  EXPECT_NE(f.B1->Text().find("typed"), std::string::npos);
+  EXPECT_EQ(f.B1->Caption(), "B");
+}
+
 TEST(NotePrp, TypingMarksTheNoteAtOnceAndTheTextIsThereBeforeAnythingReadsIt) {
   Fixture f;
   Window w1(f, f.B1);
