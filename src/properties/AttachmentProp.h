@@ -21,6 +21,7 @@ public:
   ~TAttachPrp() override;
 
   void* GetItem() const override;
+  void DropGoneItem() override { if (FItem && !ItemGone) MembershipLost(FItem); }
   bool UpdateItem(bool Store) override;
   void ShowProjectItem(TContainer* project, TPoolItem* item) override;
   void ShowItem(TAttachItem* attachment);

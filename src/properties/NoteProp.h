@@ -38,6 +38,7 @@ public:
   ~TNotePrp() override;
 
   void* GetItem() const override;
+  void DropGoneItem() override { if (FNote && !ItemGone) MembershipLost(FNote); }
   bool UpdateItem(bool Store) override;
   void ShowProjectItem(TContainer* project, TPoolItem* item) override;
   void ClearItem() override;

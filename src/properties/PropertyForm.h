@@ -53,6 +53,10 @@ public:
   // call the base (which clears the name field and the title strip).
   virtual void ClearItem();
 
+  // Lets go of an item that has left the project (a floating window closes, an embedded one
+  // empties); a window whose item is still there is left as it is.
+  virtual void DropGoneItem() {}
+
 protected:
   // Copies the navigator images, clears ItemGone, focuses ED_Caption when it can take focus
   // and the window is floating (an embedded page never takes the focus from the navigator's

@@ -44,3 +44,9 @@ void CloseFloatingPropertyWindows() {
         window->deleteLater();
     }
 }
+
+void CloseWindowsOfGoneItems() {
+  for (QWidget* w : QApplication::topLevelWidgets())
+    if (auto* window = qobject_cast<TPropertyFrm*>(w); window && window->IsFloating() && window->isVisible())
+      window->DropGoneItem();
+}

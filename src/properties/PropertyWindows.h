@@ -35,6 +35,10 @@ TPropertyServices& PropertyServices();
 // Runs the hook when set.
 void RefreshSheetWindows();
 
+// Closes every floating property window whose item has left the project (a note deleted in the
+// navigator or a sheet window); the main window runs it with every refresh after an edit.
+void CloseWindowsOfGoneItems();
+
 // Closes every floating property window: they show items of the project that is about to be
 // replaced. The ones opened from another property window's list are deleted too (nobody else
 // keeps them). The main window calls it before it lets go of a project.

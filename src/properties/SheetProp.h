@@ -34,6 +34,7 @@ public:
   ~TSheetPrp() override;
 
   void* GetItem() const override;
+  void DropGoneItem() override { if (FItem && !ItemGone) MembershipLost(FItem); }
   // Storing checks the width and height first: unless both are whole numbers from 1 to 9999 it
   // says so and stores nothing; it returns false then.
   bool UpdateItem(bool Store) override;

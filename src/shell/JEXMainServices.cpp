@@ -7,6 +7,7 @@
 #include "HelpPages.h"
 #include "Items.h"
 #include "ProgressBarLink.h"
+#include "PropertyWindows.h"
 #include "Settings.h"
 #include "ShellText.h"
 #include "StartForm.h"
@@ -64,6 +65,8 @@ void ApplyGeometry(QWidget* w, const QRect& r) {
 // --- services
 
 void TJEXMain::RefreshSheetWindows() {
+  // Windows of items the edit deleted go with them.
+  CloseWindowsOfGoneItems();
   for (TSheetWindowLink* s : SheetWindows()) {
     // A window is shown before it is given its sheet; a repaint of the others on the way (a
     // property page storing as the focus moves to it) must not take it for one whose sheet

@@ -92,3 +92,40 @@ TEST_F(NoteEditorWindowsTest, EverySheetWindowHasANoteEditorOfItsOwn) {
   EXPECT_EQ(wa->Note(), a);
   EXPECT_EQ(wb->Note(), b);
 }
+
+// A note deleted elsewhere (the navigator, a sheet window) takes its open editors with it: the
+// windows close once the program refreshes after the delete, and the others stay.
+TEST_F(NoteEditorWindowsTest, EditorsOfADeletedNoteClose) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  main.NewSheetClick();
+  main.Project().Sheet(0)->SetCaption("Plan");
+  QAction* newNote = main.findChild<QAction*>(QStringLiteral("MI_EditNewNote"));
+  ASSERT_TRUE(newNote);
+  newNote->trigger();
+  ASSERT_EQ(main.Project().NoteCount(), 1);
+  TNoteItem* gone = main.Project().Note(0);
+  TNoteItem* kept = main.Project().AddNote(TNote());
+  auto* editor = qobject_cast<TNotePrp*>(main.NoteEditor()->Window());
+  auto* sheetWindow = qobject_cast<TDrawSheet*>(main.SheetWindows()[0]->Window());
+  ASSERT_TRUE(editor && sheetWindow && sheetWindow->NoteEditor);
+  sheetWindow->NoteEditor->ShowItem(&main.Project(), gone);
+  auto* sheetEditor = qobject_cast<TNotePrp*>(sheetWindow->NoteEditor->Window());
+  ASSERT_TRUE(sheetEditor);
+  sheetEditor->show();
+  // A third editor, on the note that stays.
+  TPropertyFrm* other = CreatePropertyWindow(TPropertyKind::Note, &main);
+  other->MakeFloating(&main, false);
+  other->ShowProjectItem(&main.Project(), kept);
+  other->show();
+  ASSERT_TRUE(editor->isVisible() && sheetEditor->isVisible() && other->isVisible());
+
+  gone->Delete();
+  main.RefreshSheetWindows(); // what every command that deletes runs afterwards
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_FALSE(sheetEditor->isVisible());
+  EXPECT_TRUE(other->isVisible());
+  EXPECT_EQ(static_cast<TNotePrp*>(other)->Note(), kept);
+  delete other;
+}
