@@ -104,10 +104,22 @@ TEST(NewLinkForm, ColourAndWidthBecomeTheResults) {
   EXPECT_EQ(form.PN_LinkColor->Color(), 0x00FF8000u);
   form.SP_LinkWidth->stepBy(20); // the arrows stop at 10
   EXPECT_EQ(form.ED_LinkWidth->text(), "10");
-  EXPECT_TRUE(form.ED_LinkWidth->isReadOnly());
   form.BTN_OkClick();
   EXPECT_EQ(form.ChosenColor, 0x00FF8000u);
   EXPECT_EQ(form.ChosenWidth, 10);
+  // The width can be typed too; what it cannot be is not taken.
+  struct Case {
+    const char* Typed;
+    int Chosen;
+  } typed[] = {{"7", 7}, {"0", 7}, {"3", 3}, {"12", 1}};
+  for (const Case& c : typed) {
+    SCOPED_TRACE(c.Typed);
+    form.ED_LinkWidth->setFocus();
+    form.ED_LinkWidth->selectAll();
+    QTest::keyClicks(form.ED_LinkWidth, QString::fromLatin1(c.Typed));
+    form.BTN_OkClick();
+    EXPECT_EQ(form.ChosenWidth, c.Chosen);
+  }
   // The next use starts again from the defaults.
   form.Prepare(&f.Project, f.A, f.B, f.Sheet);
   EXPECT_EQ(form.PN_LinkColor->Color(), 0u);

@@ -83,8 +83,7 @@ TNewLinkForm::TNewLinkForm(QWidget* parent) : QDialog(parent) {
   SP_LinkWidth->setValue(1);
   ED_LinkWidth = SP_LinkWidth->findChild<QLineEdit*>();
   ED_LinkWidth->setObjectName(QStringLiteral("ED_LinkWidth"));
-  // Only the arrows change the width.
-  ED_LinkWidth->setReadOnly(true);
+  // Typed or stepped; the box takes no number outside 1 to 10.
   BTN_Ok = AddButton(this, "BTN_Ok", "&Ok", 176, 64);
   BTN_Ok->setDefault(true);
   connect(BTN_Ok, &QPushButton::clicked, this, [this] { BTN_OkClick(); });
@@ -133,6 +132,7 @@ void TNewLinkForm::Choose(TRelationItem* relation) {
   ChosenRelation = relation;
   ChosenColor = PN_LinkColor->Color();
   ChosenArrowKind = 2;
+  SP_LinkWidth->interpretText(); // a typed width counts before the box leaves its field
   ChosenWidth = SP_LinkWidth->value();
   done(QDialog::Accepted);
 }

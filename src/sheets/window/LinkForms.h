@@ -47,7 +47,7 @@ public:
   QLabel* Label17 = nullptr;
   QComboBox* CB_ArrowType = nullptr;
   QLabel* Label19 = nullptr;
-  QLineEdit* ED_LinkWidth = nullptr; // the read-only text of SP_LinkWidth
+  QLineEdit* ED_LinkWidth = nullptr; // the text of SP_LinkWidth
   QSpinBox* SP_LinkWidth = nullptr;
   QPushButton* BTN_Ok = nullptr;
   QPushButton* BTN_Cancel = nullptr;
