@@ -77,22 +77,45 @@ TSheetItem* TNoteSheetList::SheetOf(const QListWidgetItem* row) {
   return row ? static_cast<TSheetItem*>(row->data(Qt::UserRole).value<void*>()) : nullptr;
 }
 
+// The rows travel as the list that sent them: the drop takes the partner's selected rows, and a
+// list of another note window (or of this one onto itself) is refused.
+QStringList TNoteSheetList::mimeTypes() const {
+  return {QString::fromLatin1(SheetRowsMime)};
+}
+
+QMimeData* TNoteSheetList::mimeData(const QList<QListWidgetItem*>& items) const {
+  if (items.isEmpty())
+    return nullptr;
+  auto* data = new QMimeData;
+  data->setData(QString::fromLatin1(SheetRowsMime), QByteArray::number(quintptr(this)));
+  return data;
+}
+
+bool TNoteSheetList::FromPartner(const QMimeData* data) const {
+  const QString type = QString::fromLatin1(SheetRowsMime);
+  return Partner && data && data->hasFormat(type) && data->data(type) == QByteArray::number(quintptr(Partner));
+}
+
+void TNoteSheetList::startDrag(Qt::DropActions) {
+  QListWidget::startDrag(Qt::CopyAction);
+}
+
 void TNoteSheetList::dragEnterEvent(QDragEnterEvent* e) {
-  if (e->source() == Partner && e->mimeData()->hasFormat(QString::fromLatin1(SheetRowsMime)))
+  if (FromPartner(e->mimeData()))
     e->acceptProposedAction();
   else
     e->ignore();
 }
 
 void TNoteSheetList::dragMoveEvent(QDragMoveEvent* e) {
-  if (e->source() == Partner)
+  if (FromPartner(e->mimeData()))
     e->acceptProposedAction();
   else
     e->ignore();
 }
 
 void TNoteSheetList::dropEvent(QDropEvent* e) {
-  if (e->source() != Partner) {
+  if (!FromPartner(e->mimeData())) {
     e->ignore();
     return;
   }
@@ -431,7 +454,6 @@ void TNotePrp::CreateSheetsPage() {
     w->setAcceptDrops(true);
     w->setDropIndicatorShown(false);
     w->setDragDropMode(QAbstractItemView::DragDrop);
-    w->setDefaultDropAction(Qt::MoveAction);
     return w;
   };
   lst_presentinsheets = list("lst_presentinsheets");

@@ -7,6 +7,7 @@
 #include <functional>
 
 class QEvent;
+class QMimeData;
 class TNotePrp;
 class TSheetItem;
 
@@ -36,11 +37,19 @@ public:
   // Rows of the partner dropped here.
   std::function<void()> Dropped;
   static TSheetItem* SheetOf(const QListWidgetItem* row);
-
 protected:
+  // What a drag of rows carries: which list they come from.
+  QStringList mimeTypes() const override;
+  QMimeData* mimeData(const QList<QListWidgetItem*>& items) const override;
+  // A copy: the drop moves the rows itself, the view must not remove them again.
+  void startDrag(Qt::DropActions) override;
   void dragEnterEvent(QDragEnterEvent* e) override;
   void dragMoveEvent(QDragMoveEvent* e) override;
   void dropEvent(QDropEvent* e) override;
+
+private:
+  // Whether the drag is rows of the partner list.
+  bool FromPartner(const QMimeData* data) const;
 };
 
 namespace NotePages {

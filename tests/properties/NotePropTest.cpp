@@ -17,6 +17,8 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QDragEnterEvent>
+#include <QMimeData>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -24,6 +26,8 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -425,6 +429,65 @@ TEST(NotePrp, SheetsPageMovesPlaceAndUnplaceTheNote) {
   ASSERT_EQ(f.P.SheetCount(), sheets + 1);
   EXPECT_EQ(f.P.Sheet(sheets)->Caption(), "Type Sheet Name");
   EXPECT_TRUE(w.Rows(w.W.lst_availablesheets).contains(QStringLiteral("Type Sheet Name")));
+}
+
+// Rows dragged between the two lists of the "&Sheets" page, both ways: the drop is handed what
+// the drag starts with, as a real drag hands it.
+TEST(NotePrp, SheetsAreDraggedBetweenTheTwoListsBothWays) {
+  Fixture f;
+  Window w(f, f.A);
+  w.W.PC_Note->setCurrentWidget(w.W.TabSheet1);
+  TNoteSheetList* present = w.W.lst_presentinsheets;
+  TNoteSheetList* available = w.W.lst_availablesheets;
+  auto select = [&](TNoteSheetList* list, const char* caption) {
+    list->clearSelection();
+    list->findItems(QString::fromLatin1(caption), Qt::MatchExactly).value(0)->setSelected(true);
+  };
+  // Enter, move and drop on the list's viewport, where Qt delivers them; true when dropped.
+  auto drag = [&](TNoteSheetList* from, TNoteSheetList* onto) {
+    // What the view's drag start hands QDrag: its model's data of the selected rows.
+    std::unique_ptr<QMimeData> data(from->model()->mimeData(from->selectionModel()->selectedIndexes()));
+    if (!data)
+      return false;
+    const QPoint at = onto->viewport()->rect().center();
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    QDragEnterEvent enter(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(onto->viewport(), &enter);
+    if (!enter.isAccepted())
+      return false;
+    QDragMoveEvent move(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(onto->viewport(), &move);
+    if (!move.isAccepted())
+      return false;
+    QDropEvent drop(at, actions, data.get(), Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(onto->viewport(), &drop);
+    return drop.isAccepted();
+  };
+  ASSERT_EQ(w.Rows(present), QStringList{"Plan"});
+  select(available, "Zulu");
+  EXPECT_FALSE(drag(available, available)) << "a list takes no drop of its own rows";
+  EXPECT_TRUE(drag(available, present));
+  EXPECT_TRUE(f.A->HasPositionOn(f.S3));
+  EXPECT_EQ(w.Rows(present), (QStringList{"Plan", "Zulu"}));
+  EXPECT_EQ(w.Rows(available), QStringList{"Alpha"}) << "the dragged row moved, the others stay";
+
+  select(present, "Plan");
+  EXPECT_TRUE(drag(present, available));
+  EXPECT_FALSE(f.A->HasPositionOn(f.S1));
+  EXPECT_EQ(w.Rows(present), QStringList{"Zulu"});
+  EXPECT_EQ(w.Rows(available), (QStringList{"Alpha", "Plan"}));
+
+  // Anything else dragged over the lists is refused.
+  QMimeData text;
+  text.setText(QStringLiteral("Alpha"));
+  QDragEnterEvent enter(present->viewport()->rect().center(), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(present->viewport(), &enter);
+  EXPECT_FALSE(enter.isAccepted());
+  // A drag from another note window's list is not this window's either.
+  Window other(f, f.B1);
+  select(other.W.lst_availablesheets, "Alpha");
+  EXPECT_FALSE(drag(other.W.lst_availablesheets, present));
+  EXPECT_FALSE(f.A->HasPositionOn(f.S2));
 }
 
 TEST(NotePrp, TheLogoFollowsADragAndKeepsTheLastCellPassed) {
