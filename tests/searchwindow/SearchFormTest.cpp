@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include "../common/FileSizeLimit.h"
 #include "ColorPanel.h"
 #include "DragObjects.h"
 #include "ExportData.h"
@@ -532,6 +533,22 @@ TEST(ExportDialog, ChecksTheTargetAsksBeforeReplacingAndExportsItsWindowsResults
   prompter.Answers.push_back(TPrompter::Yes);
   EXPECT_TRUE(dialog.btnImExClick());
   EXPECT_EQ(Bytes(notes).substr(0, 10), "0\xFFRose bed");
+
+  // A full disk: the window says so, and the export there stays as it was, with nothing beside it.
+  const std::string before = Bytes(notes);
+  const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+  prompter.Messages.clear();
+  prompter.Answers.push_back(TPrompter::Yes);
+  {
+    TFileSizeLimit full(64);
+    EXPECT_FALSE(dialog.btnImExClick());
+  }
+  ASSERT_EQ(prompter.Messages.size(), 2);
+  EXPECT_EQ(prompter.Messages[1].MessageKind, TPrompter::Kind::Error);
+  EXPECT_TRUE(prompter.Messages[1].Text.contains(QStringLiteral("Cannot write file"))) << prompter.Messages[1].Text.toStdString();
+  EXPECT_EQ(Bytes(notes), before);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+  EXPECT_FALSE(f.P.NotePool().SubsetActive());
 
   // Once its window is gone the dialog writes nothing.
   dialog.edtExFn->setText(QStringLiteral("later"));
