@@ -1,5 +1,6 @@
 // Auto-save and backups: the auto-save window, its intervals, the two timers, SaveBackup; and the
 // spreadsheet export command.
+#include "../common/FileSizeLimit.h"
 #include "AppWindows.h"
 #include "AutoSaveForm.h"
 #include "Container.h"
@@ -381,6 +382,24 @@ TEST_F(AutoSaveTest, ExportAsksWhereAndSaysWhereItWrote) {
     EXPECT_FALSE(QFileInfo::exists(chosen + ".jexnew")) << c.Name;
     EXPECT_EQ(ReadFile(beside), "mine") << c.Name;
   }
+
+  // A full disk: the window says why, nothing opens, and the workbook there stays as it was.
+  opened.clear();
+  Prompts.Messages.clear();
+  Prompts.FileAnswers = {beside};
+  const QStringList files = QDir(Path("proj")).entryList(QDir::Files | QDir::Hidden);
+  {
+    TFileSizeLimit full(1024);
+    EXPECT_FALSE(exporter.Export(main.Project(), main.ProjectCaption()));
+  }
+  ASSERT_EQ(Prompts.Messages.size(), 1);
+  EXPECT_TRUE(Prompts.Messages[0].Text.startsWith("An error occurred while exporting to the spreadsheet!\nDetailInfo: "
+                                                  "Cannot write the workbook " + beside + ": "))
+      << Prompts.Messages[0].Text.toStdString();
+  EXPECT_EQ(Prompts.Messages[0].MessageKind, TPrompter::Kind::Error);
+  EXPECT_TRUE(opened.isEmpty());
+  EXPECT_EQ(ReadFile(beside), "mine");
+  EXPECT_EQ(QDir(Path("proj")).entryList(QDir::Files | QDir::Hidden), files);
   SetShellOpener({});
 }
 
