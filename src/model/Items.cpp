@@ -1,5 +1,6 @@
 #include "Items.h"
 
+#include <algorithm>
 #include <atomic>
 #include <utility>
 
@@ -15,6 +16,37 @@ void RenameNodes(const TRelationShip& treeNodes, const std::string& text) {
   for (TPoolItem* member : treeNodes) ui->SetNodeText(static_cast<TTreeNodeItem*>(member)->Node(), text);
 }
 
+int Units(int v) { return std::clamp(v, -SheetUnitLimit, SheetUnitLimit); }
+
+TNote Held(TNote n) {
+  n.Width = Units(n.Width);
+  n.Height = Units(n.Height);
+  n.LogoPos = std::clamp(n.LogoPos, 0, 8);
+  return n;
+}
+
+TSheet Held(TSheet s) {
+  s.Width = Units(s.Width);
+  s.Height = Units(s.Height);
+  s.Zoom = std::clamp(s.Zoom, 0, MaxSheetZoom);
+  return s;
+}
+
+TPosition Held(TPosition p) {
+  p.X = Units(p.X);
+  p.Y = Units(p.Y);
+  return p;
+}
+
+TLink Held(TLink l) {
+  l.Ctrl1X = Units(l.Ctrl1X);
+  l.Ctrl1Y = Units(l.Ctrl1Y);
+  l.Ctrl2X = Units(l.Ctrl2X);
+  l.Ctrl2Y = Units(l.Ctrl2Y);
+  l.LineWidth = std::clamp(l.LineWidth, 0, MaxLineWidth);
+  return l;
+}
+
 std::uint64_t NextTextStamp() {
   static std::atomic<std::uint64_t> next{1};
   return next.fetch_add(1, std::memory_order_relaxed);
@@ -25,7 +57,7 @@ std::uint64_t NextTextStamp() {
 // ---------------------------------------------------------------- TNoteItem
 
 TNoteItem::TNoteItem(TPoolItemList* pool, TNote record)
-    : TPoolItem(pool), FData(std::move(record)), FTextStamp(NextTextStamp()) {}
+    : TPoolItem(pool), FData(Held(std::move(record))), FTextStamp(NextTextStamp()) {}
 
 void TNoteItem::Delete() {
   FAttachments.DeleteMembers();
@@ -45,10 +77,10 @@ void TNoteItem::SetCaption(const std::string& value) {
 
 void TNoteItem::SetPictureFile(const std::string& value) { FData.PictureFile = value; SetModified(true); }
 void TNoteItem::SetLogoFile(const std::string& value) { FData.LogoFile = value; SetModified(true); }
-void TNoteItem::SetWidth(int value) { FData.Width = value; SetModified(true); }
-void TNoteItem::SetHeight(int value) { FData.Height = value; SetModified(true); }
+void TNoteItem::SetWidth(int value) { FData.Width = Units(value); SetModified(true); }
+void TNoteItem::SetHeight(int value) { FData.Height = Units(value); SetModified(true); }
 void TNoteItem::SetColor(TColor value) { FData.Color = value; SetModified(true); }
-void TNoteItem::SetLogoPos(int value) { FData.LogoPos = value; SetModified(true); }
+void TNoteItem::SetLogoPos(int value) { FData.LogoPos = std::clamp(value, 0, 8); SetModified(true); }
 void TNoteItem::SetText(const std::string& value) {
   FData.Text = value;
   FTextStamp = NextTextStamp();
@@ -72,7 +104,7 @@ bool TNoteItem::IsPlacedOn(const TSheetItem* sheet) const {
 // ---------------------------------------------------------------- TSheetItem
 
 TSheetItem::TSheetItem(TPoolItemList* pool, TSheet record)
-    : TPoolItem(pool), FData(std::move(record)), FDescriptionStamp(NextTextStamp()) {}
+    : TPoolItem(pool), FData(Held(std::move(record))), FDescriptionStamp(NextTextStamp()) {}
 
 void TSheetItem::Delete() {
   FPositions.DeleteMembers();
@@ -106,9 +138,9 @@ void TSheetItem::SetCaption(const std::string& value) {
 }
 
 void TSheetItem::SetColor(TColor value) { FData.Color = value; SetModified(true); }
-void TSheetItem::SetWidth(int value) { FData.Width = value; SetModified(true); }
-void TSheetItem::SetHeight(int value) { FData.Height = value; SetModified(true); }
-void TSheetItem::SetZoom(int value) { FData.Zoom = value; SetModified(true); }
+void TSheetItem::SetWidth(int value) { FData.Width = Units(value); SetModified(true); }
+void TSheetItem::SetHeight(int value) { FData.Height = Units(value); SetModified(true); }
+void TSheetItem::SetZoom(int value) { FData.Zoom = std::clamp(value, 0, MaxSheetZoom); SetModified(true); }
 void TSheetItem::SetDescription(const std::string& value) {
   FData.Description = value;
   FDescriptionStamp = NextTextStamp();
@@ -139,7 +171,7 @@ void TAttachItem::SetLocationKind(TByte value) { FData.LocationKind = value; Set
 
 // ---------------------------------------------------------------- TPosItem
 
-TPosItem::TPosItem(TPoolItemList* pool, TPosition record) : TPoolItem(pool), FData(std::move(record)) {
+TPosItem::TPosItem(TPoolItemList* pool, TPosition record) : TPoolItem(pool), FData(Held(std::move(record))) {
   if (!FData.Sheet || !FData.Note) throw TModelError("A position needs its note and sheet");
   FData.Sheet->Positions().AddMember(this);
   FData.Note->Positions().AddMember(this);
@@ -158,12 +190,14 @@ void TPosItem::ShowPlacedImage(int value) {
 }
 
 void TPosItem::SetX(int value) {
+  value = Units(value);
   FData.X = value;
   SetModified(true);
   ShowPlacedImage(value);
 }
 
 void TPosItem::SetY(int value) {
+  value = Units(value);
   FData.Y = value;
   SetModified(true);
   ShowPlacedImage(value);
@@ -171,7 +205,7 @@ void TPosItem::SetY(int value) {
 
 // ---------------------------------------------------------------- TLinkItem
 
-TLinkItem::TLinkItem(TPoolItemList* pool, TLink record) : TPoolItem(pool), FData(std::move(record)) {
+TLinkItem::TLinkItem(TPoolItemList* pool, TLink record) : TPoolItem(pool), FData(Held(std::move(record))) {
   if (!FData.Sheet || !FData.FromNote || !FData.ToNote || !FData.Relation)
     throw TModelError("A link needs its sheet, both notes and its relation type");
   FData.Sheet->Links().AddMember(this);
@@ -188,12 +222,12 @@ void TLinkItem::Delete() {
   TPoolItem::Delete();
 }
 
-void TLinkItem::SetCtrl1X(int value) { FData.Ctrl1X = value; SetModified(true); }
-void TLinkItem::SetCtrl1Y(int value) { FData.Ctrl1Y = value; SetModified(true); }
-void TLinkItem::SetCtrl2X(int value) { FData.Ctrl2X = value; SetModified(true); }
-void TLinkItem::SetCtrl2Y(int value) { FData.Ctrl2Y = value; SetModified(true); }
+void TLinkItem::SetCtrl1X(int value) { FData.Ctrl1X = Units(value); SetModified(true); }
+void TLinkItem::SetCtrl1Y(int value) { FData.Ctrl1Y = Units(value); SetModified(true); }
+void TLinkItem::SetCtrl2X(int value) { FData.Ctrl2X = Units(value); SetModified(true); }
+void TLinkItem::SetCtrl2Y(int value) { FData.Ctrl2Y = Units(value); SetModified(true); }
 void TLinkItem::SetArrowKind(TByte value) { FData.ArrowKind = value; SetModified(true); }
-void TLinkItem::SetLineWidth(int value) { FData.LineWidth = value; SetModified(true); }
+void TLinkItem::SetLineWidth(int value) { FData.LineWidth = std::clamp(value, 0, MaxLineWidth); SetModified(true); }
 void TLinkItem::SetLineColor(TColor value) { FData.LineColor = value; SetModified(true); }
 void TLinkItem::SetLineStyle(int value) { FData.LineStyle = value; SetModified(true); }
 

@@ -2,6 +2,8 @@
 // The item classes. Each holds its record (Data()) and its membership lists. An item is built
 // by its pool from a record whose references are set; it joins the lists of the items it refers
 // to, and its Delete cascades through the lists it owns. Every setter marks the item modified.
+// Coordinates, sizes, zooms, pen widths and logo cells are held within what the drawing can
+// carry (SheetUnitLimit and the others in Records.h), at construction and in every setter.
 #include <cstdint>
 #include <string>
 

@@ -11,6 +11,18 @@ class TSheetItem;
 class TRelationItem;
 
 using TColor = std::uint32_t;
+
+// What the drawing can carry. Positions, sizes and curve offsets in sheet units are held within
+// plus or minus SheetUnitLimit, a sheet's zoom within 0..MaxSheetZoom percent (a factor of at
+// most 100), a link's pen within 0..MaxLineWidth units and a logo's cell within the 3 x 3 grid,
+// wherever an item gets them: from a data file, a record it is built from or a setter. The
+// drawing adds a few such values (a position, half a size, a curve offset; at most four of
+// them), scales the sum by the zoom and adds the scroll offset (a scaled sheet size): with a
+// million that stays below 5 * 10^8 device pixels, well inside an int and exact in a double,
+// where the extremes an int holds overflowed.
+constexpr int SheetUnitLimit = 1'000'000;
+constexpr int MaxSheetZoom = 10'000;
+constexpr int MaxLineWidth = 100;
 using TByte = std::uint8_t;
 
 // Opaque handle of a node in a window layer's tree control; the model never looks inside.

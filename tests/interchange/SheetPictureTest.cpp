@@ -6,7 +6,9 @@
 #include "PngBands.h"
 #include "SheetPicture.h"
 
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -583,4 +585,51 @@ TEST(SheetPicture, RefusedExports) {
   options.WholeSheet = true;
   options.Zoom = 200;
   EXPECT_THROW(SheetImage(f.Project, big, options), EInterchange);
+}
+
+// A project whose numbers lie at the ends of what a data file can hold (held within what the
+// drawing carries when loaded): any part of its sheets paints at any zoom in both styles, and
+// an export either writes its picture or says it would be too large. The sanitizer run checks
+// the arithmetic.
+TEST(SheetPicture, ExtremeNumbersPaintAndExport) {
+  QTemporaryDir dir;
+  const QDir from(QStringLiteral(JEX_FIXTURES "/model"));
+  for (const QString& name : from.entryList({QStringLiteral("Extreme*")}, QDir::Files))
+    QFile::copy(from.filePath(name), dir.filePath(name));
+  TContainer project;
+  project.LoadProject(dir.filePath(QStringLiteral("Extreme.jex")).toStdString());
+  ASSERT_EQ(project.SheetCount(), 3);
+  for (int i = 0; i < project.SheetCount(); ++i) {
+    TSheetItem* sheet = project.Sheet(i);
+    for (bool whole : {false, true}) {
+      const QRect area = SheetPictureArea(project, sheet, whole);
+      EXPECT_FALSE(area.isEmpty()) << sheet->Caption();
+      for (int zoom : {10, 100, 1000, 10000}) {
+        // Pieces at the area's corners and in its middle, as bands of a picture would be.
+        const int w = std::max(1, 300 * 100 / zoom), h = std::max(1, 200 * 100 / zoom);
+        const QPoint corners[] = {area.topLeft(), area.center(), area.bottomRight() - QPoint(w, h)};
+        for (const QPoint& at : corners)
+          for (bool smooth : {false, true}) {
+            QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+            image.fill(Qt::transparent);
+            QPainter painter(&image);
+            PaintSheetArea(painter, project, sheet, QRect(at, QSize(w, h)), zoom, smooth, false, whole);
+          }
+      }
+      for (const char* suffix : {".png", ".svg", ".pdf"}) {
+        const QString file = dir.filePath(QStringLiteral("picture") + QLatin1String(suffix));
+        TSheetPictureOptions options;
+        options.Zoom = 10;
+        options.WholeSheet = whole;
+        std::string result = "(written)";
+        try {
+          ExportSheetPicture(project, sheet, file, options);
+        } catch (const EInterchange& e) {
+          result = e.what();
+        }
+        EXPECT_TRUE(result == "(written)" || result.find("too large") != std::string::npos)
+            << sheet->Caption() << suffix << ": " << result;
+      }
+    }
+  }
 }

@@ -1,6 +1,9 @@
 // Items, membership lists and the pool base list: cascades, tree-node effects, subset view.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+
 #include "ModelTestSupport.h"
 
 namespace {
@@ -311,4 +314,97 @@ TEST(PoolItemListTest, SubsetViewRestrictsCountAndItemsButNotIndexOf) {
   EXPECT_EQ(pool.Count(), 3);
   EXPECT_THROW(pool.Items(3), TModelError);
   EXPECT_THROW(pool.Items(-1), TModelError);
+}
+
+// Numbers at the ends of what a data file can hold load held within what the drawing carries,
+// and a save writes the held values.
+TEST(ItemTest, ExtremeNumbersFromAFileAreHeldWithinWhatTheDrawingCarries) {
+  const int L = SheetUnitLimit;
+  TTempDir dir;
+  TContainer p;
+  p.LoadProject((FixtureDir() / "Extreme.jex").string());
+  ASSERT_EQ(p.SheetCount(), 3);
+  ASSERT_EQ(p.NoteCount(), 4);
+  ASSERT_EQ(p.PositionCount(), 9);
+  ASSERT_EQ(p.LinkCount(), 5);
+  p.SaveProject((dir.Path() / "Held.jex").string());
+  TContainer again;
+  again.LoadProject((dir.Path() / "Held.jex").string());
+  for (TContainer* c : {&p, &again}) {
+    const struct {
+      const char* Name;
+      int Value, Held;
+    } cases[] = {
+        {"sheet width INT_MAX", c->Sheet(0)->Width(), L},
+        {"sheet height INT_MAX", c->Sheet(0)->Height(), L},
+        {"sheet width INT_MIN", c->Sheet(1)->Width(), -L},
+        {"sheet height INT_MIN + 1", c->Sheet(1)->Height(), -L},
+        {"sheet zoom INT_MIN", c->Sheet(1)->Zoom(), 0},
+        {"sheet zoom INT_MAX", c->Sheet(2)->Zoom(), MaxSheetZoom},
+        {"sheet zoom 80", c->Sheet(0)->Zoom(), 80},
+        {"sheet width 9999", c->Sheet(2)->Width(), 9999},
+        {"note width INT_MAX", c->Note(0)->Width(), L},
+        {"note height INT_MIN", c->Note(1)->Height(), -L},
+        {"note width 80", c->Note(2)->Width(), 80},
+        {"logo cell INT_MAX", c->Note(2)->LogoPos(), 8},
+        {"logo cell INT_MIN", c->Note(3)->LogoPos(), 0},
+        {"logo cell 8", c->Note(1)->LogoPos(), 8},
+        {"x INT_MAX", c->Position(0)->X(), L},
+        {"y INT_MAX", c->Position(0)->Y(), L},
+        {"x INT_MAX - 1", c->Position(2)->X(), L},
+        {"x 100", c->Position(1)->X(), 100},
+        {"x INT_MIN", c->Position(8)->X(), -L},
+        {"handle INT_MAX", c->Link(0)->Ctrl1X(), L},
+        {"handle INT_MIN", c->Link(0)->Ctrl2Y(), -L},
+        {"handle INT_MIN + 1", c->Link(1)->Ctrl2Y(), -L},
+        {"handle 50", c->Link(2)->Ctrl1X(), 50},
+        {"pen INT_MAX", c->Link(0)->LineWidth(), MaxLineWidth},
+        {"pen INT_MIN", c->Link(2)->LineWidth(), 0},
+        {"pen 10", c->Link(1)->LineWidth(), 10},
+    };
+    for (const auto& k : cases) EXPECT_EQ(k.Value, k.Held) << k.Name << (c == &p ? "" : " (saved)");
+    EXPECT_FALSE(c->Position(8)->IsPlaced()) << "a position held at -L is still not placed";
+  }
+}
+
+// Setters hold what they are given the same way; values inside the bounds are kept as they are.
+TEST(ItemTest, SettersHoldExtremeNumbers) {
+  const int L = SheetUnitLimit;
+  TContainer p;
+  TSheetItem* sheet = p.AddSheet(TSheet{});
+  TNoteItem* note = p.AddNote(TNote{});
+  ASSERT_TRUE(p.PlaceNoteAt(note, sheet, 10, 10));
+  TPosItem* pos = p.FindPosition(note, sheet);
+  TRelationItem* rel = p.AddRelation(TRelation{});
+  TLinkItem* link = p.AddLink(note, note, rel, sheet);
+  const struct {
+    const char* Name;
+    std::function<void(int)> Set;
+    std::function<int()> Get;
+    int Low, High;  // what INT_MIN and INT_MAX become
+  } cases[] = {
+      {"sheet width", [&](int v) { sheet->SetWidth(v); }, [&] { return sheet->Width(); }, -L, L},
+      {"sheet height", [&](int v) { sheet->SetHeight(v); }, [&] { return sheet->Height(); }, -L, L},
+      {"sheet zoom", [&](int v) { sheet->SetZoom(v); }, [&] { return sheet->Zoom(); }, 0, MaxSheetZoom},
+      {"note width", [&](int v) { note->SetWidth(v); }, [&] { return note->Width(); }, -L, L},
+      {"note height", [&](int v) { note->SetHeight(v); }, [&] { return note->Height(); }, -L, L},
+      {"logo cell", [&](int v) { note->SetLogoPos(v); }, [&] { return note->LogoPos(); }, 0, 8},
+      {"x", [&](int v) { pos->SetX(v); }, [&] { return pos->X(); }, -L, L},
+      {"y", [&](int v) { pos->SetY(v); }, [&] { return pos->Y(); }, -L, L},
+      {"handle 1 x", [&](int v) { link->SetCtrl1X(v); }, [&] { return link->Ctrl1X(); }, -L, L},
+      {"handle 1 y", [&](int v) { link->SetCtrl1Y(v); }, [&] { return link->Ctrl1Y(); }, -L, L},
+      {"handle 2 x", [&](int v) { link->SetCtrl2X(v); }, [&] { return link->Ctrl2X(); }, -L, L},
+      {"handle 2 y", [&](int v) { link->SetCtrl2Y(v); }, [&] { return link->Ctrl2Y(); }, -L, L},
+      {"pen", [&](int v) { link->SetLineWidth(v); }, [&] { return link->LineWidth(); }, 0, MaxLineWidth},
+  };
+  for (const auto& c : cases) {
+    c.Set(INT_MIN);
+    EXPECT_EQ(c.Get(), c.Low) << c.Name;
+    c.Set(INT_MAX);
+    EXPECT_EQ(c.Get(), c.High) << c.Name;
+    for (int inside : {c.Low, c.High, 7}) {
+      c.Set(inside);
+      EXPECT_EQ(c.Get(), inside) << c.Name;
+    }
+  }
 }
