@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <utility>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,9 +25,9 @@ lxw_worksheet* AddWorksheet(lxw_workbook* book, const std::string& fileName) {
   if (!sheet)
     Fail("Cannot write the workbook", fileName, "out of memory");
   // Room for captions and texts; only the widths, the cells stay as they are.
-  worksheet_set_column(sheet, 1, 1, 30, nullptr);
-  worksheet_set_column(sheet, 2, 2, 60, nullptr);
-  worksheet_set_column(sheet, 3, 3, 40, nullptr);
+  for (const auto& [column, width] : {std::pair{1, 30.0}, {2, 60.0}, {3, 40.0}})
+    if (const lxw_error e = worksheet_set_column(sheet, column, column, width, nullptr); e != LXW_NO_ERROR)
+      Fail("Cannot write the workbook", fileName, lxw_strerror(e));
   return sheet;
 }
 

@@ -19,8 +19,9 @@ public:
 };
 
 // Writes the rows (every cell a text cell, never a formula) to fileName. The workbook is built
-// beside it under a temporary name and renamed over it only when complete, so a failure leaves
-// an existing file as it was. Throws TWorkbookError saying why.
+// beside it under a temporary name of its own, read back whole, flushed to disk and only then
+// renamed over it, so a failure (a full disk included) leaves an existing file as it was and
+// nothing beside it. Throws TWorkbookError saying why.
 void WriteWorkbook(const std::vector<TRow>& rows, const std::string& fileName, int rowsPerWorksheet = WorksheetRows);
 
 // ProjectCells written to fileName.
