@@ -5,8 +5,7 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <cstdio>
 
 namespace spreadsheet {
 
@@ -80,12 +79,19 @@ std::size_t CellCount(const std::string& xml) {
 } // namespace
 
 std::string WorkbookFault(const std::string& fileName, std::size_t cells) {
-  std::ifstream in(fileName, std::ios::binary);
-  if (!in)
+  std::string d;
+  if (std::FILE* in = std::fopen(fileName.c_str(), "rb")) {
+    char buffer[1 << 16];
+    std::size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0)
+      d.append(buffer, n);
+    const bool failed = std::ferror(in) != 0;
+    std::fclose(in);
+    if (failed)
+      return "it cannot be read back";
+  } else {
     return std::string("it cannot be read back: ") + std::strerror(errno);
-  const std::string d((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad())
-    return "it cannot be read back";
+  }
   // The end record, after at most a comment of 64 KB.
   constexpr std::size_t EndSize = 22;
   if (d.size() < EndSize)
