@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class TPrompter {
 public:
   enum class Kind { Error, Warning, Information, Confirmation };
@@ -22,6 +24,9 @@ public:
     bool CreatePrompt = false;
     bool PathMustExist = false;
     bool FileMustExist = false;
+    // Save dialogs: looks at the chosen name before the replace question; false (after saying
+    // why) keeps the dialog open for another name. Empty: any name is taken.
+    std::function<bool(const QString&)> Accept;
   };
 
   virtual ~TPrompter() = default;

@@ -131,6 +131,8 @@ QString TQtPrompter::SaveFile(const FileRequest& r) {
     const QString f = WithDefaultExt(dialog.selectedFiles().value(0), r.DefaultExt);
     if (f.isEmpty())
       return {};
+    if (r.Accept && !r.Accept(f))
+      continue;
     if (!r.OverwritePrompt || !QFileInfo::exists(f))
       return f;
     if (Message(QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QFileInfo(f).fileName()),

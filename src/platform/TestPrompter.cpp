@@ -1,5 +1,7 @@
 #include "TestPrompter.h"
 
+#include <QFileInfo>
+
 TPrompter::Button TTestPrompter::Message(const QString& text, Kind kind, Buttons buttons,
                                          const QString& caption, Button defaultButton) {
   Messages.append({text, kind, buttons, caption, defaultButton});
@@ -35,7 +37,17 @@ QString TTestPrompter::OpenFile(const FileRequest& request) {
   return f;
 }
 
-QString TTestPrompter::SaveFile(const FileRequest& request) { return OpenFile(request); }
+QString TTestPrompter::SaveFile(const FileRequest& request) {
+  FileRequest shown = request;
+  for (;;) {
+    const QString f = OpenFile(shown);
+    if (f.isEmpty() || !request.Accept || request.Accept(f))
+      return f;
+    // As the real dialog does: it stays open with the refused name in it.
+    shown.InitialDir = QFileInfo(f).absolutePath();
+    shown.FileName = QFileInfo(f).fileName();
+  }
+}
 
 QString TTestPrompter::Folder(const QString& title, const QString& initialDir) {
   FileRequest r;

@@ -176,15 +176,9 @@ bool TJEXMain::AskSaveFileName() {
   r.OverwritePrompt = true;
   r.CreatePrompt = true;
   r.PathMustExist = true;
-  QString chosen;
-  for (;;) {
-    chosen = Prompter().SaveFile(r);
-    if (chosen.isEmpty() || MayTakeName(chosen))
-      break;
-    // Back to the dialog for another name.
-    r.InitialDir = FolderPart(chosen);
-    r.FileName = NamePart(chosen);
-  }
+  // Asked before the replace question: a name this copy may not save under is refused at once.
+  r.Accept = [this](const QString& name) { return MayTakeName(name); };
+  const QString chosen = Prompter().SaveFile(r);
   if (!chosen.isEmpty())
     FProject->SetFileName(PathToModel(chosen));
   // Pictures go to the folder the project was last read from or written to.
@@ -215,7 +209,8 @@ bool TJEXMain::MayTakeName(const QString& fileName) {
                                       "Replace them?")
                            .arg(NamePart(fileName), PathFromModel(files.Sheets), PathFromModel(files.Notes),
                                 names.join(QStringLiteral(", ")));
-  return Prompter().Message(text, TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No) == TPrompter::Yes;
+  return Prompter().Message(text, TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No, QString(),
+                            TPrompter::No) == TPrompter::Yes;
 }
 
 bool TJEXMain::ClaimForWriting(const QString& fileName, std::unique_ptr<TProjectLock>& claim) {

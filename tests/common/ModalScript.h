@@ -21,7 +21,8 @@ public:
         FLast = modal;
         FSteps.pop_front();
         // The next window may be the same object shown again (the file dialog reopened).
-        QTimer::singleShot(50, [this] { FLast = nullptr; });
+        // Tied to the timer, so that it never runs after the script has gone.
+        QTimer::singleShot(50, &FTimer, [this] { FLast = nullptr; });
       }
     });
     FTimer.start(10);

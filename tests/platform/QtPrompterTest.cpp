@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
@@ -101,6 +102,47 @@ TEST(QtPrompter, SaveAddsTheExtensionBeforeAskingToReplace) {
   }
   // Nothing was written by the dialogs themselves.
   EXPECT_FALSE(QFile::exists(QDir(dir.path()).filePath("Plan")));
+}
+
+TEST(QtPrompter, SaveLetsTheCallerRefuseANameBeforeAskingToReplace) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  {
+    QFile f(dir.filePath("Plan.jex"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  }
+  const struct {
+    bool Refuse; // the caller refuses Plan.jex
+    QStringList Seen;
+    QString Result;
+  } cases[] = {
+      // Refused: no replace question, the dialog stays for another name.
+      {true, {"accept? Plan.jex", "accept? Fresh.jex"}, "Fresh.jex"},
+      // Taken by the caller: then the replace question.
+      {false, {"accept? Plan.jex", "Plan.jex already exists.\nDo you want to replace it?"}, "Plan.jex"},
+  };
+  for (const auto& c : cases) {
+    QStringList seen;
+    std::deque<TModalScript::Step> steps{TypeName("Plan")};
+    if (c.Refuse)
+      steps.push_back(TypeName("Fresh"));
+    else
+      steps.push_back(Answer(QMessageBox::Yes, &seen));
+    TModalScript script(steps);
+    TPrompter::FileRequest r;
+    r.InitialDir = dir.path();
+    r.Filter = QStringLiteral("JEX Projects (*.jex)|*.jex");
+    r.DefaultExt = QStringLiteral("jex");
+    r.OverwritePrompt = true;
+    r.Accept = [&](const QString& name) {
+      seen << "accept? " + QFileInfo(name).fileName();
+      return !(c.Refuse && QFileInfo(name).fileName() == "Plan.jex");
+    };
+    TQtPrompter prompter;
+    EXPECT_EQ(prompter.SaveFile(r), QDir(dir.path()).filePath(c.Result));
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(seen, c.Seen);
+  }
 }
 
 TEST(QtPrompter, FiltersShowEveryFileForAllFiles) {

@@ -436,6 +436,7 @@ TEST_F(ProjectSafetyTest, SavingUnderANameWhoseDataFilesBelongToAnotherProjectAs
                                               .arg(c.Target, c.Others));
       EXPECT_EQ(Prompts.Messages[0].MessageKind, TPrompter::Kind::Confirmation);
       EXPECT_EQ(Prompts.Messages[0].MessageButtons, TPrompter::Yes | TPrompter::No);
+      EXPECT_EQ(Prompts.Messages[0].DefaultButton, TPrompter::No);
       if (answer == TPrompter::No) {
         // Back to the dialog, cancelled there: nothing written, the project as it was.
         EXPECT_EQ(Prompts.FileRequests.size(), 2) << where;
