@@ -92,6 +92,49 @@ QString CheckedChoice(const QJsonObject& o, const char* key, const QString& wher
   Fail(QStringLiteral("%1: \"%2\" is \"%3\", not one of %4.").arg(where, QLatin1String(key), value.left(20), names.join(QStringLiteral(", "))));
 }
 
+int OptionalNumber(const QJsonObject& o, const char* key, const QString& where, double low, double high, int fallback) {
+  if (o.value(QLatin1String(key)).isUndefined() || o.value(QLatin1String(key)).isNull())
+    return fallback;
+  return RequiredNumber(o, key, where, low, high);
+}
+
+// The pen and handles of one of our links: all of them or none.
+void ReadLine(const QJsonObject& o, const QString& where, TCanvasEdge& e) {
+  const QJsonValue handles = o.value(QLatin1String("jexHandles"));
+  if (handles.isUndefined() || handles.isNull())
+    return;
+  if (!handles.isArray() || handles.toArray().size() != 4)
+    Fail(QStringLiteral("%1: \"jexHandles\" must be a list of four numbers.").arg(where));
+  const QJsonArray a = handles.toArray();
+  for (int i = 0; i < 4; ++i) {
+    const double d = a.at(i).toDouble(std::nan(""));
+    if (!a.at(i).isDouble() || !std::isfinite(d) || std::fabs(d) > CanvasMaxCoordinate)
+      Fail(QStringLiteral("%1: \"jexHandles\" must be a list of four numbers.").arg(where));
+    e.JexHandles[i] = static_cast<int>(std::lround(d));
+  }
+  e.JexLine = true;
+  e.JexStyle = OptionalNumber(o, "jexStyle", where, 0, 1, 1);
+  e.JexWidth = OptionalNumber(o, "jexWidth", where, 1, 10, 1);
+}
+
+void ReadSheetInfo(const QJsonObject& top, TCanvasDocument& doc) {
+  const QJsonValue v = top.value(QLatin1String("jexSheet"));
+  if (v.isUndefined() || v.isNull())
+    return;
+  const QString where = QStringLiteral("\"jexSheet\"");
+  if (!v.isObject())
+    Fail(QStringLiteral("%1 must be an object, not %2.").arg(where, TypeName(v)));
+  const QJsonObject o = v.toObject();
+  TCanvasSheetInfo& info = doc.JexSheet;
+  info.Present = true;
+  info.Caption = OptionalString(o, "caption", where);
+  info.Color = CheckedColor(o, where);
+  info.Width = OptionalNumber(o, "width", where, 1, CanvasMaxCoordinate, info.Width);
+  info.Height = OptionalNumber(o, "height", where, 1, CanvasMaxCoordinate, info.Height);
+  info.Zoom = OptionalNumber(o, "zoom", where, 1, 10000, info.Zoom);
+  info.Index = OptionalNumber(o, "index", where, 0, CanvasMaxItems, -1);
+}
+
 QJsonArray OptionalArray(const QJsonObject& top, const char* key) {
   const QJsonValue v = top.value(QLatin1String(key));
   if (v.isUndefined() || v.isNull())
@@ -114,6 +157,8 @@ TCanvasDocument ReadCanvas(const QByteArray& json) {
     Fail(QStringLiteral("The file is not a canvas: it must hold one object with \"nodes\" and \"edges\"."));
   const QJsonObject top = parsed.object();
   TCanvasDocument doc;
+  ReadSheetInfo(top, doc);
+  doc.JexProject = OptionalString(top, "jexProject", QStringLiteral("The file"));
 
   const QJsonArray nodes = OptionalArray(top, "nodes");
   QSet<QString> nodeIds;
@@ -137,6 +182,7 @@ TCanvasDocument ReadCanvas(const QByteArray& json) {
     n.Width = RequiredNumber(o, "width", where, 1, CanvasMaxSize);
     n.Height = RequiredNumber(o, "height", where, 1, CanvasMaxSize);
     n.Color = CheckedColor(o, where);
+    n.JexNote = OptionalString(o, "jexNote", where);
     if (n.Type == QLatin1String("text")) {
       n.Text = RequiredString(o, "text", where);
     } else if (n.Type == QLatin1String("file")) {
@@ -178,6 +224,8 @@ TCanvasDocument ReadCanvas(const QByteArray& json) {
     e.ToEnd = CheckedChoice(o, "toEnd", where, {"none", "arrow"});
     e.Color = CheckedColor(o, where);
     e.Label = OptionalString(o, "label", where);
+    e.JexRelation = OptionalString(o, "jexRelation", where);
+    ReadLine(o, where, e);
     doc.Edges.push_back(std::move(e));
   }
   return doc;
@@ -266,6 +314,7 @@ QByteArray WriteCanvas(const TCanvasDocument& doc) {
       Field(out, "url", n.Url);
     else
       Optional(out, "label", n.Label);
+    Optional(out, "jexNote", n.JexNote);
     out += '}';
   }
   out += doc.Nodes.empty() ? "],\n" : "\n\t],\n";
@@ -282,9 +331,35 @@ QByteArray WriteCanvas(const TCanvasDocument& doc) {
     Optional(out, "toEnd", e.ToEnd);
     Optional(out, "color", e.Color);
     Optional(out, "label", e.Label);
+    Optional(out, "jexRelation", e.JexRelation);
+    if (e.JexLine) {
+      out += ",\"jexHandles\":[";
+      for (int k = 0; k < 4; ++k)
+        out += (k ? "," : "") + QByteArray::number(e.JexHandles[k]);
+      out += ']';
+      Field(out, "jexStyle", e.JexStyle);
+      Field(out, "jexWidth", e.JexWidth);
+    }
     out += '}';
   }
-  out += doc.Edges.empty() ? "]\n}\n" : "\n\t]\n}\n";
+  out += doc.Edges.empty() ? "]" : "\n\t]";
+  if (doc.JexSheet.Present) {
+    const TCanvasSheetInfo& info = doc.JexSheet;
+    out += ",\n\t\"jexSheet\":{";
+    Field(out, "caption", info.Caption, true);
+    Optional(out, "color", info.Color);
+    Field(out, "width", info.Width);
+    Field(out, "height", info.Height);
+    Field(out, "zoom", info.Zoom);
+    if (info.Index >= 0)
+      Field(out, "index", info.Index);
+    out += '}';
+  }
+  if (!doc.JexProject.isEmpty()) {
+    out += ",\n\t";
+    Field(out, "jexProject", doc.JexProject, true);
+  }
+  out += "\n}\n";
   return out;
 }
 

@@ -19,6 +19,9 @@ struct TCanvasNode {
   QString Subpath; // file, optional
   QString Url;     // link
   QString Label;   // group, optional
+  // Our own field: the note the node shows (its place in the project's notes), so that a canvas
+  // we wrote finds its notes again. Empty in other programs' files.
+  QString JexNote;
   bool operator==(const TCanvasNode&) const = default;
 };
 
@@ -32,12 +35,34 @@ struct TCanvasEdge {
   QString ToEnd;    // "" (arrow) or none, arrow
   QString Color;
   QString Label;
+  // Our own fields: the relation type (the label may be edited elsewhere), the pen and the curve
+  // handles. JexLine tells whether the file had them.
+  QString JexRelation;
+  bool JexLine = false;
+  int JexStyle = 1;  // 0 curve, 1 straight
+  int JexWidth = 1;
+  int JexHandles[4] = {50, 50, 50, 50};  // Ctrl1X, Ctrl1Y (at the to-note), Ctrl2X, Ctrl2Y
   bool operator==(const TCanvasEdge&) const = default;
+};
+
+// Our own top-level fields: the sheet the canvas was made from and the project file it belongs
+// to. Absent (Present false, empty project) in other programs' files.
+struct TCanvasSheetInfo {
+  bool Present = false;
+  QString Caption;
+  QString Color;  // "#rrggbb"
+  int Width = 9999;
+  int Height = 9999;
+  int Zoom = 80;
+  int Index = -1;  // the sheet's place among the project's sheets
+  bool operator==(const TCanvasSheetInfo&) const = default;
 };
 
 struct TCanvasDocument {
   std::vector<TCanvasNode> Nodes; // bottom to top
   std::vector<TCanvasEdge> Edges;
+  TCanvasSheetInfo JexSheet;
+  QString JexProject;  // the project file's absolute name
 };
 
 // Limits of what is read: beyond them a file is refused as damaged or not meant for a sheet.
@@ -47,7 +72,8 @@ constexpr int CanvasMaxItems = 200'000;
 constexpr qint64 CanvasMaxFileBytes = 256LL * 1024 * 1024;
 
 // Throws EInterchange with a message naming the first fault: not JSON, a wrong type, a missing
-// or duplicate id, an unknown node type, a size out of range, a colour that is not one.
+// or duplicate id, an unknown node type, a size out of range, a colour that is not one, one of
+// our own fields out of shape.
 TCanvasDocument ReadCanvas(const QByteArray& json);
 // Reads the file; also refuses files larger than CanvasMaxFileBytes.
 TCanvasDocument ReadCanvasFile(const QString& fileName);

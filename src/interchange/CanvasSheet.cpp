@@ -8,6 +8,7 @@
 #include "Rtf.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <QHash>
@@ -41,9 +42,24 @@ QString CanvasFileNameFor(const TSheetItem* sheet) {
   return name + QStringLiteral(".canvas");
 }
 
-TCanvasDocument SheetToCanvas(TContainer& project, TSheetItem* sheet) {
-  (void)project;
+QString CanvasProjectName(const TContainer& project) {
+  const QString name = QFile::decodeName(QByteArray::fromStdString(project.FileName()));
+  if (name.isEmpty() || !QFileInfo(name).isAbsolute())
+    return QString();
+  return QFileInfo(name).absoluteFilePath();
+}
+
+TCanvasDocument SheetToCanvas(TContainer& project, TSheetItem* sheet, const TCanvasNaming* naming) {
   TCanvasDocument doc;
+  doc.JexProject = CanvasProjectName(project);
+  doc.JexSheet.Present = true;
+  doc.JexSheet.Caption = Text(sheet->Caption());
+  doc.JexSheet.Color = CanvasColor(sheet->Color());
+  doc.JexSheet.Width = sheet->Width();
+  doc.JexSheet.Height = sheet->Height();
+  doc.JexSheet.Zoom = sheet->Zoom();
+  doc.JexSheet.Index = project.SheetPool().IndexOf(sheet);
+  const bool files = naming && naming->NoteFile;
   std::unordered_map<const TNoteItem*, QString> ids;
   int attachments = 0;
   std::vector<std::pair<QString, QString>> attachmentEdges;
@@ -62,9 +78,13 @@ TCanvasDocument SheetToCanvas(TContainer& project, TSheetItem* sheet) {
     n.Width = note->Width();
     n.Height = note->Height();
     n.Color = CanvasColor(note->Color());
+    n.JexNote = QString::number(project.NotePool().IndexOf(note));
     if (note->IsAggregation() && note->AggSheet()) {
       n.Type = QStringLiteral("file");
-      n.File = CanvasFileNameFor(note->AggSheet());
+      n.File = naming && naming->SheetFile ? naming->SheetFile(note->AggSheet()) : CanvasFileNameFor(note->AggSheet());
+    } else if (files) {
+      n.Type = QStringLiteral("file");
+      n.File = naming->NoteFile(note);
     } else {
       n.Type = QStringLiteral("text");
       n.Text = Text(note->Caption());
@@ -73,6 +93,8 @@ TCanvasDocument SheetToCanvas(TContainer& project, TSheetItem* sheet) {
         n.Text += QStringLiteral("\n\n") + md;
     }
     doc.Nodes.push_back(n);
+    if (files)
+      continue;
     const TRelationShip& atts = note->Attachments();
     for (int k = 0; k < atts.MemberCount(); ++k) {
       const auto* att = atts.MemberAs<TAttachItem>(k);
@@ -116,9 +138,20 @@ TCanvasDocument SheetToCanvas(TContainer& project, TSheetItem* sheet) {
     e.ToNode = to->second;
     e.ToEnd = QStringLiteral("arrow");
     e.Color = CanvasColor(link->LineColor());
-    if (link->Relation())
+    if (link->Relation()) {
       e.Label = Text(link->Relation()->Caption());
+      e.JexRelation = e.Label;
+    }
+    e.JexLine = true;
+    e.JexStyle = link->LineStyle() == 0 ? 0 : 1;
+    e.JexWidth = std::clamp(link->LineWidth(), 1, 10);
+    e.JexHandles[0] = link->Ctrl1X();
+    e.JexHandles[1] = link->Ctrl1Y();
+    e.JexHandles[2] = link->Ctrl2X();
+    e.JexHandles[3] = link->Ctrl2Y();
     doc.Edges.push_back(e);
+    if (naming && naming->Drawn)
+      naming->Drawn->push_back(link);
   }
   return doc;
 }
@@ -215,14 +248,64 @@ TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, cons
 
   TSheet sheetRec;
   sheetRec.Caption = sheetCaption;
+  if (doc.JexSheet.Present) {
+    unsigned color = 0;
+    if (ParseCanvasColor(doc.JexSheet.Color, color))
+      sheetRec.Color = color;
+    sheetRec.Width = doc.JexSheet.Width;
+    sheetRec.Height = doc.JexSheet.Height;
+    sheetRec.Zoom = doc.JexSheet.Zoom;
+  }
   sheetRec.Width = static_cast<int>(std::max<long long>(sheetRec.Width, maxX + dx + 2 * ImportMargin));
   sheetRec.Height = static_cast<int>(std::max<long long>(sheetRec.Height, maxY + dy + 2 * ImportMargin));
   TSheetItem* sheet = project.AddSheet(sheetRec);
   result.Sheet = sheet;
 
+  // A canvas we wrote from this very project names its notes; those still there (same place,
+  // same caption, same kind) are placed again rather than copied.
+  const QString projectName = CanvasProjectName(project);
+  const bool sameProject = !projectName.isEmpty() && doc.JexProject == projectName;
+  std::vector<bool> reused(doc.Nodes.size(), false);
+  auto ownNote = [&](const TCanvasNode& n) -> TNoteItem* {
+    if (!sameProject || n.JexNote.isEmpty())
+      return nullptr;
+    bool ok = false;
+    const int k = n.JexNote.toInt(&ok);
+    if (!ok || k < 0 || k >= project.NotePool().AllCount())
+      return nullptr;
+    auto* note = static_cast<TNoteItem*>(project.NotePool().AllItems(k));
+    if (!project.ContainsNote(note))
+      return nullptr;
+    if (n.Type == QLatin1String("text")) {
+      QString caption, rest;
+      SplitText(n.Text, caption, rest);
+      return !note->IsAggregation() && Text(note->Caption()) == caption ? note : nullptr;
+    }
+    if (n.Type == QLatin1String("file") && note->IsAggregation() && note->AggSheet())
+      return CanvasFileNameFor(note->AggSheet()) == FileNamePart(n.File) ? note : nullptr;
+    return nullptr;
+  };
+  // Elsewhere, one of our aggregation nodes stands for a sheet of its canvas's name when the
+  // project has one.
+  auto aggregatedSheet = [&](const TCanvasNode& n) -> TSheetItem* {
+    if (n.JexNote.isEmpty() || n.Type != QLatin1String("file") || !n.File.endsWith(QLatin1String(".canvas")))
+      return nullptr;
+    for (int k = 0; k < project.SheetCount(); ++k)
+      if (project.Sheet(k) != sheet && CanvasFileNameFor(project.Sheet(k)) == FileNamePart(n.File))
+        return project.Sheet(k);
+    return nullptr;
+  };
+
   std::vector<TNoteItem*> notes(doc.Nodes.size(), nullptr);
   auto addNote = [&](std::size_t i) {
     const TCanvasNode& n = doc.Nodes[i];
+    if (TNoteItem* own = ownNote(n)) {
+      project.PlaceNoteAt(own, sheet, static_cast<int>(n.X + dx), static_cast<int>(n.Y + dy));
+      notes[i] = own;
+      reused[i] = true;
+      ++result.Placed;
+      return;
+    }
     TNote rec;
     rec.Width = std::max(n.Width, MinNoteSize);
     rec.Height = std::max(n.Height, MinNoteSize);
@@ -238,6 +321,11 @@ TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, cons
       rec.Text = MarkdownToRtf(rest);
     } else if (n.Type == QLatin1String("group")) {
       rec.Caption = Model(n.Label.isEmpty() ? QStringLiteral("Group") : n.Label);
+    } else if (TSheetItem* aggregated = aggregatedSheet(n)) {
+      rec.NoteKind = 0;
+      rec.AggSheet = aggregated;
+      rec.Caption = aggregated->Caption();
+      rec.Color = aggregated->Color();
     } else if (n.Type == QLatin1String("file")) {
       rec.Caption = Model(FileNamePart(n.File) + n.Subpath);
     } else {
@@ -273,8 +361,11 @@ TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, cons
   for (std::size_t i = 0; i < doc.Nodes.size(); ++i) {
     if (!IsAttachmentNode(doc.Nodes[i]))
       continue;
-    TNoteItem* owner = attachedTo[i] >= 0 ? notes[static_cast<std::size_t>(attachedTo[i])] : notes[i];
-    attach(owner, doc.Nodes[i]);
+    // A note placed again has its attachments already, and an aggregation note has none.
+    const std::size_t owner = attachedTo[i] >= 0 ? static_cast<std::size_t>(attachedTo[i]) : i;
+    if (reused[owner] || notes[owner]->IsAggregation())
+      continue;
+    attach(notes[owner], doc.Nodes[i]);
   }
 
   QHash<QString, TRelationItem*> relations;
@@ -299,7 +390,8 @@ TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, cons
     // An arrow only at the start points the other way.
     if (e.FromEnd == QLatin1String("arrow") && e.ToEnd == QLatin1String("none"))
       std::swap(a, b);
-    const QString label = e.Label.trimmed().isEmpty() ? QStringLiteral("leads to") : e.Label.trimmed();
+    const QString named = e.JexRelation.isEmpty() ? e.Label.trimmed() : e.JexRelation;
+    const QString label = named.isEmpty() ? QStringLiteral("leads to") : named;
     TRelationItem*& relation = relations[label];
     if (!relation) {
       TRelation rec;
@@ -312,6 +404,14 @@ TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, cons
     unsigned color = 0;
     if (ParseCanvasColor(e.Color, color))
       link->SetLineColor(color);
+    if (e.JexLine) {
+      link->SetLineStyle(e.JexStyle);
+      link->SetLineWidth(e.JexWidth);
+      link->SetCtrl1X(e.JexHandles[0]);
+      link->SetCtrl1Y(e.JexHandles[1]);
+      link->SetCtrl2X(e.JexHandles[2]);
+      link->SetCtrl2Y(e.JexHandles[3]);
+    }
     ++result.Links;
   }
   return result;

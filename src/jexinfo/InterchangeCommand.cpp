@@ -5,6 +5,7 @@
 #include "WriteGuard.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QString>
 #include <exception>
@@ -79,8 +80,10 @@ int RunInterchangeCommand(const std::vector<std::string>& args, const std::vecto
     TContainer project;
     if (fresh)
       AddDefaultRelations(project);
-    else
+    else {
       project.LoadProject(args[0]);
+      project.SetFileName(QFile::encodeName(QFileInfo(QFile::decodeName(QByteArray::fromStdString(args[0]))).absoluteFilePath()).toStdString());
+    }
     command->Run(project, QFile::decodeName(QByteArray::fromStdString(args[2])), out);
     if (!save.empty())
       project.SaveProject(save);

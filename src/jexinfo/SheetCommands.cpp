@@ -12,6 +12,8 @@
 #include "SheetPicture.h"
 #include "WriteGuard.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <exception>
 #include <memory>
@@ -103,12 +105,15 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
   try {
     TContainer project;
     project.LoadProject(args[0]);
+    // Canvases name the project they come from, so that one comes back to its own notes.
+    project.SetFileName(QFile::encodeName(QFileInfo(QFile::decodeName(QByteArray::fromStdString(args[0]))).absoluteFilePath()).toStdString());
     if (!canvasIn.empty()) {
       const QString file = QString::fromLocal8Bit(canvasIn.c_str());
       const TCanvasDocument doc = ReadCanvasFile(file);
       const TCanvasImport result = ImportCanvas(project, doc, ImportedSheetCaption(project, file));
       out << "sheet " << rtf::Cp1252ToQString(result.Sheet->Caption()).toStdString() << '\n'
           << "notes " << result.Notes << '\n'
+          << "placed " << result.Placed << '\n'
           << "links " << result.Links << '\n'
           << "skipped " << result.SkippedEdges << '\n';
       if (!save.empty()) {

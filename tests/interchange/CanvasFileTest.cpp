@@ -55,6 +55,13 @@ TEST(CanvasFile, BadInputIsRefusedWithWhatIsWrong) {
       {"bad side", R"({"edges":[{"id":"e","fromNode":"a","toNode":"b","fromSide":"middle"}]})", "\"fromSide\" is \"middle\""},
       {"bad end", R"({"edges":[{"id":"e","fromNode":"a","toNode":"b","toEnd":"circle"}]})", "\"toEnd\" is \"circle\""},
       {"label a number", R"({"edges":[{"id":"e","fromNode":"a","toNode":"b","label":1}]})", "\"label\" must be a string"},
+      {"handles not four", R"({"edges":[{"id":"e","fromNode":"a","toNode":"b","jexHandles":[1,2,3]}]})", "Edge 1 (\"e\"): \"jexHandles\" must be a list of four numbers"},
+      {"handle a string", R"({"edges":[{"id":"e","fromNode":"a","toNode":"b","jexHandles":[1,2,3,"4"]}]})", "\"jexHandles\" must be a list of four numbers"},
+      {"line width 11", R"({"edges":[{"id":"e","fromNode":"a","toNode":"b","jexHandles":[1,2,3,4],"jexWidth":11}]})", "\"jexWidth\" is 11, outside 1 to 10"},
+      {"relation a number", R"({"edges":[{"id":"e","fromNode":"a","toNode":"b","jexRelation":3}]})", "\"jexRelation\" must be a string"},
+      {"note id a number", Node(R"({"id":"a","type":"text","x":0,"y":0,"width":1,"height":1,"text":"","jexNote":3})"), "\"jexNote\" must be a string"},
+      {"sheet not an object", R"({"jexSheet":[]})", "\"jexSheet\" must be an object, not a list"},
+      {"sheet width 0", R"({"jexSheet":{"caption":"S","width":0}})", "\"jexSheet\": \"width\" is 0"},
       {"deep nesting", QByteArray(100 * 1024 * 1024, '['), "The file is not JSON: too deeply nested"},
   };
   for (const auto& c : cases) {
@@ -116,6 +123,45 @@ TEST(CanvasFile, WrittenTextReadsBackTheSame) {
   } catch (const EInterchange& ex) {
     EXPECT_NE(std::string(ex.what()).find("Cannot open missing.canvas"), std::string::npos) << ex.what();
   }
+}
+
+TEST(CanvasFile, OurOwnFieldsReadBackAndOthersIgnoreThem) {
+  TCanvasDocument doc;
+  TCanvasNode n;
+  n.Id = QStringLiteral("n1");
+  n.Type = QStringLiteral("text");
+  n.Width = n.Height = 10;
+  n.Text = QStringLiteral("t");
+  n.JexNote = QStringLiteral("7");
+  doc.Nodes = {n, n};
+  doc.Nodes[1].Id = QStringLiteral("n2");
+  TCanvasEdge e;
+  e.Id = QStringLiteral("e1");
+  e.FromNode = QStringLiteral("n1");
+  e.ToNode = QStringLiteral("n2");
+  e.JexRelation = QStringLiteral("assumes");
+  e.JexLine = true;
+  e.JexStyle = 0;
+  e.JexWidth = 4;
+  e.JexHandles[0] = -3;
+  e.JexHandles[3] = 99;
+  TCanvasEdge plain;
+  plain.Id = QStringLiteral("e2");
+  plain.FromNode = e.FromNode;
+  plain.ToNode = e.ToNode;
+  doc.Edges = {e, plain};
+  doc.JexSheet = {true, QStringLiteral("Plan"), QStringLiteral("#102030"), 500, 400, 120, 3};
+  doc.JexProject = QStringLiteral("/home/ann/plan.jex");
+  const TCanvasDocument again = ReadCanvas(WriteCanvas(doc));
+  EXPECT_EQ(again.Nodes, doc.Nodes);
+  EXPECT_EQ(again.Edges, doc.Edges);
+  EXPECT_EQ(again.JexSheet, doc.JexSheet);
+  EXPECT_EQ(again.JexProject, doc.JexProject);
+  // A file of another program has none of them.
+  const TCanvasDocument other = ReadCanvas(R"({"nodes":[],"edges":[{"id":"e","fromNode":"a","toNode":"b"}]})");
+  EXPECT_FALSE(other.JexSheet.Present);
+  EXPECT_FALSE(other.Edges[0].JexLine);
+  EXPECT_TRUE(other.JexProject.isEmpty());
 }
 
 TEST(CanvasFile, Colours) {

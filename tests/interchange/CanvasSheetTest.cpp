@@ -170,6 +170,81 @@ TEST(CanvasImport, RoundTripKeepsNotesLinksAndFormatting) {
   EXPECT_EQ(NoteOn(result.Sheet, "Beta")->Text(), "");
 }
 
+// The curve handles, pen and relation type of every link on a sheet, by its notes' captions.
+std::multiset<std::tuple<std::string, std::string, std::string, int, int, int, int, int, int>> Lines(TSheetItem* sheet) {
+  std::multiset<std::tuple<std::string, std::string, std::string, int, int, int, int, int, int>> out;
+  for (TPoolItem* item : sheet->Links()) {
+    auto* l = static_cast<TLinkItem*>(item);
+    out.insert({l->FromNote()->Caption(), l->ToNote()->Caption(), l->Relation()->Caption(), l->LineStyle(),
+                l->LineWidth(), l->Ctrl1X(), l->Ctrl1Y(), l->Ctrl2X(), l->Ctrl2Y()});
+  }
+  return out;
+}
+
+TEST(CanvasImport, OurOwnFieldsBringBackRelationsCurvesAndTheSheet) {
+  TInterchangeFixture f;
+  f.Sheet->Links().MemberAs<TLinkItem>(0)->SetLineWidth(6);
+  TCanvasDocument doc = SheetToCanvas(f.Project, f.Sheet);
+  // Someone edited the labels elsewhere; the relation type still comes back.
+  for (TCanvasEdge& e : doc.Edges)
+    if (!e.Label.isEmpty())
+      e.Label = QStringLiteral("changed");
+  doc = ReadCanvas(WriteCanvas(doc));
+
+  // Another project, which has a sheet of the aggregated sheet's name.
+  TContainer other;
+  TSheet budget;
+  budget.Caption = "Budget";
+  budget.Color = 0x00C0C0C0;  // an aggregation note has its sheet's colour
+  TSheetItem* otherBudget = other.AddSheet(budget);
+  const TCanvasImport result = ImportCanvas(other, doc, "Plan");
+  ASSERT_NE(result.Sheet, nullptr);
+  EXPECT_EQ(Lines(result.Sheet), Lines(f.Sheet));
+  EXPECT_EQ(result.Sheet->Color(), f.Sheet->Color());
+  EXPECT_EQ(result.Sheet->Width(), 1000);
+  EXPECT_EQ(result.Sheet->Height(), 800);
+  EXPECT_EQ(PlacedNotes(result.Sheet), PlacedNotes(f.Sheet));
+  TNoteItem* agg = NoteOn(result.Sheet, "Budget");
+  ASSERT_NE(agg, nullptr);
+  EXPECT_TRUE(agg->IsAggregation());
+  EXPECT_EQ(agg->AggSheet(), otherBudget);
+  EXPECT_EQ(agg->Attachments().MemberCount(), 0);
+  EXPECT_EQ(result.Placed, 0);
+  EXPECT_EQ(result.Notes, 3);
+}
+
+TEST(CanvasImport, IntoItsOwnProjectPlacesTheSameNotesAgain) {
+  TInterchangeFixture f;
+  QTemporaryDir dir;
+  f.Project.SetFileName(dir.filePath(QStringLiteral("plan.jex")).toStdString());
+  const QByteArray written = WriteCanvas(SheetToCanvas(f.Project, f.Sheet));
+  // Renamed since: no longer the note the canvas showed, so it is copied.
+  f.Beta->SetCaption("Beta renamed");
+  const int notes = f.Project.NoteCount(), attachments = f.Project.AttachmentCount();
+  const TCanvasImport result = ImportCanvas(f.Project, ReadCanvas(written), "Plan again");
+  EXPECT_EQ(result.Placed, 2);  // Alpha and the aggregation note
+  EXPECT_EQ(result.Notes, 1);   // Beta as it was
+  EXPECT_EQ(f.Project.NoteCount(), notes + 1);
+  EXPECT_EQ(f.Project.AttachmentCount(), attachments);
+  EXPECT_EQ(NoteOn(result.Sheet, "Alpha"), f.Alpha);
+  EXPECT_EQ(NoteOn(result.Sheet, "Budget"), f.Agg);
+  EXPECT_NE(NoteOn(result.Sheet, "Beta"), nullptr);
+  EXPECT_TRUE(f.Alpha->IsPlacedOn(f.Sheet));
+  EXPECT_TRUE(f.Alpha->IsPlacedOn(result.Sheet));
+  EXPECT_EQ(result.Sheet->Links().MemberCount(), 2);
+
+  // The same file in another project, or in this one under another name, makes new notes.
+  for (const char* name : {"other.jex", ""}) {
+    TInterchangeFixture g;
+    if (*name)
+      g.Project.SetFileName(dir.filePath(QLatin1String(name)).toStdString());
+    const int before = g.Project.NoteCount();
+    const TCanvasImport again = ImportCanvas(g.Project, ReadCanvas(written), "Plan again");
+    EXPECT_EQ(again.Placed, 0) << name;
+    EXPECT_EQ(g.Project.NoteCount(), before + 3) << name;
+  }
+}
+
 TEST(CanvasImport, SheetCaptionAvoidsTakenNames) {
   TInterchangeFixture f;
   EXPECT_EQ(ImportedSheetCaption(f.Project, QStringLiteral("/x/Ideas.canvas")), "Ideas");

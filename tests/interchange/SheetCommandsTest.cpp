@@ -90,10 +90,12 @@ TEST(SheetCommands, CanvasOutAndInSavedUnderANewName) {
   ASSERT_EQ(Jexinfo({p.File, "--canvas-export", "Plan", canvas}, out, err), 0) << err;
   const std::string saved = p.Path("more.jex");
   ASSERT_EQ(Jexinfo({p.File, "--canvas-import", canvas, "--save", saved}, out, err), 0) << err;
-  EXPECT_EQ(out, "sheet Plan (2)\nnotes 3\nlinks 2\nskipped 0\n");
+  // Its own canvas: the notes shown are placed again, not copied.
+  EXPECT_EQ(out, "sheet Plan (2)\nnotes 0\nplaced 3\nlinks 2\nskipped 0\n");
   TContainer again;
   again.LoadProject(saved);
   ASSERT_EQ(again.SheetCount(), 3);
+  EXPECT_EQ(again.NoteCount(), 4);
   EXPECT_EQ(again.Sheet(2)->Caption(), "Plan (2)");
   EXPECT_EQ(again.Sheet(2)->Links().MemberCount(), 2);
   // The project itself is left as it was.
