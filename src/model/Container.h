@@ -61,8 +61,11 @@ public:
   void ImportProject(const std::string& fileName, const TImportOffsets& offsets);
   TImportOffsets CurrentCounts() const;
   // Writes the header file `fileName` (HeaderText) and the data files attachments, notes,
-  // positions, links, sheets, relation types. The old files are replaced only once all are
-  // completely written; after a failure they are untouched.
+  // positions, links, sheets, relation types in one transaction (SaveTransaction.h): after a
+  // failure, a kill or a power cut the files load as the old project or the new one, never a
+  // mix. Fails with "The project is being saved by another program." while another save of the
+  // same data files runs past a short wait. Loads and imports finish or undo an interrupted save
+  // first.
   void SaveProject(const std::string& fileName);
   // Writes the six data files under another name the same way, as a copy: the project's name,
   // folder and modified flags stay as they are, and no header file is written.

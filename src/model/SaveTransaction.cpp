@@ -6,6 +6,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <map>
 #include <random>
 #include <set>
 #include <sys/file.h>
@@ -294,15 +295,21 @@ void RecoverInterruptedSave(const std::string& folder, const std::string& base, 
   }
   // Temporaries of saves that were killed before their record existed. Only names this program
   // makes, of writers that have ended: a live writer holds the lock, or writes another project.
+  std::map<std::string, std::set<std::string>> names;  // folder -> names of targets in it
   for (const std::string& t : targets) {
     const std::string target = ResolveLinks(Absolute(t));
-    const std::string where = FolderOf(target);
-    const std::string name = NameOf(target);
+    names[FolderOf(target)].insert(NameOf(target));
+  }
+  for (const auto& [where, inside] : names) {
     DIR* dir = ::opendir(where.empty() ? "." : where.c_str());
     if (!dir) continue;
     std::vector<std::string> gone;
-    while (const dirent* e = ::readdir(dir))
-      if (const long pid = TempOwner(e->d_name, name); pid != 0 && ProcessIsGone(pid)) gone.push_back(where + e->d_name);
+    while (const dirent* e = ::readdir(dir)) {
+      const std::string_view entry = e->d_name;
+      if (entry.size() < 8 || entry.front() != '.' || entry.substr(entry.size() - 7) != ".jextmp") continue;
+      for (const std::string& name : inside)
+        if (const long pid = TempOwner(entry, name); pid != 0 && ProcessIsGone(pid)) gone.push_back(where + e->d_name);
+    }
     ::closedir(dir);
     for (const std::string& g : gone) ::unlink(g.c_str());
   }

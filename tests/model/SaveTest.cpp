@@ -468,9 +468,6 @@ TEST(SaveFilesTest, SpecialFilesAreRefusedWithoutWaiting) {
 }
 
 TEST(SaveFilesTest, AFileLargerThanTheMemoryIsRefusedBeforeReading) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the address sanitizer needs more address space than the limit leaves";
-#else
   TTempDir dir;
   TSmallProject s;
   s.P.SaveProject(dir / "P.jex");
@@ -489,5 +486,4 @@ TEST(SaveFilesTest, AFileLargerThanTheMemoryIsRefusedBeforeReading) {
       },
       -1);
   EXPECT_EQ(end, TEnd::Stopped) << "refused with a clear message";
-#endif
 }
