@@ -242,14 +242,17 @@ void TNotePrp::CreatePropertiesPage() {
   auto* help = new QPushButton(tr("Help"), panel);
   help->setObjectName(QStringLiteral("BitBtn3"));
   connect(help, &QPushButton::clicked, this, [] { OpenHelpPage(QStringLiteral("html/changeanote.htm")); });
-  grid->addWidget(label, 0, 0);
-  grid->addWidget(PN_NoteColor, 0, 1);
-  grid->addWidget(btn_SwitchPictureMode, 0, 2);
-  grid->addWidget(help, 0, 3);
+  // Two buttons a row: the page fits the narrow window a note window is by default.
+  auto* colour = new QHBoxLayout;
+  colour->addWidget(label);
+  colour->addWidget(PN_NoteColor, 1);
+  grid->addLayout(colour, 0, 0);
+  grid->addWidget(help, 0, 1);
   grid->addWidget(btn_LoadImage, 1, 0);
   grid->addWidget(btn_clearimage, 1, 1);
-  grid->addWidget(btn_LoadLogo, 1, 2);
-  grid->addWidget(btn_clearlogo, 1, 3);
+  grid->addWidget(btn_LoadLogo, 2, 0);
+  grid->addWidget(btn_clearlogo, 2, 1);
+  grid->addWidget(btn_SwitchPictureMode, 3, 0);
   l->addWidget(panel);
 }
 
@@ -426,7 +429,9 @@ void TNotePrp::CreateSheetsPage() {
   auto* l = new QVBoxLayout(TabSheet1);
   auto header = [this, l](const QString& text, std::initializer_list<QPushButton*> buttons) {
     auto* row = new QHBoxLayout;
-    row->addWidget(new QLabel(text, TabSheet1), 1);
+    auto* label = new QLabel(text, TabSheet1);
+    label->setWordWrap(true); // a narrow window wraps it rather than growing
+    row->addWidget(label, 1);
     for (QPushButton* b : buttons)
       row->addWidget(b);
     l->addLayout(row);

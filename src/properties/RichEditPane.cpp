@@ -42,6 +42,7 @@
 #include <QTextFragment>
 #include <QTextTable>
 #include <QTimer>
+#include <QWidgetAction>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -77,22 +78,137 @@ QString HrefOf(const QString& word) {
   return word.startsWith(QLatin1String("www."), Qt::CaseInsensitive) ? QStringLiteral("http://") + word : word;
 }
 
-// The two bars side by side where they fit, else one above the other.
+// The bars side by side where they fit, else one above the other; a bar still wider than the
+// strip hands its last buttons on to rows of their own below, so that every button stays on show
+// in a narrow window (a bar's extension menu hides them from view).
 class TToolStrip : public QWidget {
 public:
   using QWidget::QWidget;
 
+  QSize minimumSizeHint() const override {
+    // Any width will do: the buttons wrap.
+    return QSize(0, QWidget::minimumSizeHint().height());
+  }
+
 protected:
   void resizeEvent(QResizeEvent* e) override {
     QWidget::resizeEvent(e);
-    auto* box = static_cast<QBoxLayout*>(layout());
-    int wanted = 0;
+    if (!FArranging && e->size().width() != e->oldSize().width())
+      Arrange();
+  }
+
+private:
+  static constexpr const char* Home = "jexHomeBar";
+
+  QList<QToolBar*> Bars() const {
+    QList<QToolBar*> bars;
     for (QToolBar* bar : findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+      if (!FMore.contains(bar))
+        bars << bar;
+    return bars;
+  }
+
+  void Arrange() {
+    FArranging = true;
+    // Every button goes home first, in its place.
+    for (QToolBar* more : FMore)
+      for (QAction* a : more->actions()) {
+        auto* home = qobject_cast<QToolBar*>(a->property(Home).value<QObject*>());
+        const QList<QAction*> after = a->property("jexHomeNext").value<QList<QAction*>>();
+        more->removeAction(a);
+        if (a->property("jexRowStart").toBool()) {
+          a->setProperty("jexRowStart", false);
+          a->setVisible(true);
+        }
+        if (!home)
+          continue;
+        QAction* before = nullptr;
+        for (QAction* n : after)
+          if (home->actions().contains(n)) {
+            before = n;
+            break;
+          }
+        home->insertAction(before, a);
+      }
+    auto* box = static_cast<QBoxLayout*>(layout());
+    const QList<QToolBar*> bars = Bars();
+    int wanted = 0;
+    for (QToolBar* bar : bars)
       wanted += bar->sizeHint().width() + box->spacing();
     const auto direction = wanted <= width() ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
     if (box->direction() != direction)
       box->setDirection(direction);
+    if (direction == QBoxLayout::TopToBottom) {
+      const int room = std::max(1, width());
+      int used = 0; // overflow rows in use
+      for (QToolBar* bar : bars) {
+        // The buttons that do not fit, from the last one back; a widget of its own stays.
+        QList<QAction*> moving;
+        auto takeLast = [&] {
+          QAction* last = bar->actions().last();
+          QList<QAction*> next; // where it goes home: before the first of these still there
+          moving.prepend(last);
+          for (QAction* m : moving)
+            if (m != last)
+              next << m;
+          last->setProperty(Home, QVariant::fromValue<QObject*>(bar));
+          last->setProperty("jexHomeNext", QVariant::fromValue(next));
+          bar->removeAction(last);
+        };
+        while (bar->actions().size() > 1 && bar->sizeHint().width() > room &&
+               !qobject_cast<QWidgetAction*>(bar->actions().last()))
+          takeLast();
+        // A separator does not end a bar.
+        while (bar->actions().size() > 1 && bar->actions().last()->isSeparator())
+          takeLast();
+        QWidget* anchor = bar;
+        while (!moving.isEmpty()) {
+          QToolBar* more = MoreRow(used++, bar, box, anchor);
+          anchor = more;
+          QAction* first = moving.takeFirst();
+          if (first->isSeparator()) {
+            // A row does not start with a separator.
+            first->setProperty("jexRowStart", true);
+            first->setVisible(false);
+          }
+          more->addAction(first);
+          while (!moving.isEmpty()) {
+            more->addAction(moving.first());
+            if (more->sizeHint().width() > room && more->actions().size() > 1) {
+              more->removeAction(moving.first());
+              break;
+            }
+            moving.removeFirst();
+          }
+        }
+      }
+      for (int i = used; i < FMore.size(); ++i)
+        FMore[i]->hide();
+    } else {
+      for (QToolBar* more : FMore)
+        more->hide();
+    }
+    FArranging = false;
   }
+
+  QToolBar* MoreRow(int index, QToolBar* like, QBoxLayout* box, QWidget* anchor) {
+    while (FMore.size() <= index) {
+      auto* more = new QToolBar(this);
+      more->setObjectName(QStringLiteral("MoreTools%1").arg(FMore.size() + 1));
+      FMore << more;
+    }
+    QToolBar* more = FMore[index];
+    more->setIconSize(like->iconSize());
+    more->setToolButtonStyle(like->toolButtonStyle());
+    // Right below the bar (or the row) whose buttons come before its own.
+    box->removeWidget(more);
+    box->insertWidget(box->indexOf(anchor) + 1, more);
+    more->show();
+    return more;
+  }
+
+  QList<QToolBar*> FMore;
+  bool FArranging = false;
 };
 
 } // namespace

@@ -29,6 +29,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QScreen>
+#include <QStatusBar>
 #include <QTextEdit>
 #include <QHBoxLayout>
 #include <QToolBar>
@@ -490,9 +492,38 @@ void TSheetPrp::showEvent(QShowEvent* event) {
   if (FLaidOut)
     return;
   FLaidOut = true;
+  if (IsFloating()) {
+    // A window of its own opens large enough to show all of itself: both tool rows whole and a
+    // description with room to write in above the collected notes and the list.
+    const QSize whole = FloatingSize();
+    QSize room = size().expandedTo(whole);
+    if (const QScreen* s = screen())
+      room = room.boundedTo(s->availableGeometry().size());
+    if (room != size()) {
+      resize(room);
+      if (QLayout* l = layout())
+        l->activate();
+    }
+  }
   // The list 100 high, the description a third of what is left.
   const int rest = std::max(0, Splitter->height() - 100);
   Splitter->setSizes({rest / 3, rest - rest / 3, 100});
+}
+
+QSize TSheetPrp::FloatingSize() const {
+  // Wide enough for the colour and size in one row and the description's bars side by side.
+  QWidget* strip = RichViewEdit2->MainBar()->parentWidget();
+  int bars = 0;
+  for (QToolBar* bar : strip->findChildren<QToolBar*>(Qt::FindDirectChildrenOnly))
+    if (!bar->isHidden()) // with the rows a narrow strip hands buttons on to
+      bars += bar->sizeHint().width() + 6;
+  const int width = std::max({FOneRowWidth, bars, 475});
+  // The title strip, the first tool row, the description (its bars and some lines), the notes
+  // view and the list, as a third of the rest goes to the description.
+  const int top = InfoBar->height() + TBSheetOpen->sizeHint().height();
+  const int description = RichViewEdit2->FormattingBar()->sizeHint().height() + 6 * fontMetrics().height();
+  const int rest = 3 * description + 3 * Splitter->handleWidth();
+  return QSize(width, top + rest + 100);
 }
 
 std::unique_ptr<QTextDocument> TSheetPrp::FillRichViewEdit5() const {

@@ -34,6 +34,8 @@ public:
   ~TSheetPrp() override;
 
   void* GetItem() const override;
+  // The least size at which a floating window shows all of itself.
+  QSize FloatingSize() const;
   void DropGoneItem() override { if (FItem && !ItemGone) MembershipLost(FItem); }
   // Storing checks the width and height first: unless both are whole numbers from 1 to 9999 it
   // says so and stores nothing; it returns false then.

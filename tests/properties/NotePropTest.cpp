@@ -25,6 +25,9 @@
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QAction>
+#include <QToolButton>
+#include <QToolBar>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -595,5 +598,52 @@ TEST(NotePrp, GeometryIsRememberedAndWrittenOnCloseAndTheHeightFollowsTheMainWin
   TNotePrp second;
   EXPECT_EQ(second.pos(), QPoint(30, 40));
   EXPECT_EQ(second.size(), QSize(420, 500));
+  TNotePrp::SetRememberedGeometry(QRect());
+}
+
+// A floating note window opens at its remembered width (or the default 250) with every tool
+// button on show: none hidden behind a bar's extension, none outside the window.
+TEST(NotePrp, AFloatingWindowOpensAtItsSizeWithEveryToolButtonShown) {
+  Fixture f;
+  PropertyServices().MainWindowHeight = [] { return 700; };
+  QWidget owner;
+  for (const QRect& remembered : {QRect(), QRect(40, 30, 300, 520), QRect(40, 30, 520, 520)}) {
+    SCOPED_TRACE(remembered.width());
+    TNotePrp::SetRememberedGeometry(remembered);
+    auto* window = new TNotePrp(nullptr);
+    window->MakeFloating(&owner, false);
+    const int width = remembered.isEmpty() ? 250 : remembered.width();
+    window->ShowProjectItem(&f.P, f.A);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    QApplication::processEvents();
+    window->grab().save(qEnvironmentVariable("JEX_TEST_OUTPUT", "/tmp") +
+                        QStringLiteral("/noteprp_floating_%1.png").arg(width));
+    EXPECT_EQ(window->width(), width);
+    if (width == 250) {
+      window->PC_Note->setCurrentIndex(1);
+      window->grab().save(qEnvironmentVariable("JEX_TEST_OUTPUT", "/tmp") + QStringLiteral("/noteprp_floating_properties.png"));
+      window->PC_Note->setCurrentIndex(2);
+      window->grab().save(qEnvironmentVariable("JEX_TEST_OUTPUT", "/tmp") + QStringLiteral("/noteprp_floating_sheets.png"));
+      window->PC_Note->setCurrentIndex(0);
+      EXPECT_EQ(window->width(), width) << "no page holds the window wider";
+    }
+    const QRect inside = window->rect();
+    for (QToolBar* bar : window->Memo->findChildren<QToolBar*>()) {
+      SCOPED_TRACE(bar->objectName().toStdString());
+      for (QToolButton* more : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+        EXPECT_FALSE(more->isVisible()) << "tool buttons hidden behind the extension";
+      for (QAction* action : bar->actions()) {
+        QWidget* button = bar->widgetForAction(action);
+        if (!button || action->isSeparator())
+          continue;
+        SCOPED_TRACE(action->objectName().toStdString());
+        EXPECT_TRUE(button->isVisible());
+        EXPECT_TRUE(inside.contains(QRect(button->mapTo(window, QPoint(0, 0)), button->size())));
+      }
+    }
+    window->close();
+    delete window;
+  }
   TNotePrp::SetRememberedGeometry(QRect());
 }

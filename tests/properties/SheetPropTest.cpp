@@ -7,6 +7,7 @@
 #include "Items.h"
 #include "PropertyWindows.h"
 #include "RichEditPane.h"
+#include "PoolProp.h"
 #include "SheetProp.h"
 #include "SheetWindowServices.h"
 #include "TestPrompter.h"
@@ -28,6 +29,9 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QTreeWidget>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 namespace {
@@ -493,7 +497,12 @@ TEST(SheetPrp, DoubleClickOpensNotesAndTheSheetsAggregationNotesStandFor) {
   EXPECT_TRUE(sheet->isWindow());
   EXPECT_TRUE(sheet->windowFlags() & Qt::WindowStaysOnTopHint);
   EXPECT_TRUE(sheet->windowFlags() & Qt::WindowMinimizeButtonHint);
-  EXPECT_EQ(sheet->geometry(), QRect(0, 71, 250, 480));
+  EXPECT_EQ(sheet->geometry().topLeft(), QPoint(0, 71));
+  // At least the list's size, and more where the window would not show all of itself.
+  EXPECT_GE(sheet->height(), 480);
+  EXPECT_GT(sheet->width(), 250);
+  const QSize whole = static_cast<TSheetPrp*>(sheet)->FloatingSize();
+  EXPECT_TRUE(sheet->width() >= whole.width() && sheet->height() >= whole.height());
   EXPECT_EQ(sheet->parentWidget(), &window);
 
   select(0);
@@ -605,4 +614,42 @@ TEST(SheetPrp, ShowingAnotherSheetWhileASizeFieldHasTheFocusWritesNothing) {
   EXPECT_EQ(p.Other->Width(), 3000) << "the other sheet's width is its own";
   EXPECT_EQ(window.ED_SheetWidth->text(), QStringLiteral("3000"));
   EXPECT_TRUE(prompter.Messages.isEmpty());
+}
+
+// A sheet window opened from a list shows all of itself: both tool rows whole (no tool button
+// hidden behind the bar's extension), the description editor, the collected notes and the list.
+TEST(SheetPrp, AWindowOpenedFromThePoolListShowsEverything) {
+  Project p;
+  RegisterSheetAndAttachWindows();
+  TSheetPoolPrp pool;
+  pool.show();
+  pool.ShowItem(&p.P.SheetPool());
+  pool.SetContainer(&p.P);
+  pool.LV_Contents->setCurrentItem(pool.LV_Contents->topLevelItem(0));
+  TPropertyFrm* opened = pool.LV_ContentsDblClick();
+  auto* window = dynamic_cast<TSheetPrp*>(opened);
+  ASSERT_TRUE(window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+  QApplication::processEvents();
+  window->grab().save(qEnvironmentVariable("JEX_TEST_OUTPUT", "/tmp") + "/sheetprp_from_pool.png");
+  const QRect inside = window->rect();
+  const QList<QToolBar*> bars = window->findChildren<QToolBar*>();
+  ASSERT_FALSE(bars.isEmpty());
+  for (QToolBar* bar : bars) {
+    SCOPED_TRACE(bar->objectName().toStdString());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(inside.contains(QRect(bar->mapTo(window, QPoint(0, 0)), bar->size())));
+    for (QToolButton* more : bar->findChildren<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+      EXPECT_FALSE(more->isVisible()) << "a tool button is hidden behind the extension";
+  }
+  for (QWidget* part : {static_cast<QWidget*>(window->RichViewEdit2->Editor()), static_cast<QWidget*>(window->RichViewEdit3),
+                        static_cast<QWidget*>(window->LV_Contents), static_cast<QWidget*>(window->ED_SheetHeight)}) {
+    SCOPED_TRACE(part->objectName().toStdString());
+    EXPECT_TRUE(part->isVisible());
+    EXPECT_GE(part->height(), 20);
+    EXPECT_TRUE(inside.contains(QRect(part->mapTo(window, QPoint(0, 0)), part->size())));
+  }
+  delete window;
+  RegisterPropertyWindow(TPropertyKind::Sheet, nullptr);
+  RegisterPropertyWindow(TPropertyKind::Attach, nullptr);
 }
