@@ -1,6 +1,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -23,6 +24,8 @@
 #include "ColorPanel.h"
 #include "DragObjects.h"
 #include "ExportData.h"
+#include "LockHolderProcess.h"
+#include "ProjectLock.h"
 #include "PropertyForm.h"
 #include "PropertyWindows.h"
 #include "SearchFixture.h"
@@ -556,6 +559,65 @@ TEST(ExportDialog, ChecksTheTargetAsksBeforeReplacingAndExportsItsWindowsResults
   f.W = other;
   EXPECT_FALSE(dialog.btnImExClick());
   EXPECT_FALSE(QFile::exists(dir.path() + "/later.jex"));
+  dialog.close();
+}
+
+TEST(ExportDialog, NeverExportsOverAnOpenProjectAndAsksBeforeAnotherProjectsDataFiles) {
+  TWindowFixture f;
+  TScopedTestPrompter prompter;
+  QTemporaryDir dir;
+  // A project P beside the export: its header and a data file.
+  std::ofstream(dir.filePath("P.jex").toStdString(), std::ios::binary) << "[JEX]\r\nVersion=7.0\r\n";
+  const QString pNotes = dir.filePath("P_Not.dat");
+  std::ofstream(pNotes.toStdString(), std::ios::binary) << "P's own";
+  f.Type(f.W->cbGlobalText1, QStringLiteral("rose"));
+  f.Find();
+  QTest::mouseClick(f.W->btnExport, Qt::LeftButton);
+  TExpDataFrm& dialog = TExpDataFrm::Instance(nullptr);
+  dialog.mExDir->setText(dir.path());
+  const QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+
+  // Open in another running copy (or in this one), under either name of its data files.
+  for (const bool otherProcess : {true, false}) {
+    std::unique_ptr<TLockHolderProcess> other;
+    std::unique_ptr<TProjectLock> here;
+    if (otherProcess) {
+      other = std::make_unique<TLockHolderProcess>(dir.filePath("P.jex"));
+      ASSERT_EQ(other->State(), QStringLiteral("locked"));
+    } else {
+      here = std::make_unique<TProjectLock>(dir.filePath("P.jex"));
+      ASSERT_EQ(here->TryLock(), TProjectLock::TResult::Locked);
+    }
+    for (const char* name : {"P", "P.v2"}) {
+      prompter.Messages.clear();
+      prompter.Answers = {TPrompter::Yes, TPrompter::Yes};
+      dialog.edtExFn->setText(QString::fromLatin1(name));
+      EXPECT_FALSE(dialog.btnImExClick()) << name;
+      ASSERT_EQ(prompter.Messages.size(), 1) << name;
+      EXPECT_EQ(prompter.Messages[0].Text, QStringLiteral("%1.jex is open in JEX, in this or another running copy: "
+                                                          "exporting there would replace its files while it is "
+                                                          "open.\nChoose another name or folder.")
+                                               .arg(QString::fromLatin1(name)));
+      EXPECT_EQ(prompter.Messages[0].MessageKind, TPrompter::Kind::Error);
+      EXPECT_EQ(Bytes(pNotes), "P's own") << name;
+    }
+  }
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), files);
+
+  // Not open: "P.v2" writes P's data files, which the user is asked about once; No is the default.
+  dialog.edtExFn->setText(QStringLiteral("P.v2"));
+  for (const TPrompter::Button answer : {TPrompter::No, TPrompter::Yes}) {
+    prompter.Messages.clear();
+    prompter.Answers = {answer};
+    EXPECT_EQ(dialog.btnImExClick(), answer == TPrompter::Yes);
+    ASSERT_EQ(prompter.Messages.size(), 1) << prompter.MessageTexts().join('|').toStdString();
+    EXPECT_EQ(prompter.Messages[0].Text,
+              QStringLiteral("The data files of P.v2.jex (P_Sht.dat, P_Not.dat and four more) are also those of "
+                             "P.jex in this folder: exporting as P.v2.jex replaces what P.jex holds.\n\n"
+                             "Replace them?"));
+    EXPECT_EQ(prompter.Messages[0].DefaultButton, TPrompter::No);
+  }
+  EXPECT_EQ(Bytes(pNotes).substr(0, 10), "0\xFFRose bed");
   dialog.close();
 }
 

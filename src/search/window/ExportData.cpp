@@ -1,7 +1,9 @@
 #include "ExportData.h"
 
 #include "ExportProject.h"
+#include "Container.h"
 #include "HelpPages.h"
+#include "ProjectLock.h"
 #include "Prompter.h"
 #include "SearchForm.h"
 
@@ -9,6 +11,7 @@
 #include <QCloseEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -25,6 +28,30 @@ const QString kExportedCaption = QStringLiteral("Data exported!");
 
 std::string PathToModel(const QString& s) { return QFile::encodeName(s).toStdString(); }
 QString PathFromModel(const std::string& s) { return QFile::decodeName(QByteArray::fromStdString(s)); }
+
+// Never over a project that is open (here or in another running copy), and over the data files of
+// another project header only when the user says so; `asked` tells that the question was put.
+bool MayExportOver(const QString& header, bool& asked) {
+  const QString name = QFileInfo(header).fileName();
+  if (TProjectLock(header).TryLock() == TProjectLock::TResult::HeldElsewhere) {
+    Prompter().Message(QStringLiteral("%1 is open in JEX, in this or another running copy: exporting there would "
+                                      "replace its files while it is open.\nChoose another name or folder.")
+                           .arg(name),
+                       TPrompter::Kind::Error, TPrompter::Ok);
+    return false;
+  }
+  QStringList others;
+  for (const QString& other : HeadersSharingDataFiles(header)) others << QFileInfo(other).fileName();
+  if (others.isEmpty()) return true;
+  asked = true;
+  const TDataFileNames files = TContainer::DataFileNames(QFile::encodeName(name).toStdString());
+  const QString text = QStringLiteral("The data files of %1 (%2, %3 and four more) are also those of %4 in this "
+                                      "folder: exporting as %1 replaces what %4 holds.\n\nReplace them?")
+                           .arg(name, PathFromModel(files.Sheets), PathFromModel(files.Notes),
+                                others.join(QStringLiteral(", ")));
+  return Prompter().Message(text, TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No, QString(),
+                            TPrompter::No) == TPrompter::Yes;
+}
 }  // namespace
 
 TExpDataFrm::TExpDataFrm(QWidget* parent) : QDialog(parent) {
@@ -118,11 +145,14 @@ bool TExpDataFrm::btnImExClick() {
   const std::string folder = PathToModel(mExDir->text().trimmed());
   const std::string name = PathToModel(edtExFn->text().trimmed());
   const TExportTarget check = CheckExportTarget(folder, name);
-  if (check == TExportTarget::FilesExist) {
-    if (Prompter().Message(PathFromModel(ExportTargetMessage(check, folder, name)), TPrompter::Kind::Confirmation,
+  if (check == TExportTarget::Ok || check == TExportTarget::FilesExist) {
+    bool asked = false;
+    if (!MayExportOver(PathFromModel(ExportBase(folder, name) + ".jex"), asked)) return false;
+    if (check == TExportTarget::FilesExist && !asked &&
+        Prompter().Message(PathFromModel(ExportTargetMessage(check, folder, name)), TPrompter::Kind::Confirmation,
                            TPrompter::Yes | TPrompter::No) != TPrompter::Yes)
       return false;
-  } else if (check != TExportTarget::Ok) {
+  } else {
     Prompter().Message(PathFromModel(ExportTargetMessage(check, folder, name)), TPrompter::Kind::Error, TPrompter::Ok);
     return false;
   }
