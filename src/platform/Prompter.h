@@ -1,5 +1,5 @@
 #pragma once
-// Every message, input, file, folder and colour dialog goes through one prompter, so that
+// Every message, input, file, folder, colour and print dialog goes through one prompter, so that
 // windows and tests share one path: the real one shows Qt dialogs, the test one answers
 // from a script and records every text it was shown.
 #include <QColor>
@@ -7,6 +7,8 @@
 #include <QStringList>
 
 #include <functional>
+
+class QPrinter;
 
 class TPrompter {
 public:
@@ -43,6 +45,10 @@ public:
   virtual QString Folder(const QString& title, const QString& initialDir) = 0;
   // Colour dialog; false when cancelled.
   virtual bool Colour(QColor& colour) = 0;
+  // The print dialog for the printer; false when cancelled.
+  virtual bool Print(QPrinter& printer) = 0;
+  // Whether a printer is set up (without one the print dialog can still print to a PDF file).
+  virtual bool PrinterAvailable() = 0;
 };
 
 // The prompter the program uses: the Qt one unless a test has set its own.

@@ -6,6 +6,9 @@
 #include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
 
 namespace {
 TQtPrompter gQtPrompter;
@@ -151,3 +154,10 @@ bool TQtPrompter::Colour(QColor& colour) {
   colour = c;
   return true;
 }
+
+bool TQtPrompter::Print(QPrinter& printer) {
+  QPrintDialog dialog(&printer, Parent());
+  return dialog.exec() == QDialog::Accepted;
+}
+
+bool TQtPrompter::PrinterAvailable() { return !QPrinterInfo::availablePrinters().isEmpty(); }

@@ -13,6 +13,8 @@ public:
   QString SaveFile(const FileRequest& request) override;
   QString Folder(const QString& title, const QString& initialDir) override;
   bool Colour(QColor& colour) override;
+  bool Print(QPrinter& printer) override;
+  bool PrinterAvailable() override;
 
   // A message as the box shows it: the texts' CR and CR LF line breaks as line breaks here.
   static QString MessageText(const QString& text);

@@ -1,6 +1,7 @@
 #include "TestPrompter.h"
 
 #include <QFileInfo>
+#include <QPrinter>
 
 TPrompter::Button TTestPrompter::Message(const QString& text, Kind kind, Buttons buttons,
                                          const QString& caption, Button defaultButton) {
@@ -72,4 +73,17 @@ QStringList TTestPrompter::MessageTexts() const {
   for (const auto& m : Messages)
     out << m.Text;
   return out;
+}
+
+bool TTestPrompter::Print(QPrinter& printer) {
+  ++PrintDialogs;
+  if (PrintAnswers.empty())
+    return false;
+  const QString file = PrintAnswers.front();
+  PrintAnswers.pop_front();
+  if (file.isEmpty())
+    return false;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(file);
+  return true;
 }

@@ -21,10 +21,14 @@ public:
   std::deque<std::optional<QString>> InputAnswers; // nullopt = cancel
   std::deque<QString> FileAnswers;                 // empty = cancel
   std::deque<std::optional<QColor>> ColourAnswers;
+  // The print dialog prints to these PDF files, in order; an empty name (or none left) cancels.
+  std::deque<QString> PrintAnswers;
+  bool Printers = true; // whether a printer is set up
 
   QList<Shown> Messages;
   QStringList Inputs; // "title|prompt|proposed"
   QList<FileRequest> FileRequests;
+  int PrintDialogs = 0;
 
   Button Message(const QString& text, Kind kind, Buttons buttons, const QString& caption = {},
                  Button defaultButton = NoButton) override;
@@ -33,6 +37,8 @@ public:
   QString SaveFile(const FileRequest& request) override;
   QString Folder(const QString& title, const QString& initialDir) override;
   bool Colour(QColor& colour) override;
+  bool Print(QPrinter& printer) override;
+  bool PrinterAvailable() override { return Printers; }
 
   QStringList MessageTexts() const;
 };

@@ -555,9 +555,17 @@ void TSheetPrp::PrintDocument(const QTextDocument& document, QPagedPaintDevice& 
 }
 
 void TSheetPrp::PrintSheet() {
-  const std::unique_ptr<QTextDocument> doc = FillRichViewEdit5();
+  TPrompter& prompter = Prompter();
+  if (!prompter.PrinterAvailable())
+    prompter.Message(QStringLiteral("No printer is set up. The sheet can still be printed to a PDF file."),
+                     TPrompter::Kind::Information, TPrompter::Ok);
   QPrinter printer(QPrinter::HighResolution);
+  if (!prompter.Print(printer))
+    return;
+  const std::unique_ptr<QTextDocument> doc = FillRichViewEdit5();
   PrintDocument(*doc, printer);
+  if (printer.printerState() == QPrinter::Error)
+    prompter.Message(QStringLiteral("The sheet could not be printed."), TPrompter::Kind::Error, TPrompter::Ok);
 }
 
 void TSheetPrp::PrintPreviewClick() {

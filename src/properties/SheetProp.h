@@ -46,7 +46,8 @@ public:
 
   // The print document: the description followed by the collected notes.
   std::unique_ptr<QTextDocument> FillRichViewEdit5() const;
-  // Prints on the default printer, without a dialog.
+  // Shows the print dialog and prints there; says so when no printer is set up and when the
+  // printing fails.
   void PrintSheet();
   void PrintPreviewClick();
   // Lays the print document out on a page device with 20 mm margins all round and paints it.

@@ -43,7 +43,7 @@ public:
   void ZoomIn() override { TDrawSheet::ZoomIn(); }
   void ZoomOut() override { TDrawSheet::ZoomOut(); }
   void SetZoom(int percent) override { TDrawSheet::SetZoom(percent); }
-  void Print(QPrinter& printer) override { PrintSheet(printer); }
+  bool Print(QPrinter& printer) override { return PrintSheet(printer); }
 };
 
 // A search window as the main window drives it.

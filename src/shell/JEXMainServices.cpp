@@ -7,6 +7,7 @@
 #include "HelpPages.h"
 #include "Items.h"
 #include "ProgressBarLink.h"
+#include "Prompter.h"
 #include "PropertyWindows.h"
 #include "Settings.h"
 #include "ShellText.h"
@@ -19,7 +20,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrinter>
 #include <QTimer>
 #include <QToolBar>
@@ -305,11 +305,15 @@ void TJEXMain::PrintClick() {
   TSheetWindowLink* s = ActiveSheetWindow();
   if (!s)
     return;
+  TPrompter& prompter = Prompter();
+  if (!prompter.PrinterAvailable())
+    prompter.Message(QStringLiteral("No printer is set up. The sheet can still be printed to a PDF file."),
+                     TPrompter::Kind::Information, TPrompter::Ok);
   QPrinter printer(QPrinter::HighResolution);
-  QPrintDialog dialog(&printer, this);
-  if (dialog.exec() != QDialog::Accepted)
+  if (!prompter.Print(printer))
     return;
-  s->Print(printer);
+  if (!s->Print(printer))
+    prompter.Message(QStringLiteral("The sheet could not be printed."), TPrompter::Kind::Error, TPrompter::Ok);
 }
 
 void TJEXMain::SearchClick(int scope, bool focusFirst) {

@@ -39,8 +39,9 @@ public:
   virtual void ZoomIn() = 0;
   virtual void ZoomOut() = 0;
   virtual void SetZoom(int percent) = 0;
-  // Prints the sheet through its own drawing, at the printer's resolution.
-  virtual void Print(class QPrinter& printer) = 0;
+  // Prints the sheet through its own drawing, at the printer's resolution; false when the
+  // printer could not be used.
+  virtual bool Print(class QPrinter& printer) = 0;
 };
 
 // The note editor opened by New note.

@@ -13,6 +13,9 @@
 #include "TestPrompter.h"
 
 #include <QAbstractItemModel>
+#include <QAction>
+#include <QFile>
+#include <QFileInfo>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QFocusEvent>
@@ -580,6 +583,49 @@ TEST(SheetPrp, PrintDocumentIsTheDescriptionThenTheCollectedNotesWithinTwentyMil
   EXPECT_NEAR(left * mmPerPixel, 20.0, 1.5);
   EXPECT_NEAR(top * mmPerPixel, 20.0, 4.0) << "the first line's ascent starts a little below";
   EXPECT_GE(top * mmPerPixel, 19.5);
+}
+
+// The print button asks through the print dialog; it says so when no printer is set up (the
+// dialog can still print to a PDF file) and when the printing fails.
+TEST(SheetPrp, PrintShowsThePrintDialogAndSaysWhatWentWrong) {
+  Project p;
+  TSheetPrp window;
+  window.ShowProjectItem(&p.P, p.S);
+  QAction* print = window.findChild<QAction*>(QStringLiteral("ToolButton22"));
+  ASSERT_NE(print, nullptr);
+  QTemporaryDir dir;
+  const QString written = dir.filePath(QStringLiteral("sheet.pdf"));
+  const QString unwritable = dir.filePath(QStringLiteral("no such folder/sheet.pdf"));
+  const QString noPrinter = QStringLiteral("No printer is set up. The sheet can still be printed to a PDF file.");
+  const QString failed = QStringLiteral("The sheet could not be printed.");
+  struct Case {
+    const char* Name;
+    bool Printers;
+    QString Answer;  // empty: the dialog is cancelled
+    QStringList Messages;
+    bool Written;
+  } cases[] = {
+      {"cancelled", true, QString(), {}, false},
+      {"printed", true, written, {}, true},
+      {"no printer, cancelled", false, QString(), {noPrinter}, false},
+      {"no printer, printed to a file", false, written, {noPrinter}, true},
+      {"printing fails", true, unwritable, {failed}, false},
+  };
+  for (const Case& c : cases) {
+    TScopedTestPrompter prompter;
+    prompter.Printers = c.Printers;
+    prompter.PrintAnswers.push_back(c.Answer);
+    QFile::remove(written);
+    print->trigger();
+    EXPECT_EQ(prompter.PrintDialogs, 1) << c.Name;
+    EXPECT_EQ(prompter.MessageTexts(), c.Messages) << c.Name;
+    EXPECT_EQ(QFileInfo(written).size() > 0, c.Written) << c.Name;
+    if (c.Written) {
+      QPdfDocument pdf;
+      ASSERT_EQ(pdf.load(written), QPdfDocument::Error::None) << c.Name;
+      EXPECT_GE(pdf.pageCount(), 1) << c.Name;
+    }
+  }
 }
 
 TEST(SheetPrp, SheetWindowEditorShowsAndStoresTheSheet) {

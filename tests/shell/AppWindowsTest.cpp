@@ -94,6 +94,44 @@ TEST_F(AppWindowsTest, ZoomCommandsAndPrintReachTheActiveSheetWindow) {
   EXPECT_GT(QFileInfo(pdf).size(), 500);
 }
 
+// Print asks through the print dialog and prints the active sheet there; it says so when no
+// printer is set up (the dialog can still print to a PDF file) and when the printing fails.
+TEST_F(AppWindowsTest, PrintAsksThroughThePrintDialogAndSaysWhatWentWrong) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  main.NewSheetClick();
+  ASSERT_EQ(main.SheetWindows().size(), 1);
+  main.MdiArea()->setActiveSubWindow(qobject_cast<QMdiSubWindow*>(main.SheetWindows().first()->Window()->parentWidget()));
+  const QString written = Path("sheet.pdf");
+  const QString noPrinter = QStringLiteral("No printer is set up. The sheet can still be printed to a PDF file.");
+  const QString failed = QStringLiteral("The sheet could not be printed.");
+  struct Case {
+    const char* Name;
+    bool Printers;
+    QString Answer;  // empty: the dialog is cancelled
+    QStringList Messages;
+    bool Written;
+  } cases[] = {
+      {"cancelled", true, QString(), {}, false},
+      {"printed", true, written, {}, true},
+      {"no printer, cancelled", false, QString(), {noPrinter}, false},
+      {"no printer, printed to a file", false, written, {noPrinter}, true},
+      {"printing fails", true, Path("no such folder/sheet.pdf"), {failed}, false},
+  };
+  for (const Case& c : cases) {
+    Prompts.Messages.clear();
+    Prompts.PrintDialogs = 0;
+    Prompts.Printers = c.Printers;
+    Prompts.PrintAnswers = {c.Answer};
+    QFile::remove(written);
+    main.PrintClick();
+    EXPECT_EQ(Prompts.PrintDialogs, 1) << c.Name;
+    EXPECT_EQ(Prompts.MessageTexts(), c.Messages) << c.Name;
+    EXPECT_EQ(QFileInfo(written).size() > 500, c.Written) << c.Name;
+  }
+}
+
 TEST_F(AppWindowsTest, ZoomListFollowsTheSheetWindowInFront) {
   TJEXMain main;
   CreateApplicationWindows(main);

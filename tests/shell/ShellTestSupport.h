@@ -69,7 +69,10 @@ public:
   void ZoomIn() override { Zooms << "in"; }
   void ZoomOut() override { Zooms << "out"; }
   void SetZoom(int percent) override { Zooms << QString::number(percent); }
-  void Print(QPrinter&) override { ++Prints; }
+  bool Print(QPrinter&) override {
+    ++Prints;
+    return true;
+  }
   int Prints = 0;
 
   TSheetItem* ShownSheet;

@@ -589,12 +589,12 @@ void TDrawSheet::RenderVisible(QPainter& painter, const QRectF& target) {
   painter.restore();
 }
 
-void TDrawSheet::PrintSheet(QPrinter& printer) {
+bool TDrawSheet::PrintSheet(QPrinter& printer) {
   QPainter p;
   if (!p.begin(&printer))
-    return;
+    return false;
   RenderVisible(p, QRectF(0, 0, printer.width(), printer.height()));
-  p.end();
+  return p.end() && printer.printerState() != QPrinter::Error;
 }
 
 // --- opening

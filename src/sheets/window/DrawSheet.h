@@ -146,7 +146,8 @@ public:
   // Paints what the window shows through a canvas on the painter, scaled to fit the target,
   // so that a printer gets the sheet at its own resolution.
   void RenderVisible(QPainter& painter, const QRectF& target);
-  void PrintSheet(QPrinter& printer);
+  // False when the printer could not be used.
+  bool PrintSheet(QPrinter& printer);
   // Window size as the size frame sets it, held between 100 x 100 and WindowSizeLimit.
   QSize WindowSize() const;
   QSize WindowSizeLimit() const;
