@@ -21,6 +21,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -30,6 +31,7 @@
 #include <QVBoxLayout>
 
 #include <cmath>
+#include <vector>
 
 using namespace jexui;
 
@@ -42,6 +44,12 @@ struct TRemembered {
 TRemembered& Remembered() {
   static TRemembered r;
   return r;
+}
+
+// Every note window alive: what one writes into a note shows in the others on that note.
+std::vector<TNotePrp*>& NoteWindows() {
+  static std::vector<TNotePrp*> windows;
+  return windows;
 }
 
 // Link rows drag the note they lead to.
@@ -90,6 +98,7 @@ int RoundHalfEven(double v) {
 } // namespace
 
 TNotePrp::TNotePrp(QWidget* parent) : TPropertyFrm(parent) {
+  NoteWindows().push_back(this);
   setWindowTitle(QStringLiteral("Note"));
   setObjectName(QStringLiteral("NotePrp"));
   resize(529, 398 + 25);
@@ -141,6 +150,7 @@ TNotePrp::TNotePrp(QWidget* parent) : TPropertyFrm(parent) {
 }
 
 TNotePrp::~TNotePrp() {
+  std::erase(NoteWindows(), this);
   // Whatever was typed last reaches the note before the window goes.
   if (Memo && !ItemGone)
     Memo->FlushPendingEdit();
@@ -160,6 +170,7 @@ void TNotePrp::CreateMemoPage() {
   connect(Memo, &TRichEditPane::Edited, this, &TNotePrp::TextEdited);
   connect(Memo, &TRichEditPane::WriteBack, this, &TNotePrp::WriteTextBack);
   connect(Memo, &TRichEditPane::WordEnded, this, [this](int, const QString& run) { CaptureUrl(run); });
+  Memo->Editor()->installEventFilter(this);
 
   auto* help = new QAction(tr("Help"), Memo);
   help->setObjectName(QStringLiteral("ToolButton5"));
@@ -266,6 +277,24 @@ void TNotePrp::WriteTextBack() {
     return;
   FShownText = Memo->Rtf();
   FTextNote->SetText(FShownText);
+  for (TNotePrp* other : NoteWindows())
+    if (other != this && other->FTextNote == FTextNote)
+      other->FollowText();
+}
+
+void TNotePrp::FollowText() {
+  // Typing not yet written back stays: its own write comes later and wins, as the last one does.
+  if (ItemGone || !NoteAlive() || Memo->HasPendingEdit() || FTextNote->Text() == FShownText)
+    return;
+  QTextEdit* edit = Memo->Editor();
+  const int caret = edit->textCursor().position();
+  const int scroll = edit->verticalScrollBar()->value();
+  FShownText = FTextNote->Text();
+  Memo->LoadRtf(FShownText);
+  QTextCursor c = edit->textCursor();
+  c.setPosition(std::min(caret, std::max(0, edit->document()->characterCount() - 1)));
+  edit->setTextCursor(c);
+  edit->verticalScrollBar()->setValue(scroll);
 }
 
 bool TNotePrp::UpdateItem(bool Store) {
@@ -549,6 +578,9 @@ void TNotePrp::hideEvent(QHideEvent* event) {
 }
 
 bool TNotePrp::eventFilter(QObject* watched, QEvent* event) {
+  // The text may have been changed by something other than a note window since it was shown.
+  if (watched == Memo->Editor() && event->type() == QEvent::FocusIn)
+    FollowText();
   if (NotePages::Filter(*this, watched, event))
     return true;
   return TPropertyFrm::eventFilter(watched, event);

@@ -135,6 +135,8 @@ private:
   void PageChanged();
   void TextEdited();
   void WriteTextBack();
+  // Shows the note's text anew when it was changed elsewhere and nothing typed here is pending.
+  void FollowText();
   bool NoteAlive() const;
   QString CopyIntoProject(const QString& file) const;
 

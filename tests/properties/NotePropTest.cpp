@@ -258,6 +258,54 @@ TEST(NotePrp, TypingMarksTheNoteAtOnceAndTheTextIsThereBeforeAnythingReadsIt) {
   EXPECT_EQ(rtf::PlainTextCp1252(f.B2->Text()), "second B two?");
 }
 
+// Two editors on one note (say the navigator's page and a sheet window's editor): what one writes
+// shows in the other at once, so the other never writes an old text back over it; what the
+// editors show is what the note holds.
+TEST(NotePrp, ATextChangedElsewhereShowsInAnOpenEditorAndIsNotOverwritten) {
+  Fixture f;
+  Window w1(f, f.B1);
+  Window w2(f, f.B1);
+  auto shown = [](Window& w) { return w.Edit()->toPlainText().toStdString(); };
+  auto stored = [&] { return rtf::PlainTextCp1252(f.B1->Text()); };
+
+  w1.Edit()->setFocus();
+  w1.Edit()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(w1.Edit(), QStringLiteral(" one"));
+  FlushPendingTextEdits();
+  EXPECT_EQ(stored(), "first B one");
+  EXPECT_EQ(shown(w2), "first B one") << "the other editor follows the write";
+
+  w2.Edit()->setFocus();
+  w2.Edit()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(w2.Edit(), QStringLiteral(" two"));
+  FlushPendingTextEdits();
+  EXPECT_EQ(stored(), "first B one two") << "the second editor's edit keeps the first one's";
+  EXPECT_EQ(shown(w1), "first B one two");
+
+  // Changed by something that is not an editor: an open editor shows it when it is used again.
+  f.B1->SetText("{\\rtf1 replaced\\par}");
+  QApplication::setActiveWindow(&w2.W);
+  QApplication::setActiveWindow(&w1.W); // the user comes back to the window
+  EXPECT_EQ(shown(w1), "replaced");
+  w1.Edit()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(w1.Edit(), QStringLiteral("!"));
+  FlushPendingTextEdits();
+  EXPECT_EQ(stored(), "replaced!");
+  EXPECT_EQ(shown(w2), "replaced!");
+
+  // Both typed before either wrote back: the later write is stored, and both show it.
+  w1.Edit()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(w1.Edit(), QStringLiteral("a"));
+  w2.Edit()->moveCursor(QTextCursor::End);
+  QTest::keyClicks(w2.Edit(), QStringLiteral("b"));
+  w1.W.Memo->FlushPendingEdit();
+  EXPECT_EQ(shown(w2), "replaced!b") << "an editor holding unwritten typing keeps it";
+  w2.W.Memo->FlushPendingEdit();
+  EXPECT_EQ(stored(), "replaced!b");
+  EXPECT_EQ(shown(w1), stored());
+  EXPECT_EQ(shown(w2), stored());
+}
+
 TEST(NotePrp, ADeletedNoteGetsNothingAndClosesTheWindow) {
   Fixture f;
   Window w(f, f.B1);
