@@ -241,6 +241,8 @@ void SyncFolderOf(const std::string& fileName) {
 
 }  // namespace
 
+bool CannotSync(int err) { return err == EINVAL || err == ENOSYS || err == ENOTSUP || err == EOPNOTSUPP; }
+
 std::uint64_t ReadLimit() {
   const long pages = ::sysconf(_SC_PHYS_PAGES);
   const long pageSize = ::sysconf(_SC_PAGESIZE);
@@ -339,7 +341,7 @@ void TRecordWriter::Finish() {
   if (FFd < 0) return;
   Flush();
   // On the disk before it replaces anything: a crash after the rename must not find it empty.
-  if (::fsync(FFd) != 0 && errno != EINVAL) Fail(errno);
+  if (::fsync(FFd) != 0 && !CannotSync(errno)) Fail(errno);
   const int fd = FFd;
   FFd = -1;
   if (::close(fd) != 0) {

@@ -92,7 +92,9 @@ private:
 
 // The largest file the readers take: the machine's memory, or less when the process may use less.
 std::uint64_t ReadLimit();
-// "a directory", "a named pipe", ... for a file mode that is not a regular file's.
+// fsync failed with err only because the file system cannot flush (it is not an I/O error).
+bool CannotSync(int err);
+// "a folder", "a named pipe", ... for a file mode that is not a regular file's.
 const char* FileKindName(unsigned mode);
 
 // Whole-file input and output. ReadFile throws TModelError when the file cannot be read, and

@@ -52,13 +52,13 @@ std::string Absolute(const std::string& fileName) {
   return buf + fileName;
 }
 
-// Flushes a folder's entries (created and renamed names) to the disk.
+// Flushes a folder's entries (created and renamed names) to the disk. A folder that cannot be
+// opened for reading, or a file system that cannot flush folders, leaves nothing more to do.
 void SyncFolder(const std::string& folder) {
   const std::string name = folder.empty() ? "." : folder;
   const int fd = ::open(name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) FileError("Cannot open folder", name, errno);
-  // Some file systems cannot flush a folder; there is nothing more to do there.
-  if (::fsync(fd) != 0 && errno != EINVAL) {
+  if (fd < 0) return;
+  if (::fsync(fd) != 0 && !CannotSync(errno)) {
     const int err = errno;
     ::close(fd);
     FileError("Cannot write folder", name, err);
@@ -391,7 +391,7 @@ void TSaveTransaction::Commit() {
   }
   FRecorded = true;
   Step("record written");
-  if ((::fsync(fd) != 0 && errno != EINVAL) || ::close(fd) != 0) {
+  if ((::fsync(fd) != 0 && !CannotSync(errno)) || ::close(fd) != 0) {
     // Whether it reached the disk is unknown: the record stays, and the next load decides by
     // its sum whether to finish this save or drop it.
     FileError("Cannot write file", record, errno);
