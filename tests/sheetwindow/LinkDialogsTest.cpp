@@ -225,6 +225,12 @@ TEST(RelationForm, ListsTheTypesSortedAndNeedsAProject) {
   form.SetContainer(&f.Project);
   form.FormShow();
   EXPECT_EQ(Rows(form.LV_Relations), (QStringList{"Alpha", "Zeta"}));
+  // Sorted ignoring case, as the new-link dialog offers them.
+  TRelation r;
+  r.Caption = "beta";
+  f.Project.AddRelation(r);
+  form.FormShow();
+  EXPECT_EQ(Rows(form.LV_Relations), (QStringList{"Alpha", "beta", "Zeta"}));
   EXPECT_EQ(TRelationForm::RowRelation(form.LV_Relations->topLevelItem(0)), f.Alpha);
   EXPECT_EQ(form.windowTitle(), "Relation Type Maintenance");
   EXPECT_EQ(form.LV_Relations->headerItem()->text(0), "Relation type");

@@ -78,9 +78,21 @@ TRelationItem* TRelationForm::RowRelation(const QTreeWidgetItem* row) {
   return reinterpret_cast<TRelationItem*>(row->data(0, RelationRole).value<quintptr>());
 }
 
+namespace {
+// A row of the list: the list is sorted as the user reads names, ignoring case ("alpha" before
+// "Safety"), as the new-link dialog offers them.
+class TRelationRow : public QTreeWidgetItem {
+public:
+  using QTreeWidgetItem::QTreeWidgetItem;
+  bool operator<(const QTreeWidgetItem& other) const override {
+    return QString::compare(text(0), other.text(0), Qt::CaseInsensitive) < 0;
+  }
+};
+} // namespace
+
 static QTreeWidgetItem* NewRow(QTreeWidget* list, const QString& caption, TRelationItem* r) {
   const QSignalBlocker quiet(list);
-  auto* row = new QTreeWidgetItem(list, {caption});
+  auto* row = new TRelationRow(list, QStringList{caption});
   row->setFlags(row->flags() | Qt::ItemIsEditable);
   row->setData(0, RelationRole, QVariant::fromValue(reinterpret_cast<quintptr>(r)));
   row->setData(0, NameRole, caption);
