@@ -77,15 +77,24 @@ TEST(SheetExtremes, EverySheetPaintsAtEveryZoomAndScroll) {
           w->RefreshSheet(false);
           const QImage shown = w->ScreenImage();
           ASSERT_FALSE(shown.isNull());
-          // The pointer over the middle of the view: the hit tests of notes, links and handles.
-          const int px = w->HorzPosition() + 300, py = w->VertPosition() + 200;
-          w->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, px, py);
           const std::string where = sheet->Caption() + " at " + std::to_string(zoom) + "%, scroll " +
                                     std::to_string(w->HorzPosition()) + ", " + std::to_string(w->VertPosition());
           // "Wide" fills the "Huge" sheet from its top left corner to the far edges.
           if (sheet->Caption() == "Huge" && k == 1) {
             EXPECT_EQ(shown.pixel(300, 200), Yellow) << where;
           }
+          // The pointer over the middle of the view: the hit tests of notes, links and handles;
+          // a click there selects what lies under it (or bands nothing), a press and a move drag
+          // it, and the next paint draws the selection.
+          const int px = w->HorzPosition() + 300, py = w->VertPosition() + 200;
+          TWindowFixture::Click(*w, px, py);
+          TWindowFixture::Press(*w, px, py);
+          TWindowFixture::MoveTo(*w, px + 40, py + 30);
+          TWindowFixture::Release(*w, px + 40, py + 30);
+          w->RefreshSheet(false);
+          w->PB_SheetMouseMove(Qt::NoButton, Qt::NoModifier, px, py);
+          w->View->ClearSelection();
+          w->View->ClearFocusedLink();
         }
       }
     }
