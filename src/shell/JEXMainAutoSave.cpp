@@ -117,6 +117,23 @@ bool TJEXMain::SaveBackup(const QString& backupPath) {
       if (DataFilesKey(path) == DataFilesKey(PathFromModel(FProject->FileName())))
         throw std::runtime_error("The backup files would replace the project's own files. "
                                  "Choose another backup file in the auto save settings.");
+      // Timed backups would go on replacing another project's data files unseen: the files of a
+      // header there (also one at the backup path itself: a backup writes none), or of a project
+      // that another running copy has open.
+      QStringList others = HeadersSharingDataFiles(path);
+      if (QFileInfo(path).isFile())
+        others.prepend(path);
+      if (!others.isEmpty()) {
+        for (QString& other : others)
+          other = QFileInfo(other).fileName();
+        throw std::runtime_error(QStringLiteral("The backup files would replace the data files of %1 in that folder. "
+                                                "Choose another backup file in the auto save settings.")
+                                     .arg(others.join(QStringLiteral(", ")))
+                                     .toStdString());
+      }
+      if (TProjectLock(path).TryLock() == TProjectLock::TResult::HeldElsewhere)
+        throw std::runtime_error("The backup files are open in another running copy of JEX. "
+                                 "Choose another backup file in the auto save settings.");
       // The default backup folder lies two levels below the documents folder; make the whole way.
       QDir().mkpath(QFileInfo(path).absolutePath());
       FProject->SaveCopy(PathToModel(path));
@@ -124,7 +141,7 @@ bool TJEXMain::SaveBackup(const QString& backupPath) {
     } catch (const std::exception& e) {
       Prompter().Message(QStringLiteral("An error occurred while trying to save the current project!\n"
                                         "DetailInfo: ") +
-                             FromModel(e.what()),
+                             ErrorText(e.what()),
                          TPrompter::Kind::Error, TPrompter::Ok);
     }
   });

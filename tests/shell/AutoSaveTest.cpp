@@ -7,6 +7,7 @@
 #include "Items.h"
 #include "JEXMain.h"
 #include "JexToExcl.h"
+#include "LockHolderProcess.h"
 #include "ShellOpen.h"
 #include "ShellTestSupport.h"
 #include "../spreadsheet/WorkbookReader.h"
@@ -237,6 +238,52 @@ TEST_F(AutoSaveTest, BackupNeverReplacesTheProjectsOwnFiles) {
               "An error occurred while trying to save the current project!\nDetailInfo: The backup files would "
               "replace the project's own files. Choose another backup file in the auto save settings.");
     EXPECT_EQ(Snapshot(Path("proj")), own) << backup;
+    QDir(Path("proj")).removeRecursively();
+  }
+}
+
+TEST_F(AutoSaveTest, BackupNeverReplacesAnotherProjectsDataFiles) {
+  QDir().mkpath(Path("other"));
+  WriteSampleProject(Path("other/Q.jex"));
+  // An earlier backup: data files without a header, which the next backup replaces.
+  {
+    TJEXMain main;
+    OpenChangedProject(main);
+    ASSERT_TRUE(main.SaveBackup(Path("other/R.jex")));
+  }
+  QDir().mkpath(Path("held"));
+  TLockHolderProcess other(Path("held/H.jex"));
+  ASSERT_EQ(other.State(), "locked");
+  const QString replaceOf = QStringLiteral("The backup files would replace the data files of %1 in that folder. "
+                                           "Choose another backup file in the auto save settings.");
+  const struct {
+    const char* Backup;
+    QString Says; // empty: written
+  } cases[] = {
+      {"other/Q.jex", replaceOf.arg("Q.jex")},
+      {"other/Q.v2.jex", replaceOf.arg("Q.jex")},
+      {"other/Q.old.v3.jex", replaceOf.arg("Q.jex")},
+      {"held/H.backup.jex", "The backup files are open in another running copy of JEX. "
+                            "Choose another backup file in the auto save settings."},
+      {"other/R.jex", QString()},
+      {"other/R.v2.jex", QString()},
+      {"other/Qr.jex", QString()},
+  };
+  for (const auto& c : cases) {
+    TJEXMain main;
+    OpenChangedProject(main);
+    const auto before = Snapshot(Path("other"));
+    Prompts.Messages.clear();
+    EXPECT_EQ(main.SaveBackup(Path(c.Backup)), c.Says.isEmpty()) << c.Backup;
+    if (c.Says.isEmpty()) {
+      EXPECT_TRUE(Prompts.Messages.isEmpty()) << c.Backup << ": " << Prompts.MessageTexts().join('|').toStdString();
+    } else {
+      ASSERT_EQ(Prompts.Messages.size(), 1) << c.Backup;
+      EXPECT_EQ(Prompts.Messages[0].Text,
+                "An error occurred while trying to save the current project!\nDetailInfo: " + c.Says);
+      EXPECT_EQ(Snapshot(Path("other")), before) << c.Backup;
+      EXPECT_TRUE(QDir(Path("held")).isEmpty()) << c.Backup;
+    }
     QDir(Path("proj")).removeRecursively();
   }
 }
