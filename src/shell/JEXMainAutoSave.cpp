@@ -117,12 +117,10 @@ bool TJEXMain::SaveBackup(const QString& backupPath) {
       if (DataFilesKey(path) == DataFilesKey(PathFromModel(FProject->FileName())))
         throw std::runtime_error("The backup files would replace the project's own files. "
                                  "Choose another backup file in the auto save settings.");
-      // Timed backups would go on replacing another project's data files unseen: the files of a
-      // header there (also one at the backup path itself: a backup writes none), or of a project
-      // that another running copy has open.
+      // Timed backups would go on replacing another project's data files unseen: those of another
+      // header there ("P.jex" for a backup "P.v2.jex"), or of a project that another running copy
+      // has open. A header at the backup path itself is the backup's own, made to open it.
       QStringList others = HeadersSharingDataFiles(path);
-      if (QFileInfo(path).isFile())
-        others.prepend(path);
       if (!others.isEmpty()) {
         for (QString& other : others)
           other = QFileInfo(other).fileName();

@@ -245,11 +245,13 @@ TEST_F(AutoSaveTest, BackupNeverReplacesTheProjectsOwnFiles) {
 TEST_F(AutoSaveTest, BackupNeverReplacesAnotherProjectsDataFiles) {
   QDir().mkpath(Path("other"));
   WriteSampleProject(Path("other/Q.jex"));
-  // An earlier backup: data files without a header, which the next backup replaces.
+  // An earlier backup, and one given a header of its own to open it: the next backups replace them.
   {
     TJEXMain main;
     OpenChangedProject(main);
     ASSERT_TRUE(main.SaveBackup(Path("other/R.jex")));
+    ASSERT_TRUE(main.SaveBackup(Path("other/S.jex")));
+    QFile::copy(Path("other/Q.jex"), Path("other/S.jex"));
   }
   QDir().mkpath(Path("held"));
   TLockHolderProcess other(Path("held/H.jex"));
@@ -260,13 +262,14 @@ TEST_F(AutoSaveTest, BackupNeverReplacesAnotherProjectsDataFiles) {
     const char* Backup;
     QString Says; // empty: written
   } cases[] = {
-      {"other/Q.jex", replaceOf.arg("Q.jex")},
       {"other/Q.v2.jex", replaceOf.arg("Q.jex")},
+      {"other/S.v2.jex", replaceOf.arg("S.jex")},
       {"other/Q.old.v3.jex", replaceOf.arg("Q.jex")},
       {"held/H.backup.jex", "The backup files are open in another running copy of JEX. "
                             "Choose another backup file in the auto save settings."},
       {"other/R.jex", QString()},
       {"other/R.v2.jex", QString()},
+      {"other/S.jex", QString()},
       {"other/Qr.jex", QString()},
   };
   for (const auto& c : cases) {
