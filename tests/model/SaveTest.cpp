@@ -468,6 +468,13 @@ TEST(SaveFilesTest, SpecialFilesAreRefusedWithoutWaiting) {
 }
 
 TEST(SaveFilesTest, AFileLargerThanTheMemoryIsRefusedBeforeReading) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the address sanitizer cannot start its shadow memory under a 1 GiB address-space limit";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the address sanitizer cannot start its shadow memory under a 1 GiB address-space limit";
+#endif
+#endif
   TTempDir dir;
   TSmallProject s;
   s.P.SaveProject(dir / "P.jex");
