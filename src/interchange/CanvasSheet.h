@@ -62,7 +62,7 @@ struct TCanvasImport {
   QString Message() const;
 };
 
-// Adds the document as a new sheet with the caption (Windows-1252). The document must come
+// Adds the document as a new sheet with the caption (UTF-8). The document must come
 // from ReadCanvas. Positions are moved so that nothing lies left of or above the sheet's origin.
 TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, const std::string& sheetCaption);
 

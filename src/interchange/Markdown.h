@@ -1,5 +1,5 @@
 #pragma once
-// Note texts (RTF documents in the model's code page) to Markdown and back, through
+// Note texts (RTF documents, 7-bit) to Markdown and back, through
 // QTextDocument: paragraphs, bold, italic, lists and links survive both ways.
 #include <QString>
 #include <string>

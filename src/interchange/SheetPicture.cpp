@@ -25,15 +25,7 @@ constexpr int Margin = 20;            // sheet units around what is placed
 constexpr qint64 MaxImagePixels = 400'000'000LL / 4; // what a 32-bit image may take: 400 MB
 constexpr double PdfMaxPoints = 14400; // the largest page a PDF reader must accept (200 in)
 
-QString FromCp1252(const std::string& s) {
-  QString out;
-  out.reserve(static_cast<qsizetype>(s.size()));
-  // The captions' code page agrees with Latin-1 outside 0x80..0x9F, which only shifts a
-  // measured width by a glyph or two.
-  for (unsigned char c : s)
-    out += QChar(c);
-  return out;
-}
+QString FromCp1252(const std::string& s) { return QString::fromStdString(s); }
 
 // The widest word of the caption as the window draws it: lines wrap at spaces but a single
 // word runs on past the box.

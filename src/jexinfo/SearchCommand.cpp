@@ -6,7 +6,6 @@
 
 #include "Container.h"
 #include "ContainerSearch.h"
-#include "Cp1252.h"
 #include "ExportProject.h"
 #include "Items.h"
 #include "ProjectLock.h"
@@ -88,7 +87,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     const TExportTarget check = CheckExportTarget(folder, name);
     if (check != TExportTarget::Ok) {
       // No question can be asked here: an existing export is never replaced.
-      err << "jexinfo: " << cp1252::ToUtf8(ExportTargetMessage(check, folder, name)) << '\n';
+      err << "jexinfo: " << ExportTargetMessage(check, folder, name) << '\n';
       return 2;
     }
   }
@@ -102,7 +101,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
                 S::AttachmentLocation}) {
       for (int k = 1; k <= 4; ++k) {
         const std::string text =
-            k <= static_cast<int>(a.Texts.size()) ? cp1252::FromUtf8(a.Texts[static_cast<std::size_t>(k - 1)]) : "";
+            k <= static_cast<int>(a.Texts.size()) ? a.Texts[static_cast<std::size_t>(k - 1)] : "";
         search.SetTerm(f, k, text);
         search.SetPresent(f, k, !text.empty());
       }
@@ -110,14 +109,14 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
     }
     search.RunSearch("Global");
     for (int i = 0; i < project.SheetCount(); ++i)
-      out << "sheet\t" << project.SheetPool().IndexOf(project.Sheet(i)) << '\t' << cp1252::ToUtf8(project.Sheet(i)->Caption())
+      out << "sheet\t" << project.SheetPool().IndexOf(project.Sheet(i)) << '\t' << project.Sheet(i)->Caption()
           << '\n';
     for (int i = 0; i < project.NoteCount(); ++i)
-      out << "note\t" << project.NotePool().IndexOf(project.Note(i)) << '\t' << cp1252::ToUtf8(project.Note(i)->Caption())
+      out << "note\t" << project.NotePool().IndexOf(project.Note(i)) << '\t' << project.Note(i)->Caption()
           << '\n';
     for (int i = 0; i < project.AttachmentCount(); ++i)
       out << "attachment\t" << project.AttachPool().IndexOf(project.Attachment(i)) << '\t'
-          << cp1252::ToUtf8(project.Attachment(i)->Caption()) << '\n';
+          << project.Attachment(i)->Caption() << '\n';
     project.ClearSubsetMode();
     if (!a.ExportMode.empty())
       ExportProject(search, "Global", a.ExportMode == "big" ? TExportMode::Big : TExportMode::Small,

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "DataFormat.h"
+#include "IniFile.h"
 #include "ModelError.h"
 #include "ModelUi.h"
 #include "SaveTransaction.h"
@@ -113,14 +114,36 @@ void TContainer::ReadAll(const std::string& fileName, Op op) {
   SetModified(false);
 }
 
+TTextEncoding TContainer::HeaderEncoding(const std::string& fileName) {
+  struct stat st {};
+  if (::stat(fileName.c_str(), &st) != 0) return TTextEncoding::Detect;
+  // Anything but a regular file is no header to read (and reading a pipe would never end).
+  if (!S_ISREG(st.st_mode)) return TTextEncoding::Cp1252;
+  const TIniFile header(fileName);
+  const std::string section(jexdata::EncodingSection), key(jexdata::EncodingKey);
+  if (!header.HasKey(section, key)) return TTextEncoding::Cp1252;
+  const std::string value = header.ReadString(section, key);
+  if (value == jexdata::Utf8Name) return TTextEncoding::Utf8;
+  if (value == "Windows-1252") return TTextEncoding::Cp1252;
+  throw TModelError("The project's texts are in an encoding this program cannot read: \"" + value + "\"");
+}
+
+TTextEncoding TContainer::TextEncoding() const {
+  const bool fit = FNotePool->TextsFitCp1252() && FSheetPool->TextsFitCp1252() &&
+                   FAttachPool->TextsFitCp1252() && FRelationPool->TextsFitCp1252();
+  return fit ? TTextEncoding::Cp1252 : TTextEncoding::Utf8;
+}
+
 void TContainer::LoadProject(const std::string& fileName) {
-  ReadAll(fileName, [](TPool& pool, const std::string& name) { pool.Load(name); });
+  const TTextEncoding enc = HeaderEncoding(fileName);
+  ReadAll(fileName, [enc](TPool& pool, const std::string& name) { pool.Load(name, enc); });
 }
 
 void TContainer::ImportProject(const std::string& fileName) { ImportProject(fileName, CurrentCounts()); }
 
 void TContainer::ImportProject(const std::string& fileName, const TImportOffsets& offsets) {
-  ReadAll(fileName, [&offsets](TPool& pool, const std::string& name) { pool.Import(name, offsets); });
+  const TTextEncoding enc = HeaderEncoding(fileName);
+  ReadAll(fileName, [&offsets, enc](TPool& pool, const std::string& name) { pool.Import(name, offsets, enc); });
 }
 
 TImportOffsets TContainer::CurrentCounts() const {
@@ -162,10 +185,11 @@ void TContainer::WriteFiles(const std::string& fileName, bool withHeader) const 
       {FSheetPool.get(), &names.Sheets},       {FRelationPool.get(), &names.Relations}};
   // One transaction for the header and the six files: all are replaced, or none (see
   // SaveTransaction.h). The lock keeps out every other save of these files meanwhile.
+  const TTextEncoding enc = TextEncoding();
   jexdata::TSaveTransaction save(folder, BaseName(fileName), ProjectFiles(fileName));
-  if (withHeader) save.Add(fileName, HeaderText(fileName));
+  if (withHeader) save.Add(fileName, HeaderText(fileName, enc));
   for (const auto& [pool, name] : order) {
-    pool->Write(save.Begin(*name));
+    pool->Write(save.Begin(*name), enc);
     save.End();
   }
   save.Commit();

@@ -60,6 +60,12 @@ public:
   void ImportProject(const std::string& fileName);
   void ImportProject(const std::string& fileName, const TImportOffsets& offsets);
   TImportOffsets CurrentCounts() const;
+  // How the data files of the project file are encoded, as its header says: Utf8 with "[JEX]"
+  // "Encoding" = "UTF-8", Cp1252 without the key, Detect without a header. Throws TModelError for
+  // an encoding this program does not know.
+  static TTextEncoding HeaderEncoding(const std::string& fileName);
+  // How a save writes the texts: Windows-1252 when every text fits it, else UTF-8.
+  TTextEncoding TextEncoding() const;
   // Writes the header file `fileName` (HeaderText) and the data files attachments, notes,
   // positions, links, sheets, relation types in one transaction (SaveTransaction.h): after a
   // failure, a kill or a power cut the files load as the old project or the new one, never a
@@ -72,11 +78,13 @@ public:
   void SaveCopy(const std::string& fileName) const;
 
   // The keys every save sets in the header file (ProjectHeader.cpp): "[JEX]" "Version" and
-  // "[DEFAULTS]" "Grid". A key the header must carry is added there and nowhere else.
-  std::vector<THeaderKey> HeaderKeys() const;
-  // The header file's bytes as a save writes them: the existing file `fileName` (when there is
-  // one) with HeaderKeys set in it, every other section and key kept.
-  std::string HeaderText(const std::string& fileName) const;
+  // "[DEFAULTS]" "Grid", and "[JEX]" "Encoding" when the data files are written in enc = Utf8. A
+  // key the header must carry is added there and nowhere else.
+  std::vector<THeaderKey> HeaderKeys(TTextEncoding enc) const;
+  // The header file's bytes as a save in enc writes them: the existing file `fileName` (when there
+  // is one) with HeaderKeys set in it, every other section and key kept (but an "Encoding" key that
+  // no longer holds).
+  std::string HeaderText(const std::string& fileName, TTextEncoding enc) const;
 
   bool IsModified() const;
   void SetModified(bool value);

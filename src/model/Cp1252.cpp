@@ -1,5 +1,7 @@
 #include "Cp1252.h"
 
+#include "Utf8.h"
+
 namespace cp1252 {
 namespace {
 // 0x80..0x9F; the rest of the code page equals Latin-1.
@@ -8,24 +10,6 @@ constexpr char32_t kHigh[32] = {
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
 } // namespace
 
 char32_t ToUnicode(unsigned char byte) {
@@ -43,57 +27,40 @@ int FromUnicode(char32_t cp) {
   return -1;
 }
 
+void AppendUtf8(std::string& out, std::string_view bytes) {
+  for (char c : bytes)
+    utf8::Append(out, ToUnicode(static_cast<unsigned char>(c)));
+}
+
 std::string ToUtf8(std::string_view bytes) {
   std::string out;
   out.reserve(bytes.size() + bytes.size() / 8);
-  for (char c : bytes)
-    AppendUtf8(out, ToUnicode(static_cast<unsigned char>(c)));
+  AppendUtf8(out, bytes);
   return out;
 }
 
 std::string FromUtf8(std::string_view s, char replacement) {
   std::string out;
   out.reserve(s.size());
-  size_t i = 0;
+  std::size_t i = 0;
   while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    char32_t cp;
-    size_t len;
-    if (c < 0x80) {
-      cp = c;
-      len = 1;
-    } else if ((c & 0xE0) == 0xC0) {
-      cp = c & 0x1F;
-      len = 2;
-    } else if ((c & 0xF0) == 0xE0) {
-      cp = c & 0x0F;
-      len = 3;
-    } else if ((c & 0xF8) == 0xF0) {
-      cp = c & 0x07;
-      len = 4;
-    } else {
-      out += replacement;
-      ++i;
-      continue;
-    }
-    bool ok = i + len <= s.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      unsigned char cc = static_cast<unsigned char>(s[i + k]);
-      if ((cc & 0xC0) != 0x80)
-        ok = false;
-      else
-        cp = (cp << 6) | (cc & 0x3F);
-    }
-    if (!ok) {
-      out += replacement;
-      ++i;
-      continue;
-    }
-    int b = FromUnicode(cp);
+    const char32_t cp = utf8::Next(s, i);
+    const int b = cp == utf8::Invalid ? -1 : FromUnicode(cp);
     out += b < 0 ? replacement : static_cast<char>(b);
-    i += len;
   }
   return out;
+}
+
+bool Fits(std::string_view s) {
+  std::size_t i = utf8::FirstNonAscii(s);
+  if (i == std::string_view::npos)
+    return true;
+  while (i < s.size()) {
+    const char32_t cp = utf8::Next(s, i);
+    if (cp == utf8::Invalid || FromUnicode(cp) < 0)
+      return false;
+  }
+  return true;
 }
 
 } // namespace cp1252

@@ -1,6 +1,6 @@
 #pragma once
-// Windows-1252 is the byte encoding of every stored string (data files, header, settings).
-// These helpers convert between it and Unicode code points / UTF-8 without any toolkit.
+// Windows-1252, the encoding of the data files of projects whose texts all have a byte in it (the
+// model itself holds UTF-8). Conversions between it and Unicode without any toolkit.
 #include <string>
 #include <string_view>
 
@@ -16,8 +16,13 @@ int FromUnicode(char32_t cp);
 
 // Byte string in Windows-1252 to UTF-8.
 std::string ToUtf8(std::string_view bytes);
+// The same, appended to out.
+void AppendUtf8(std::string& out, std::string_view bytes);
 
 // UTF-8 to Windows-1252; characters the code page lacks (and malformed UTF-8) become `replacement`.
 std::string FromUtf8(std::string_view utf8, char replacement = '?');
+
+// Whether every character of the UTF-8 text has a byte in the code page (malformed UTF-8 has none).
+bool Fits(std::string_view utf8);
 
 } // namespace cp1252

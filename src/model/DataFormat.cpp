@@ -11,7 +11,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "Cp1252.h"
 #include "ModelError.h"
+#include "Utf8.h"
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -65,12 +67,94 @@ std::string CleanField(std::string_view text) {
   return out;
 }
 
+// ---------------------------------------------------------------- encodings
+
+TTextEncoding DetectEncoding(std::string_view data) {
+  return !utf8::IsAscii(data) && utf8::IsValid(data) ? TTextEncoding::Utf8 : TTextEncoding::Cp1252;
+}
+
+bool FitsCp1252File(std::string_view s) {
+  std::size_t i = utf8::FirstNonAscii(s);
+  if (i == std::string_view::npos) return true;
+  while (i < s.size()) {
+    if (static_cast<unsigned char>(s[i]) < 0x80) {
+      ++i;
+      continue;
+    }
+    const char32_t cp = utf8::Next(s, i);
+    if (cp == utf8::Invalid || cp == 0xFE || cp == 0xFF || cp1252::FromUnicode(cp) < 0) return false;
+  }
+  return true;
+}
+
+bool FitsCp1252File(const TNote& n) {
+  return FitsCp1252File(n.Caption) && FitsCp1252File(n.PictureFile) && FitsCp1252File(n.LogoFile) &&
+         FitsCp1252File(n.Text);
+}
+
+bool FitsCp1252File(const TSheet& s) { return FitsCp1252File(s.Caption) && FitsCp1252File(s.Description); }
+
+bool FitsCp1252File(const TRelation& r) { return FitsCp1252File(r.Caption); }
+
+bool FitsCp1252File(const TAttachment& a) {
+  return FitsCp1252File(a.Caption) && FitsCp1252File(a.Location) && FitsCp1252File(a.Description);
+}
+
 namespace {
 
-// A multi-line text: its line breaks are kept (as 0xFE); separator bytes of its own would split
-// the record, so they become blanks.
-// Where the next CR, LF, 0xFE or 0xFF is, or npos. find_first_of looks each byte up in the set
-// with a call of its own, which made it most of the cost of writing note texts.
+// Appends a Windows-1252 byte run as UTF-8; plain ASCII is copied whole.
+void AppendFromCp1252(std::string& out, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const std::size_t high = utf8::FirstNonAscii(bytes);
+    out.append(bytes.substr(0, high));
+    if (high == std::string_view::npos) break;
+    utf8::Append(out, cp1252::ToUnicode(static_cast<unsigned char>(bytes[high])));
+    bytes.remove_prefix(high + 1);
+  }
+}
+
+}  // namespace
+
+std::string FieldText(std::string_view field, TTextEncoding enc) {
+  if (enc == TTextEncoding::Utf8 || utf8::IsAscii(field)) return std::string(field);
+  std::string out;
+  out.reserve(field.size() + field.size() / 4);
+  AppendFromCp1252(out, field);
+  return out;
+}
+
+std::string FieldPath(std::string_view field, TTextEncoding enc) {
+  if (enc != TTextEncoding::Utf8 && utf8::IsValid(field)) return std::string(field);
+  return FieldText(field, enc);
+}
+
+std::string DecodeText(std::string_view text, TTextEncoding enc) {
+  std::string out;
+  out.reserve(text.size() + text.size() / 16);
+  // 0xFE and every byte of another character have the high bit set; runs of ASCII between them
+  // (all of an RTF document) are copied whole.
+  while (!text.empty()) {
+    const std::size_t high = utf8::FirstNonAscii(text);
+    out.append(text.substr(0, high));
+    if (high == std::string_view::npos) break;
+    const char c = text[high];
+    if (c == LineBreak) out += "\r\n";
+    else if (enc == TTextEncoding::Utf8) out.push_back(c);
+    else utf8::Append(out, cp1252::ToUnicode(static_cast<unsigned char>(c)));
+    text.remove_prefix(high + 1);
+  }
+  return out;
+}
+
+// ---------------------------------------------------------------- writing
+
+namespace {
+
+// Where the next byte that a text cannot simply copy is, or npos: CR, LF, and 0xFE or 0xFF, which
+// separate lines and fields; in Windows-1252 also every byte of a character beyond ASCII, which
+// is converted. find_first_of looks each byte up in the set with a call of its own, which made it
+// most of the cost of writing note texts.
+template <bool AllHigh>
 std::size_t FindSpecial(std::string_view text) {
   const char* s = text.data();
   const std::size_t n = text.size();
@@ -80,37 +164,53 @@ std::size_t FindSpecial(std::string_view text) {
   const __m128i fe = _mm_set1_epi8(static_cast<char>(0xFE)), ff = _mm_set1_epi8(static_cast<char>(0xFF));
   for (; i + 16 <= n; i += 16) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-    const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf)),
-                                     _mm_or_si128(_mm_cmpeq_epi8(v, fe), _mm_cmpeq_epi8(v, ff)));
-    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    const __m128i lines = _mm_or_si128(_mm_cmpeq_epi8(v, cr), _mm_cmpeq_epi8(v, lf));
+    int mask;
+    if constexpr (AllHigh) mask = _mm_movemask_epi8(_mm_or_si128(lines, v));
+    else mask = _mm_movemask_epi8(_mm_or_si128(lines, _mm_or_si128(_mm_cmpeq_epi8(v, fe), _mm_cmpeq_epi8(v, ff))));
+    if (mask) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
 #endif
   for (; i < n; ++i) {
     const char c = s[i];
-    if (c == '\r' || c == '\n' || c == LineBreak || c == FieldSep) return i;
+    if (c == '\r' || c == '\n') return i;
+    if constexpr (AllHigh) {
+      if (static_cast<unsigned char>(c) >= 0x80) return i;
+    } else if (c == LineBreak || c == FieldSep) {
+      return i;
+    }
   }
   return std::string_view::npos;
 }
 
-void AppendText(std::string& out, std::string_view text) {
-  // Runs of ordinary bytes are copied whole; texts are long and rarely hold special bytes.
+// Copies a text into a record. Multi-line texts keep their line breaks (CR as 0xFE, LF dropped),
+// single-line ones get a blank for each; separator bytes of the text's own would split the record,
+// so they become blanks. In Windows-1252 each character is converted to its byte ('?' when the
+// code page has none). Runs of ordinary bytes are copied whole: texts are long and rarely hold
+// special bytes.
+template <bool MultiLine>
+void AppendField(std::string& out, std::string_view text, TTextEncoding enc) {
+  const bool cp = enc != TTextEncoding::Utf8;
   while (!text.empty()) {
-    const std::size_t special = FindSpecial(text);
+    const std::size_t special = cp ? FindSpecial<true>(text) : FindSpecial<false>(text);
     out.append(text.substr(0, special));
     if (special == std::string_view::npos) break;
     const char c = text[special];
-    if (c == '\r') out.push_back(LineBreak);
-    else if (c != '\n') out.push_back(' ');
-    text.remove_prefix(special + 1);
-  }
-}
-
-void AppendPlain(std::string& out, std::string_view text) {
-  const std::size_t start = out.size();
-  out.append(text);
-  for (std::size_t i = start; i < out.size(); ++i) {
-    const char c = out[i];
-    if (c == FieldSep || c == LineBreak || c == '\r' || c == '\n') out[i] = ' ';
+    std::size_t next = special + 1;
+    if (c == '\r') {
+      out.push_back(MultiLine ? LineBreak : ' ');
+    } else if (c == '\n') {
+      if (!MultiLine) out.push_back(' ');
+    } else if (!cp) {
+      out.push_back(' ');  // 0xFE or 0xFF: never part of a well-formed character
+    } else {
+      next = special;
+      const char32_t ch = utf8::Next(text, next);
+      int b = ch == utf8::Invalid ? -1 : cp1252::FromUnicode(ch);
+      if (b < 0) b = c == LineBreak || c == FieldSep ? ' ' : '?';
+      out.push_back(b == 0xFE || b == 0xFF ? ' ' : static_cast<char>(b));
+    }
+    text.remove_prefix(next);
   }
 }
 
@@ -122,42 +222,46 @@ void AppendInt(std::string& out, long long value) {
 
 struct TLine {
   std::string& Out;
-  explicit TLine(std::string& out, int number) : Out(out) { AppendInt(Out, number); }
+  TTextEncoding Enc;
+  explicit TLine(std::string& out, int number, TTextEncoding enc = TTextEncoding::Cp1252) : Out(out), Enc(enc) {
+    AppendInt(Out, number);
+  }
   TLine& Int(long long v) { Out.push_back(FieldSep); AppendInt(Out, v); return *this; }
   TLine& Color(TColor v) { return Int(static_cast<std::int32_t>(v)); }
-  TLine& Plain(std::string_view s) { Out.push_back(FieldSep); AppendPlain(Out, s); return *this; }
-  TLine& Text(std::string_view s) { Out.push_back(FieldSep); AppendText(Out, s); return *this; }
+  TLine& Plain(std::string_view s) { Out.push_back(FieldSep); AppendField<false>(Out, s, Enc); return *this; }
+  TLine& Text(std::string_view s) { Out.push_back(FieldSep); AppendField<true>(Out, s, Enc); return *this; }
   void End() { Out += "\r\n"; }
 };
 
 }  // namespace
 
-void AppendNoteLine(std::string& out, int number, const TNote& n, int aggSheetNumber) {
-  TLine(out, number)
+void AppendNoteLine(std::string& out, int number, const TNote& n, int aggSheetNumber, TTextEncoding enc) {
+  TLine(out, number, enc)
       .Plain(n.Caption).Plain(n.PictureFile).Plain(n.LogoFile)
       .Int(n.NoteKind).Int(n.Width).Int(n.Height).Color(n.Color).Int(n.Aux1).Int(n.LogoPos)
       .Int(n.Aux2).Int(n.Aux3).Text(n.Text).Int(aggSheetNumber)
       .End();
 }
 
-void AppendSheetLine(std::string& out, int number, const TSheet& s) {
-  TLine line(out, number);
+void AppendSheetLine(std::string& out, int number, const TSheet& s, TTextEncoding enc) {
+  TLine line(out, number, enc);
   line.Plain(s.Caption).Color(s.Color).Int(s.Width).Int(s.Height).Int(s.Zoom).Int(s.Aux1).Int(s.Aux2)
       .Text(s.Description);
   out.push_back(FieldSep);
   line.End();
 }
 
-void AppendRelationLine(std::string& out, int number, const TRelation& r) {
-  TLine(out, number).Plain(r.Caption).Int(r.Aux).End();
+void AppendRelationLine(std::string& out, int number, const TRelation& r, TTextEncoding enc) {
+  TLine(out, number, enc).Plain(r.Caption).Int(r.Aux).End();
 }
 
 void AppendPositionLine(std::string& out, int number, int noteNumber, int sheetNumber, int x, int y) {
   TLine(out, number).Int(noteNumber).Int(sheetNumber).Int(x).Int(y).End();
 }
 
-void AppendAttachmentLine(std::string& out, int number, int noteNumber, const TAttachment& a) {
-  TLine(out, number).Int(noteNumber).Plain(a.Caption).Plain(a.Location).Text(a.Description)
+void AppendAttachmentLine(std::string& out, int number, int noteNumber, const TAttachment& a,
+                          TTextEncoding enc) {
+  TLine(out, number, enc).Int(noteNumber).Plain(a.Caption).Plain(a.Location).Text(a.Description)
       .Int(a.LocationKind).End();
 }
 

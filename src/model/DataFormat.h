@@ -2,6 +2,11 @@
 // The byte-level rules of the data files: fields separated by 0xFF, lines ending in CR LF,
 // multi-line texts kept on one line with 0xFE for each line break. The record writers are
 // shared by the pools and by the export of search results, which renumbers on its own.
+//
+// The model holds its texts in UTF-8. A project whose texts all have a byte in Windows-1252 is
+// written in that code page, as it always was; one holding any other character is written in
+// UTF-8 throughout, and its header says so. 0xFE and 0xFF never occur in UTF-8, so the separators
+// stay the same.
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -13,6 +18,35 @@ namespace jexdata {
 inline constexpr char FieldSep = '\xFF';
 inline constexpr char LineBreak = '\xFE';
 inline constexpr std::string_view SheetMarker = "New0123456789";
+
+// How a set of data files holds its texts.
+enum class TTextEncoding {
+  Cp1252,
+  Utf8,
+  // Nothing tells (a set of data files without a header, such as a backup): each file is read as
+  // UTF-8 when it is well-formed UTF-8 and not plain ASCII, else as Windows-1252.
+  Detect,
+};
+// The header's key for it: "[JEX]" "Encoding" = "UTF-8"; without the key the files are Windows-1252.
+inline constexpr std::string_view EncodingSection = "JEX";
+inline constexpr std::string_view EncodingKey = "Encoding";
+inline constexpr std::string_view Utf8Name = "UTF-8";
+// What Detect means for these bytes.
+TTextEncoding DetectEncoding(std::string_view data);
+
+// Whether a model text is written to a Windows-1252 file unchanged: every character has a byte in
+// the code page, and none is 0xFE or 0xFF (small thorn and y with diaeresis), which separate fields and
+// lines there.
+bool FitsCp1252File(std::string_view text);
+
+// A field read from a file as a model text (UTF-8).
+std::string FieldText(std::string_view field, TTextEncoding enc);
+// A file name field. Earlier versions wrote file names in the file system's own bytes (UTF-8)
+// whatever the encoding of the other texts, so in a Windows-1252 file a name that is well-formed
+// UTF-8 is taken as it is.
+std::string FieldPath(std::string_view field, TTextEncoding enc);
+// A multi-line text field: each 0xFE becomes CR LF, the rest as FieldText.
+std::string DecodeText(std::string_view text, TTextEncoding enc);
 
 // The text before the first 0xFF; the line loses it and the 0xFF. With no 0xFF in the line the
 // result is empty and the line is unchanged.
@@ -27,14 +61,22 @@ std::string NextOldTextLine(std::string_view& line);
 // becomes a blank.
 std::string CleanField(std::string_view text);
 
-// Each appends one complete line (with CR LF) in the current generation's layout.
-void AppendNoteLine(std::string& out, int number, const TNote& note, int aggSheetNumber);
-void AppendSheetLine(std::string& out, int number, const TSheet& sheet);
-void AppendRelationLine(std::string& out, int number, const TRelation& relation);
+// Each appends one complete line (with CR LF) in the current generation's layout, its texts in
+// enc (Cp1252 or Utf8). In Windows-1252 a character the code page lacks becomes '?': callers
+// choose Utf8 for records that do not fit.
+void AppendNoteLine(std::string& out, int number, const TNote& note, int aggSheetNumber, TTextEncoding enc);
+void AppendSheetLine(std::string& out, int number, const TSheet& sheet, TTextEncoding enc);
+void AppendRelationLine(std::string& out, int number, const TRelation& relation, TTextEncoding enc);
 void AppendPositionLine(std::string& out, int number, int noteNumber, int sheetNumber, int x, int y);
-void AppendAttachmentLine(std::string& out, int number, int noteNumber, const TAttachment& attachment);
+void AppendAttachmentLine(std::string& out, int number, int noteNumber, const TAttachment& attachment,
+                          TTextEncoding enc);
 void AppendLinkLine(std::string& out, int number, int sheetNumber, int fromNumber, int toNumber,
                     int relationNumber, const TLink& link);
+// Whether each record's texts fit a Windows-1252 file (FitsCp1252File).
+bool FitsCp1252File(const TNote& note);
+bool FitsCp1252File(const TSheet& sheet);
+bool FitsCp1252File(const TRelation& relation);
+bool FitsCp1252File(const TAttachment& attachment);
 
 // Collects the lines of one data file: in memory, or streamed in chunks to a temporary file
 // so that a large file never needs one large buffer.

@@ -121,6 +121,13 @@ void TIniFile::WriteString(const std::string& section, const std::string& key, c
   FLines.insert(FLines.begin() + static_cast<std::ptrdiff_t>(insert), std::move(line));
 }
 
+void TIniFile::DeleteKey(const std::string& section, const std::string& key) {
+  const int s = FindSection(section);
+  if (s < 0) return;
+  const int k = FindKey(s, key);
+  if (k >= 0) FLines.erase(FLines.begin() + k);
+}
+
 std::string TIniFile::Text() const {
   std::string out;
   for (const std::string& line : FLines) {

@@ -16,6 +16,8 @@ public:
   bool HasKey(const std::string& section, const std::string& key) const;
   // Sets the key; a missing section is appended at the end, a missing key at its section's end.
   void WriteString(const std::string& section, const std::string& key, const std::string& value);
+  // Removes the key's line when it is there.
+  void DeleteKey(const std::string& section, const std::string& key);
   // Writes the file (CR LF lines); throws TModelError when it cannot be written.
   void Save() const;
   std::string Text() const;

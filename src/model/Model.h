@@ -1,5 +1,5 @@
 #pragma once
-// The project model. Plain C++ (no Qt); strings are Windows-1252 bytes (see Cp1252.h to convert),
+// The project model. Plain C++ (no Qt); strings are UTF-8 (the data files' encodings: DataFormat.h),
 // colours 0x00BBGGRR, coordinates in sheet units.
 //
 // How other layers use it:

@@ -17,7 +17,7 @@ public:
   virtual void RefreshNavigators(TPoolItem* item) = 0;
   // A message box with an OK button.
   virtual void ShowMessage(const std::string& text, TMessageKind kind) = 0;
-  // A tree node's caption changed (item renamed). Text is Windows-1252.
+  // A tree node's caption changed (item renamed). Text is UTF-8.
   virtual void SetNodeText(TTreeNodeHandle node, const std::string& text) = 0;
   virtual void SetNodeImage(TTreeNodeHandle node, int image, int selectedImage) = 0;
   // The node's tree-node item was deleted: remove the node from its tree control.

@@ -112,32 +112,47 @@ void SetIDLoadMode(bool on) { gIDLoad = on; }
 
 // ---------------------------------------------------------------- TPool
 
-void TPool::Load(const std::string& fileName) {
+void TPool::Load(const std::string& fileName, TTextEncoding enc) {
   const jexdata::TFileBytes bytes(fileName);
-  LoadData(bytes.Data(), fileName, nullptr);
+  LoadData(bytes.Data(), fileName, nullptr, enc);
 }
 
-void TPool::Import(const std::string& fileName, const TImportOffsets& offsets) {
+void TPool::Import(const std::string& fileName, const TImportOffsets& offsets, TTextEncoding enc) {
   const jexdata::TFileBytes bytes(fileName);
-  LoadData(bytes.Data(), fileName, &offsets);
+  LoadData(bytes.Data(), fileName, &offsets, enc);
 }
 
-void TPool::Save(const std::string& fileName) {
+void TPool::Save(const std::string& fileName, TTextEncoding enc) {
   jexdata::TRecordWriter out(fileName);
-  Write(out);
+  Write(out, enc);
   out.Finish();
   jexdata::CommitTempFile(fileName);
 }
 
-void TPool::LoadData(std::string_view data, const std::string& where, const TImportOffsets* offsets) {
-  Read(data, where, offsets);
+void TPool::LoadData(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+                     TTextEncoding enc) {
+  Read(data, where, offsets, enc == TTextEncoding::Detect ? jexdata::DetectEncoding(data) : enc);
 }
 
-std::string TPool::SaveData() const {
+std::string TPool::SaveData(TTextEncoding enc) const {
   jexdata::TRecordWriter out;
-  Write(out);
+  Write(out, enc);
   return out.Take();
 }
+
+namespace {
+template <class Item>
+bool AllFit(const TPoolItemList& pool) {
+  for (int i = 0; i < pool.AllCount(); ++i)
+    if (!jexdata::FitsCp1252File(static_cast<const Item*>(pool.AllItems(i))->Data())) return false;
+  return true;
+}
+}  // namespace
+
+bool TNotePool::TextsFitCp1252() const { return AllFit<TNoteItem>(*this); }
+bool TSheetPool::TextsFitCp1252() const { return AllFit<TSheetItem>(*this); }
+bool TRelationPool::TextsFitCp1252() const { return AllFit<TRelationItem>(*this); }
+bool TAttachPool::TextsFitCp1252() const { return AllFit<TAttachItem>(*this); }
 
 // ---------------------------------------------------------------- notes
 
@@ -164,7 +179,8 @@ TNoteItem* TNotePool::AppendLoaded(TNote record) {
   return item;
 }
 
-void TNotePool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) {
+void TNotePool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+                     TTextEncoding enc) {
   TLineReader in(data, where);
   // The old generation ends every text line but the last with 0xFE and a real line break.
   bool old = false;
@@ -177,9 +193,9 @@ void TNotePool::Read(std::string_view data, const std::string& where, const TImp
     std::string_view line = in.NextLine();
     TNote rec;
     rec.ID = in.Int(NextField(line), "note number");
-    rec.Caption = std::string(NextField(line));
-    rec.PictureFile = std::string(NextField(line));
-    rec.LogoFile = std::string(NextField(line));
+    rec.Caption = jexdata::FieldText(NextField(line), enc);
+    rec.PictureFile = jexdata::FieldPath(NextField(line), enc);
+    rec.LogoFile = jexdata::FieldPath(NextField(line), enc);
     rec.NoteKind = in.Int(NextField(line), "NoteKind");
     rec.Width = in.Int(NextField(line), "Width");
     rec.Height = in.Int(NextField(line), "Height");
@@ -195,8 +211,9 @@ void TNotePool::Read(std::string_view data, const std::string& where, const TImp
         line = in.NextLine();
       }
       rec.Text += NextField(line);
+      rec.Text = jexdata::FieldText(rec.Text, enc);
     } else {
-      rec.Text = jexdata::DecodeText(NextField(line));
+      rec.Text = jexdata::DecodeText(NextField(line), enc);
     }
     rec.AggSheetIndex = in.Int(line, "aggregated sheet number");
     if (offsets) {
@@ -211,13 +228,13 @@ void TNotePool::Read(std::string_view data, const std::string& where, const TImp
   }
 }
 
-void TNotePool::Write(jexdata::TRecordWriter& w) const {
+void TNotePool::Write(jexdata::TRecordWriter& w, TTextEncoding enc) const {
   std::string& out = w.Out();
   const int n = Count();
   for (int i = 0; i < n; ++i) {
     const TNoteItem* note = Items(i);
     const TSheetItem* agg = note->AggSheet();
-    jexdata::AppendNoteLine(out, i, note->Data(), Number(FSheets, agg));
+    jexdata::AppendNoteLine(out, i, note->Data(), Number(FSheets, agg), enc);
     w.EndRecord();
   }
 }
@@ -244,7 +261,8 @@ TSheetItem* TSheetPool::AppendLoaded(TSheet record) {
   return item;
 }
 
-void TSheetPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) {
+void TSheetPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+                     TTextEncoding enc) {
   TLineReader in(data, where);
   bool current = false;
   if (!in.AtEnd()) {
@@ -256,7 +274,7 @@ void TSheetPool::Read(std::string_view data, const std::string& where, const TIm
     std::string_view line = in.NextLine();
     TSheet rec;
     rec.ID = in.Int(NextField(line), "sheet number");
-    rec.Caption = std::string(NextField(line));
+    rec.Caption = jexdata::FieldText(NextField(line), enc);
     rec.Color = in.Color(NextField(line), "Color");
     rec.Width = in.Int(NextField(line), "Width");
     rec.Height = in.Int(NextField(line), "Height");
@@ -266,7 +284,7 @@ void TSheetPool::Read(std::string_view data, const std::string& where, const TIm
       rec.Aux2 = in.Int(NextField(line), "Aux2");
       // The description closes with 0xFF; a line cut before it keeps what is there.
       const std::size_t end = line.find(jexdata::FieldSep);
-      rec.Description = jexdata::DecodeText(line.substr(0, end));
+      rec.Description = jexdata::DecodeText(line.substr(0, end), enc);
     } else {
       // The old generation has no Aux1 (it keeps its default) and a multi-line description.
       rec.Aux2 = in.Int(NextField(line), "Aux2");
@@ -276,6 +294,7 @@ void TSheetPool::Read(std::string_view data, const std::string& where, const TIm
       }
       rec.Description += line;
       rec.Description += "\r\n";
+      rec.Description = jexdata::FieldText(rec.Description, enc);
     }
     if (offsets) rec.ID = in.Shift(rec.ID, offsets->Sheets, "sheet number");
     in.Append([&] {
@@ -285,13 +304,13 @@ void TSheetPool::Read(std::string_view data, const std::string& where, const TIm
   }
 }
 
-void TSheetPool::Write(jexdata::TRecordWriter& w) const {
+void TSheetPool::Write(jexdata::TRecordWriter& w, TTextEncoding enc) const {
   std::string& out = w.Out();
   out += jexdata::SheetMarker;
   out += "\r\n";
   const int n = Count();
   for (int i = 0; i < n; ++i) {
-    jexdata::AppendSheetLine(out, i, Items(i)->Data());
+    jexdata::AppendSheetLine(out, i, Items(i)->Data(), enc);
     w.EndRecord();
   }
 }
@@ -313,13 +332,14 @@ TRelationItem* TRelationPool::AppendLoaded(TRelation record) {
   return item;
 }
 
-void TRelationPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) {
+void TRelationPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+                     TTextEncoding enc) {
   TLineReader in(data, where);
   while (!in.AtEnd()) {
     std::string_view line = in.NextLine();
     TRelation rec;
     rec.ID = in.Int(NextField(line), "relation number");
-    rec.Caption = std::string(NextField(line));
+    rec.Caption = jexdata::FieldText(NextField(line), enc);
     rec.Aux = in.Int(line, "Aux");
     if (offsets) rec.ID = in.Shift(rec.ID, offsets->Relations, "relation number");
     in.Append([&] {
@@ -329,11 +349,11 @@ void TRelationPool::Read(std::string_view data, const std::string& where, const 
   }
 }
 
-void TRelationPool::Write(jexdata::TRecordWriter& w) const {
+void TRelationPool::Write(jexdata::TRecordWriter& w, TTextEncoding enc) const {
   std::string& out = w.Out();
   const int n = Count();
   for (int i = 0; i < n; ++i) {
-    jexdata::AppendRelationLine(out, i, Items(i)->Data());
+    jexdata::AppendRelationLine(out, i, Items(i)->Data(), enc);
     w.EndRecord();
   }
 }
@@ -361,7 +381,8 @@ TPosItem* TPosPool::AppendLoaded(TPosition record) {
   return item;
 }
 
-void TPosPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) {
+void TPosPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+                     TTextEncoding) {
   TLineReader in(data, where);
   while (!in.AtEnd()) {
     std::string_view line = in.NextLine();
@@ -389,7 +410,7 @@ void TPosPool::Read(std::string_view data, const std::string& where, const TImpo
   }
 }
 
-void TPosPool::Write(jexdata::TRecordWriter& w) const {
+void TPosPool::Write(jexdata::TRecordWriter& w, TTextEncoding) const {
   std::string& out = w.Out();
   const int n = Count();
   for (int i = 0; i < n; ++i) {
@@ -421,17 +442,19 @@ TAttachItem* TAttachPool::AppendLoaded(TAttachment record) {
   return item;
 }
 
-void TAttachPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) {
+void TAttachPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+                     TTextEncoding enc) {
   TLineReader in(data, where);
   while (!in.AtEnd()) {
     std::string_view line = in.NextLine();
     TAttachment rec;
     rec.ID = in.Int(NextField(line), "attachment number");
     rec.NoteIndex = in.Int(NextField(line), "note number");
-    rec.Caption = std::string(NextField(line));
-    rec.Location = std::string(NextField(line));
-    rec.Description = jexdata::DecodeText(NextField(line));
+    rec.Caption = jexdata::FieldText(NextField(line), enc);
+    const std::string_view location = NextField(line);
+    rec.Description = jexdata::DecodeText(NextField(line), enc);
     rec.LocationKind = in.Byte(line, "LocationKind");
+    rec.Location = rec.LocationKind == 0 ? jexdata::FieldPath(location, enc) : jexdata::FieldText(location, enc);
     if (offsets) {
       rec.ID = in.Shift(rec.ID, offsets->Attachments, "attachment number");
       rec.NoteIndex = in.Shift(rec.NoteIndex, offsets->Notes, "note number");
@@ -447,12 +470,12 @@ void TAttachPool::Read(std::string_view data, const std::string& where, const TI
   }
 }
 
-void TAttachPool::Write(jexdata::TRecordWriter& w) const {
+void TAttachPool::Write(jexdata::TRecordWriter& w, TTextEncoding enc) const {
   std::string& out = w.Out();
   const int n = Count();
   for (int i = 0; i < n; ++i) {
     const TAttachItem* att = Items(i);
-    jexdata::AppendAttachmentLine(out, i, Number(FNotes, att->Note()), att->Data());
+    jexdata::AppendAttachmentLine(out, i, Number(FNotes, att->Note()), att->Data(), enc);
     w.EndRecord();
   }
 }
@@ -488,7 +511,8 @@ TLinkItem* TLinkPool::AppendLoaded(TLink record) {
   return item;
 }
 
-void TLinkPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) {
+void TLinkPool::Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+                     TTextEncoding) {
   TLineReader in(data, where);
   while (!in.AtEnd()) {
     std::string_view line = in.NextLine();
@@ -525,7 +549,7 @@ void TLinkPool::Read(std::string_view data, const std::string& where, const TImp
   }
 }
 
-void TLinkPool::Write(jexdata::TRecordWriter& w) const {
+void TLinkPool::Write(jexdata::TRecordWriter& w, TTextEncoding) const {
   std::string& out = w.Out();
   const int n = Count();
   for (int i = 0; i < n; ++i) {

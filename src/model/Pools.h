@@ -26,23 +26,33 @@ struct TImportOffsets {
 bool IDLoadMode();
 void SetIDLoadMode(bool on);
 
+using jexdata::TTextEncoding;
+
 class TPool : public TPoolItemList {
 public:
-  // Reads the data file and appends one item per record. Throws TModelError (missing file,
-  // malformed field, unresolvable reference); items read before the error stay.
-  virtual void Load(const std::string& fileName);
+  // Reads the data file, its texts in enc, and appends one item per record. Throws TModelError
+  // (missing file, malformed field, unresolvable reference); items read before the error stay.
+  virtual void Load(const std::string& fileName, TTextEncoding enc = TTextEncoding::Cp1252);
   // Like Load, with record numbers and references shifted by the counts before the import.
-  virtual void Import(const std::string& fileName, const TImportOffsets& offsets);
-  // Writes one record per item of Items, replacing the file only once it is completely written.
-  virtual void Save(const std::string& fileName);
+  virtual void Import(const std::string& fileName, const TImportOffsets& offsets,
+                      TTextEncoding enc = TTextEncoding::Cp1252);
+  // Writes one record per item of Items, texts in enc (Cp1252 or Utf8), replacing the file only
+  // once it is completely written.
+  virtual void Save(const std::string& fileName, TTextEncoding enc);
 
   // The same from and to memory; `where` names the source in error messages.
-  void LoadData(std::string_view data, const std::string& where, const TImportOffsets* offsets = nullptr);
-  std::string SaveData() const;
+  void LoadData(std::string_view data, const std::string& where, const TImportOffsets* offsets = nullptr,
+                TTextEncoding enc = TTextEncoding::Cp1252);
+  std::string SaveData(TTextEncoding enc) const;
+
+  // Whether the texts of every item can be written in Windows-1252 unchanged.
+  virtual bool TextsFitCp1252() const { return true; }
 
 protected:
-  virtual void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) = 0;
-  virtual void Write(jexdata::TRecordWriter& out) const = 0;
+  // enc is Cp1252 or Utf8 here.
+  virtual void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+                    TTextEncoding enc) = 0;
+  virtual void Write(jexdata::TRecordWriter& out, TTextEncoding enc) const = 0;
   friend class TContainer;
 };
 
@@ -67,9 +77,12 @@ public:
             TSheetPool* sheets);
   TSheetPool* SheetPool() const { return FSheets; }
 
+  bool TextsFitCp1252() const override;
+
 protected:
-  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(jexdata::TRecordWriter& out) const override;
+  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+            TTextEncoding enc) override;
+  void Write(jexdata::TRecordWriter& out, TTextEncoding enc) const override;
 
 private:
   TAttachPool* FAttachments = nullptr;
@@ -88,9 +101,12 @@ public:
   void Wire(TPosPool* positions, TLinkPool* links, TSheetTreePool* tree, TNotePool* notes = nullptr);
   TNotePool* NotePool() const { return FNotes; }
 
+  bool TextsFitCp1252() const override;
+
 protected:
-  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(jexdata::TRecordWriter& out) const override;
+  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+            TTextEncoding enc) override;
+  void Write(jexdata::TRecordWriter& out, TTextEncoding enc) const override;
 
 private:
   TPosPool* FPositions = nullptr;
@@ -106,9 +122,12 @@ public:
   TAttachItem* AppendLoaded(TAttachment record);
   void Wire(TNotePool* notes, TAttachTreePool* tree);
 
+  bool TextsFitCp1252() const override;
+
 protected:
-  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(jexdata::TRecordWriter& out) const override;
+  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+            TTextEncoding enc) override;
+  void Write(jexdata::TRecordWriter& out, TTextEncoding enc) const override;
 
 private:
   TNotePool* FNotes = nullptr;
@@ -123,8 +142,9 @@ public:
   void Wire(TSheetPool* sheets, TNotePool* notes, TPosTreePool* tree);
 
 protected:
-  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(jexdata::TRecordWriter& out) const override;
+  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+            TTextEncoding enc) override;
+  void Write(jexdata::TRecordWriter& out, TTextEncoding enc) const override;
 
 private:
   TSheetPool* FSheets = nullptr;
@@ -140,8 +160,9 @@ public:
   void Wire(TSheetPool* sheets, TNotePool* notes, TRelationPool* relations);
 
 protected:
-  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(jexdata::TRecordWriter& out) const override;
+  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+            TTextEncoding enc) override;
+  void Write(jexdata::TRecordWriter& out, TTextEncoding enc) const override;
 
 private:
   TSheetPool* FSheets = nullptr;
@@ -156,9 +177,12 @@ public:
   TRelationItem* AppendLoaded(TRelation record);
   void Wire(TLinkPool* links);
 
+  bool TextsFitCp1252() const override;
+
 protected:
-  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets) override;
-  void Write(jexdata::TRecordWriter& out) const override;
+  void Read(std::string_view data, const std::string& where, const TImportOffsets* offsets,
+            TTextEncoding enc) override;
+  void Write(jexdata::TRecordWriter& out, TTextEncoding enc) const override;
 
 private:
   TLinkPool* FLinks = nullptr;
@@ -167,9 +191,9 @@ private:
 // Tree-node items are never stored: Load, Import and Save do nothing.
 class TTreeNodePool : public TPool {
 public:
-  void Load(const std::string&) override {}
-  void Import(const std::string&, const TImportOffsets&) override {}
-  void Save(const std::string&) override {}
+  void Load(const std::string&, TTextEncoding = TTextEncoding::Cp1252) override {}
+  void Import(const std::string&, const TImportOffsets&, TTextEncoding = TTextEncoding::Cp1252) override {}
+  void Save(const std::string&, TTextEncoding) override {}
 
   TTreeNodeItem* Items(int i) const { return static_cast<TTreeNodeItem*>(TPoolItemList::Items(i)); }
   // Builds a tree-node item for info.Item and adds it; it joins the item's TreeNodes when the
@@ -179,8 +203,8 @@ public:
   TPool* Mirrored() const { return FMirrored; }
 
 protected:
-  void Read(std::string_view, const std::string&, const TImportOffsets*) override {}
-  void Write(jexdata::TRecordWriter&) const override {}
+  void Read(std::string_view, const std::string&, const TImportOffsets*, TTextEncoding) override {}
+  void Write(jexdata::TRecordWriter&, TTextEncoding) const override {}
 
 private:
   TPool* FMirrored = nullptr;

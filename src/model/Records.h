@@ -1,7 +1,7 @@
 #pragma once
 // The stored data of each kind of item. A record is also what callers pass to the add
 // operations of TContainer; every field starts at the value a new item of the kind gets.
-// Strings hold Windows-1252 bytes; colours are 0x00BBGGRR.
+// Strings hold UTF-8 text; colours are 0x00BBGGRR.
 #include <cstdint>
 #include <string>
 

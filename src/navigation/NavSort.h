@@ -56,5 +56,5 @@ private:
   const TTreeControl& FTree;
   std::unordered_map<TTreeControl::TNode, std::string> FCaptions;
 };
-// Negative, zero or positive, like strcmp, for two Windows-1252 captions.
+// Negative, zero or positive, like strcmp, for two captions.
 int CompareCaptionsIgnoringCase(const std::string& a, const std::string& b);

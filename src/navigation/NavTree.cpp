@@ -1,17 +1,15 @@
 #include "NavTree.h"
 
 #include "Container.h"
-#include "Cp1252.h"
 #include "ImageList.h"
 #include "Items.h"
 #include "ModelUi.h"
 
 namespace {
-// The project's file name as a tree caption: file names are the file system's UTF-8, captions
-// Windows-1252.
+// The project's file name as a tree caption.
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
-  return cp1252::FromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 void Register(TTreeNodePool& pool, TPoolItem* item, TTreeControl::TNode node) {

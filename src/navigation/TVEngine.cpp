@@ -1,7 +1,6 @@
 #include "TVEngine.h"
 
 #include "Container.h"
-#include "Cp1252.h"
 #include "FileIcon.h"
 #include "ImageList.h"
 #include "Items.h"
@@ -10,11 +9,10 @@
 #include <vector>
 
 namespace {
-// The project's file name as a tree caption: file names are the file system's UTF-8, captions
-// Windows-1252.
+// The project's file name as a tree caption.
 std::string FileNamePart(const std::string& path) {
   const auto slash = path.find_last_of("/\\");
-  return cp1252::FromUtf8(slash == std::string::npos ? path : path.substr(slash + 1));
+  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 } // namespace
 

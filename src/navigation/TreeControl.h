@@ -71,7 +71,7 @@ public:
   virtual void EndUpdate() = 0;
   virtual void Clear() = 0;
 
-  // Appends a child (parent nullptr: a top-level node). Captions are Windows-1252.
+  // Appends a child (parent nullptr: a top-level node). Captions are UTF-8.
   virtual TNode AddChild(TNode parent, const std::string& caption, int image, TNodeData data) = 0;
   // Deletes the node with its children.
   virtual void DeleteNode(TNode node) = 0;

@@ -247,11 +247,7 @@ bool TAttachPreview::ShowText(const QString& path, bool rich, QString& why) {
     return true;
   }
   const QByteArray shown = bytes.left(TextLimit);
-  // Stateless: a sequence cut off at the end counts as an error, not as something to come.
-  QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
-  QString text = utf8.decode(shown);
-  if (utf8.hasError())
-    text = rtf::Cp1252ToQString(shown.toStdString());
+  QString text = rtf::DecodeText(shown);
   if (total > shown.size())
     text += QStringLiteral("\n\n[... %1 more not shown]").arg(FileSizeText(total - shown.size()));
   Switch(TKind::Text, FText);

@@ -1,7 +1,5 @@
 #pragma once
-// Where model strings meet widgets: texts are Windows-1252 bytes, file names the file system's.
-#include "Cp1252.h"
-
+// Where model strings meet widgets: texts are UTF-8, file names the file system's.
 #include <QFile>
 #include <QString>
 
@@ -9,10 +7,10 @@
 
 namespace jexui {
 inline QString ToQ(const std::string& s) {
-  return QString::fromStdString(cp1252::ToUtf8(s));
+  return QString::fromStdString(s);
 }
 inline std::string ToModel(const QString& s) {
-  return cp1252::FromUtf8(s.toStdString());
+  return s.toStdString();
 }
 inline QString PathToQ(const std::string& s) {
   return QFile::decodeName(QByteArray::fromStdString(s));

@@ -14,8 +14,9 @@
 //                              pictures and list numbers left out; a kept field gives its result.
 //   rtf::PlainText(doc)        the same for a document (the two agree).
 //
-// Overloads take and give std::string in Windows-1252, the model's string type; RTF is 7-bit, so
-// the bytes pass unchanged. Cp1252ToQString and QStringToCp1252 convert other model strings.
+// Overloads take and give std::string in UTF-8, the model's string type; RTF is 7-bit, so the
+// bytes pass unchanged. Cp1252ToQString and QStringToCp1252 convert other model strings. Bytes
+// that are not RTF are read as text: UTF-8 when they are well-formed UTF-8, else Windows-1252.
 //
 // What a QTextDocument cannot show (a WMF or EMF picture, an embedded object, a field other than
 // HYPERLINK, a shape, a footnote) is kept: it becomes an image of its size painted as a grey box,
@@ -49,11 +50,18 @@ std::string WriteString(const QTextDocument& doc);
 QString PlainText(const QByteArray& rtf);
 QString PlainText(const std::string& rtf);
 QString PlainText(const QTextDocument& doc);
-// Plain text in Windows-1252 for the model; characters the code page lacks become '?'.
+// Plain text in UTF-8 for the model.
 std::string PlainTextCp1252(const std::string& rtf);
 
-QString Cp1252ToQString(const std::string& bytes);
+// Model strings (UTF-8) to and from widget text.
+QString Cp1252ToQString(const std::string& text);
 std::string QStringToCp1252(const QString& text, char replacement = '?');
+
+// Bytes of unknown origin (a file, the clipboard) as text: UTF-8 when they are well-formed UTF-8,
+// else Windows-1252.
+QString DecodeText(const QByteArray& bytes);
+// Windows-1252 bytes as text.
+QString DecodeCp1252(const QByteArray& bytes);
 
 // Whether the bytes start like an RTF document ("{\rtf"). Anything else is read as plain text.
 bool LooksLikeRtf(const QByteArray& data);

@@ -1,5 +1,7 @@
-// Plain text of RTF without building a document, of a document, and Windows-1252 conversion.
+// Plain text of RTF without building a document, of a document, and the text conversions.
 #include "Cp1252.h"
+
+#include <QStringDecoder>
 #include "Rtf.h"
 #include "RtfParser.h"
 
@@ -145,7 +147,7 @@ private:
 
 QString PlainText(const QByteArray& rtf) {
   if (!LooksLikeRtf(rtf)) {
-    QString text = Cp1252ToQString(rtf.toStdString());
+    QString text = DecodeText(rtf);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     text.replace(u'\r', u'\n');
     return text;
@@ -182,30 +184,25 @@ QString PlainText(const QTextDocument& doc) {
   return out;
 }
 
-std::string PlainTextCp1252(const std::string& rtf) { return QStringToCp1252(PlainText(rtf)); }
+std::string PlainTextCp1252(const std::string& rtf) { return PlainText(rtf).toStdString(); }
 
-QString Cp1252ToQString(const std::string& bytes) {
-  QString out(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
+QString Cp1252ToQString(const std::string& text) { return QString::fromStdString(text); }
+
+std::string QStringToCp1252(const QString& text, char) { return text.toStdString(); }
+
+QString DecodeCp1252(const QByteArray& bytes) {
+  QString out(bytes.size(), Qt::Uninitialized);
   QChar* dst = out.data();
-  for (size_t i = 0; i < bytes.size(); ++i)
+  for (qsizetype i = 0; i < bytes.size(); ++i)
     dst[i] = QChar(static_cast<char16_t>(cp1252::ToUnicode(static_cast<unsigned char>(bytes[i]))));
   return out;
 }
 
-std::string QStringToCp1252(const QString& text, char replacement) {
-  std::string out;
-  out.reserve(static_cast<size_t>(text.size()));
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
-      ++i;
-      out += replacement;
-      continue;
-    }
-    const int b = cp1252::FromUnicode(c.unicode());
-    out += b >= 0 ? static_cast<char>(b) : replacement;
-  }
-  return out;
+QString DecodeText(const QByteArray& bytes) {
+  // Stateless: a sequence cut off at the end counts as an error, not as something to come.
+  QStringDecoder utf8(QStringDecoder::Utf8, QStringConverter::Flag::Stateless);
+  const QString text = utf8.decode(bytes);
+  return utf8.hasError() ? DecodeCp1252(bytes) : text;
 }
 
 }  // namespace rtf

@@ -474,7 +474,7 @@ private:
 };
 
 void InsertPlain(const QByteArray& data, QTextCursor& cursor) {
-  QString text = Cp1252ToQString(data.toStdString());
+  QString text = DecodeText(data);
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   text.replace(u'\r', u'\n');
   cursor.insertText(text);

@@ -1,7 +1,7 @@
 #include "ContainerSearch.h"
 
 #include "Container.h"
-#include "Cp1252Lower.h"
+#include "CaseFold.h"
 #include "FindWord.h"
 #include "Items.h"
 
@@ -28,12 +28,12 @@ std::vector<std::string> Words(std::string_view term) {
   return words;
 }
 
-// A caption-like value in the case a group compares with; lower-cased into a reused buffer.
+// A caption-like value in the case a group compares with; folded into a reused buffer.
 class TCased {
 public:
   std::string_view Of(const std::string& value, bool caseSensitive) {
     if (caseSensitive) return value;
-    cp1252::LowerInto(value, FBuf);
+    casefold::FoldInto(value, FBuf);
     return FBuf;
   }
 
@@ -74,8 +74,8 @@ bool TContainerSearch::Present(TSearchField field, int k) const {
 bool TContainerSearch::MatchTerm(std::string_view term, std::string_view text, bool caseSensitive) {
   std::string lowerTerm, lowerText;
   if (!caseSensitive) {
-    lowerTerm = cp1252::Lower(term);
-    lowerText = cp1252::Lower(text);
+    lowerTerm = casefold::Fold(term);
+    lowerText = casefold::Fold(text);
     term = lowerTerm;
     text = lowerText;
   }
@@ -91,7 +91,7 @@ TContainerSearch::TPreparedGroup TContainerSearch::Prepare(TSearchField f) const
   for (std::size_t k = 0; k < 4; ++k) {
     p.AnyPresent = p.AnyPresent || g.Presence[k];
     p.Terms[k].Empty = g.Terms[k].empty();
-    p.Terms[k].Words = Words(g.CaseSensitive ? g.Terms[k] : cp1252::Lower(g.Terms[k]));
+    p.Terms[k].Words = Words(g.CaseSensitive ? g.Terms[k] : casefold::Fold(g.Terms[k]));
     for (const std::string& w : p.Terms[k].Words) p.Terms[k].Pairs.push_back(TPairSet::HashesOf(w));
   }
   return p;

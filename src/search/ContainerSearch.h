@@ -6,8 +6,8 @@
 // criterion) and "Global" (up to four texts applied to every searchable field).
 //
 // A term is a list of alternatives: it is cut at every single space and matches when any
-// non-empty word occurs in the text. Texts are Windows-1252; without case sensitivity both
-// sides are lower-cased by the Windows-1252 rules. Note bodies and sheet descriptions are
+// non-empty word occurs in the text. Texts are UTF-8; without case sensitivity both sides are
+// case-folded by the Unicode rules (CaseFold.h). Note bodies and sheet descriptions are
 // searched as the text the user reads (through the plain-text cache), not as RTF markup.
 #include <array>
 #include <memory>
@@ -74,7 +74,7 @@ private:
     bool Check = false;
     TColor Color = 0;
   };
-  // A term cut into its non-empty words, lower-cased unless the group is case-sensitive.
+  // A term cut into its non-empty words, case-folded unless the group is case-sensitive.
   struct TPrepared {
     bool Empty = true;  // the term is empty: its field test passes
     std::vector<std::string> Words;

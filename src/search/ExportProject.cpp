@@ -98,7 +98,7 @@ struct TExportWriters {
       LinkSheetsOnce, Links, Attachments;
 };
 
-void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
+void WriteRecords(TContainer& p, TExportMode mode, jexdata::TTextEncoding enc, TExportWriters& w) {
   const bool big = mode == TExportMode::Big;
 
   // Sheets in Items order; a sheet's new number is its place among them.
@@ -112,7 +112,7 @@ void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
   w.Sheets.Out() += "\r\n";
   if (big) {
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-      jexdata::AppendSheetLine(w.Sheets.Out(), sheets[i]->Index(), sheets[i]->Data());
+      jexdata::AppendSheetLine(w.Sheets.Out(), sheets[i]->Index(), sheets[i]->Data(), enc);
       w.Sheets.EndRecord();
       AppendPair(w.SheetMap.Out(), static_cast<long long>(i), sheets[i]->Index());
       w.SheetMap.EndRecord();
@@ -139,7 +139,7 @@ void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
   int next = 0;
   for (const TCandidate& c : candidates) {
     const int old = c.Placed ? c.Note->Index() : -1;
-    jexdata::AppendNoteLine(w.Candidates.Out(), old, c.Note->Data(), -1);
+    jexdata::AppendNoteLine(w.Candidates.Out(), old, c.Note->Data(), -1, enc);
     w.Candidates.EndRecord();
     if (noteNumber.count(c.Note)) continue;
     // An aggregation note goes with the exported sheet it stands for; without that sheet it
@@ -158,7 +158,7 @@ void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
         data = &ordinary;
       }
     }
-    jexdata::AppendNoteLine(w.Notes.Out(), next, *data, aggSheet);
+    jexdata::AppendNoteLine(w.Notes.Out(), next, *data, aggSheet, enc);
     w.Notes.EndRecord();
     AppendPair(w.NoteMap.Out(), next, old);
     w.NoteMap.EndRecord();
@@ -181,7 +181,7 @@ void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
   }
 
   for (int i = 0; i < p.RelationCount(); ++i) {
-    jexdata::AppendRelationLine(w.Relations.Out(), i, p.Relation(i)->Data());
+    jexdata::AppendRelationLine(w.Relations.Out(), i, p.Relation(i)->Data(), enc);
     w.Relations.EndRecord();
   }
 
@@ -221,7 +221,7 @@ void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
     TAttachItem* a = p.Attachment(i);
     auto n = noteNumber.find(a->Note());
     if (n == noteNumber.end()) continue;
-    jexdata::AppendAttachmentLine(w.Attachments.Out(), k++, n->second, a->Data());
+    jexdata::AppendAttachmentLine(w.Attachments.Out(), k++, n->second, a->Data(), enc);
     w.Attachments.EndRecord();
   }
 }
@@ -230,11 +230,13 @@ void WriteRecords(TContainer& p, TExportMode mode, TExportWriters& w) {
 
 void WriteExport(TContainer& project, TExportMode mode, const std::string& base) {
   const TExportFiles f = ExportFileNames(base);
+  // The export is a project like any other: in Windows-1252 unless some text does not fit.
+  const jexdata::TTextEncoding enc = project.TextEncoding();
   std::vector<std::string> finished;
   try {
     {
       TExportWriters w(f);
-      WriteRecords(project, mode, w);
+      WriteRecords(project, mode, enc, w);
       for (auto [writer, name] : {std::pair{&w.Sheets, &f.Sheets}, {&w.SheetMap, &f.SheetMap},
                                   {&w.Candidates, &f.Candidates}, {&w.Notes, &f.Notes}, {&w.NoteMap, &f.NoteMap},
                                   {&w.Positions, &f.Positions}, {&w.Relations, &f.Relations},
@@ -244,7 +246,9 @@ void WriteExport(TContainer& project, TExportMode mode, const std::string& base)
         finished.push_back(*name);
       }
     }
-    jexdata::WriteTempFile(f.Header, "[JEX]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
+    jexdata::WriteTempFile(f.Header, enc == jexdata::TTextEncoding::Utf8
+                                         ? "[JEX]\r\nVersion=6.0\r\nEncoding=UTF-8\r\n[DEFAULTS]\r\nGrid=No\r\n"
+                                         : "[JEX]\r\nVersion=6.0\r\n[DEFAULTS]\r\nGrid=No\r\n");
     finished.push_back(f.Header);
   } catch (...) {
     // Writers not finished remove their own temporaries.

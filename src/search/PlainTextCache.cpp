@@ -1,6 +1,7 @@
 #include "PlainTextCache.h"
 
-#include "Cp1252Lower.h"
+#include "CaseFold.h"
+#include "Utf8.h"
 
 #include <map>
 
@@ -58,25 +59,39 @@ TCachedText TPlainTextCache::Lower(const void* item, std::uint64_t stamp, const 
   return {slot.Lower, slot.Pairs};
 }
 
+namespace {
+
+// The pairs of a text as folded. ASCII is folded byte by byte as it is read; a text with other
+// characters is folded first.
+template <class F>
+void ForEachFoldedPair(std::string_view text, F&& f) {
+  std::string folded;
+  if (!utf8::IsAscii(text)) {
+    casefold::FoldInto(text, folded);
+    text = folded;
+  }
+  for (std::size_t i = 1; i < text.size(); ++i)
+    f(TPairSet::Hash(casefold::FoldAscii(static_cast<unsigned char>(text[i - 1])),
+                     casefold::FoldAscii(static_cast<unsigned char>(text[i]))));
+}
+
+}  // namespace
+
 TPairSet TPairSet::Of(std::string_view text) {
   TPairSet set;
-  for (std::size_t i = 1; i < text.size(); ++i)
-    set.Add(Hash(cp1252::LowerByte(static_cast<unsigned char>(text[i - 1])),
-                 cp1252::LowerByte(static_cast<unsigned char>(text[i]))));
+  ForEachFoldedPair(text, [&set](unsigned h) { set.Add(h); });
   return set;
 }
 
 std::vector<unsigned short> TPairSet::HashesOf(std::string_view word) {
   std::vector<unsigned short> hashes;
-  for (std::size_t i = 1; i < word.size(); ++i)
-    hashes.push_back(static_cast<unsigned short>(Hash(cp1252::LowerByte(static_cast<unsigned char>(word[i - 1])),
-                                                      cp1252::LowerByte(static_cast<unsigned char>(word[i])))));
+  ForEachFoldedPair(word, [&hashes](unsigned h) { hashes.push_back(static_cast<unsigned short>(h)); });
   return hashes;
 }
 
 const std::string& TPlainTextCache::LowerOf(TEntry& e) {
   if (!e.HasLower) {
-    cp1252::LowerInto(e.Plain, e.Lower);
+    casefold::FoldInto(e.Plain, e.Lower);
     e.HasLower = true;
   }
   return e.Lower;

@@ -17,16 +17,16 @@
 
 class TContainer;
 
-// Which pairs of neighbouring bytes occur in a text, lower-cased and hashed to 512 bits. A word
+// Which pairs of neighbouring bytes occur in a text, case-folded and hashed to 512 bits. A word
 // with a pair the text lacks cannot occur in it (whatever the case rules of the search: a
-// case-sensitive hit is a hit of the lower-cased word as well), so a search passes over most
+// case-sensitive hit is a hit of the folded word as well), so a search passes over most
 // texts without reading them.
 class TPairSet {
 public:
   static unsigned Hash(unsigned char a, unsigned char b) { return (a * 31u + b) & 511u; }
-  // The set of a text (its bytes lower-cased here).
+  // The set of a text (folded here).
   static TPairSet Of(std::string_view text);
-  // The hashes of a word's pairs (lower-cased here).
+  // The hashes of a word's pairs (folded here).
   static std::vector<unsigned short> HashesOf(std::string_view word);
 
   void Add(unsigned hash) { FBits[hash >> 6] |= std::uint64_t{1} << (hash & 63); }
@@ -49,7 +49,7 @@ struct TCachedText {
 
 class TPlainTextCache {
 public:
-  // Windows-1252 RTF in, Windows-1252 plain text out.
+  // RTF in, UTF-8 plain text out.
   using TProvider = std::function<std::string(const std::string& rtf)>;
 
   // Without a provider the stored text is searched as it is.
@@ -57,7 +57,7 @@ public:
 
   // The plain text of the item's text, built when the stamp differs from the cached one.
   const std::string& Plain(const void* item, std::uint64_t stamp, const std::string& rich);
-  // The same in lower case.
+  // The same case-folded.
   const std::string& Lower(const void* item, std::uint64_t stamp, const std::string& rich);
 
   // Where a search meets the item: which pool (Lane, below LaneCount) and the item's position in

@@ -1,10 +1,8 @@
 #pragma once
-// Stored strings are Windows-1252 bytes; text meets the painter as QString.
-#include "Cp1252.h"
-
+// Stored strings are UTF-8; text meets the painter as QString.
 #include <QString>
 #include <string>
 
 inline QString FromCp1252(const std::string& bytes) {
-  return QString::fromUtf8(cp1252::ToUtf8(bytes));
+  return QString::fromStdString(bytes);
 }

@@ -46,7 +46,7 @@ TEST(RecordLineTest, DefaultRecordsWriteTheDocumentedBytes) {
   std::string out;
   TNote note;
   note.Text = "a\r\nb";
-  jexdata::AppendNoteLine(out, 0, note, -1);
+  jexdata::AppendNoteLine(out, 0, note, -1, jexdata::TTextEncoding::Cp1252);
   EXPECT_EQ(out, "0\xFFNew Note\xFF\xFF\xFF-1\xFF" "80\xFF" "50\xFF" "65535\xFF" "16\xFF" "0\xFF" "1\xFF" "10\xFF"
                  "a\xFE" "b\xFF-1\r\n"s);
 
@@ -55,11 +55,11 @@ TEST(RecordLineTest, DefaultRecordsWriteTheDocumentedBytes) {
   EXPECT_EQ(out, "1\xFF" "3\xFF" "0\xFF" "120\xFF" "40\r\n"s);
 
   out.clear();
-  jexdata::AppendSheetLine(out, 0, TSheet{});
+  jexdata::AppendSheetLine(out, 0, TSheet{}, jexdata::TTextEncoding::Cp1252);
   EXPECT_EQ(out, "0\xFFNew Sheet\xFF" "16777215\xFF" "9999\xFF" "9999\xFF" "80\xFF" "10\xFF" "1\xFF\xFF\r\n"s);
 
   out.clear();
-  jexdata::AppendRelationLine(out, 2, TRelation{});
+  jexdata::AppendRelationLine(out, 2, TRelation{}, jexdata::TTextEncoding::Cp1252);
   EXPECT_EQ(out, "2\xFFNew Relation\xFF-1\r\n"s);
 
   out.clear();
@@ -67,7 +67,7 @@ TEST(RecordLineTest, DefaultRecordsWriteTheDocumentedBytes) {
   att.Location = "http://x";
   att.Description = "l1\r\nl2";
   att.LocationKind = 1;
-  jexdata::AppendAttachmentLine(out, 0, 4, att);
+  jexdata::AppendAttachmentLine(out, 0, 4, att, jexdata::TTextEncoding::Cp1252);
   EXPECT_EQ(out, "0\xFF" "4\xFFNew Attachment\xFFhttp://x\xFFl1\xFEl2\xFF" "1\r\n"s);
 
   out.clear();
@@ -83,7 +83,7 @@ TEST(RecordLineTest, ColoursAreWrittenAsSignedValues) {
   std::string out;
   TSheet sheet;
   sheet.Color = 0xFF000000u;
-  jexdata::AppendSheetLine(out, 0, sheet);
+  jexdata::AppendSheetLine(out, 0, sheet, jexdata::TTextEncoding::Cp1252);
   EXPECT_NE(out.find("\xFF-16777216\xFF"), std::string::npos);
 }
 
@@ -93,7 +93,7 @@ TEST(RecordLineTest, SeparatorBytesInsideFieldsBecomeBlanks) {
   note.Caption = "y\xFF" "es\r\nno\xFE";
   note.PictureFile = "a\nb";
   note.Text = "t\xFFx\xFEy\r\nz";
-  jexdata::AppendNoteLine(out, 0, note, -1);
+  jexdata::AppendNoteLine(out, 0, note, -1, jexdata::TTextEncoding::Cp1252);
   EXPECT_EQ(out, "0\xFFy es  no \xFF" "a b\xFF\xFF-1\xFF" "80\xFF" "50\xFF" "65535\xFF" "16\xFF" "0\xFF" "1\xFF" "10\xFF"
                  "t x y\xFEz\xFF-1\r\n"s);
   EXPECT_EQ(jexdata::CleanField("a\xFF\xFE\r\nb"), "a    b");
@@ -109,7 +109,7 @@ TEST(DataFormat, NoteTextSpecialBytesAtEveryPlace) {
       TNote note;
       note.Text = std::string(at, 'a') + raw + std::string(40 - at, 'b');
       std::string out;
-      jexdata::AppendNoteLine(out, 0, note, -1);
+      jexdata::AppendNoteLine(out, 0, note, -1, jexdata::TTextEncoding::Cp1252);
       const std::string expected = std::string(at, 'a') + written + std::string(40 - at, 'b') + "\xFF-1\r\n";
       ASSERT_GE(out.size(), expected.size());
       EXPECT_EQ(out.substr(out.size() - expected.size()), expected) << "at " << at;

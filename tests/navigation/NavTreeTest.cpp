@@ -198,10 +198,11 @@ TEST_F(NavTreeTest, DetachingLetsGoOfTreeAndRegistrations) {
 TEST_F(NavTreeTest, RootCaptionIsTheFileNameDecodedFromTheFileSystem) {
   const struct {
     const char* file;
-    std::string caption; // Windows-1252, as tree captions are
+    std::string caption;
   } cases[] = {
-      {"/home/u/Reisepl\xC3\xA4ne/Pl\xC3\xA4ne.jex", "Pl\xE4ne.jex"},
-      {"C:\\Daten\\Caf\xC3\xA9.jex", "Caf\xE9.jex"},
+      {"/home/u/Reisepl\xC3\xA4ne/Pl\xC3\xA4ne.jex", "Pl\xC3\xA4ne.jex"},
+      {"C:\\Daten\\Caf\xC3\xA9.jex", "Caf\xC3\xA9.jex"},
+      {"/home/u/\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD.jex", "\xD0\x9F\xD0\xBB\xD0\xB0\xD0\xBD.jex"},  // Cyrillic
       {"Plain.jex", "Plain.jex"},
   };
   for (const auto& c : cases) {

@@ -349,10 +349,17 @@ TEST(RtfReader, InsertAtCursorKeepsSurroundingText) {
   EXPECT_GE(FormatAt(doc, "a").fontWeight(), QFont::Bold);
 }
 
+// Model strings are UTF-8 and keep every character; bytes of unknown origin are UTF-8 when they
+// can be, else Windows-1252.
 TEST(RtfReader, ConversionHelpers) {
-  EXPECT_EQ(rtf::Cp1252ToQString("\x80 \xE9"), QString::fromUtf8("\u20AC \u00E9"));
-  EXPECT_EQ(rtf::QStringToCp1252(QString::fromUtf8("\u20AC\u00E9\u0416\U0001F600")), "\x80\xE9??");
-  EXPECT_EQ(rtf::PlainTextCp1252(R"({\rtf1 caf\'e9 \u1046?})"), "caf\xE9 ?");
+  const std::string model = "\u20AC \u00E9 \u0416 \u65E5\u672C \u2713 \U0001F600";
+  EXPECT_EQ(rtf::Cp1252ToQString(model), QString::fromUtf8(model.c_str()));
+  EXPECT_EQ(rtf::QStringToCp1252(QString::fromUtf8(model.c_str())), model);
+  EXPECT_EQ(rtf::PlainTextCp1252(R"({\rtf1 caf\'e9 \u1046?})"), "caf\u00E9 \u0416");
+  EXPECT_EQ(rtf::PlainTextCp1252("plain caf\u00E9 \u0416"), "plain caf\u00E9 \u0416");
+  EXPECT_EQ(rtf::DecodeText("caf\xE9 \x80"), QString::fromUtf8("caf\u00E9 \u20AC"));
+  EXPECT_EQ(rtf::DecodeText("caf\xC3\xA9"), QString::fromUtf8("caf\u00E9"));
+  EXPECT_EQ(rtf::DecodeCp1252("caf\xC3\xA9"), QString::fromUtf8("caf\u00C3\u00A9"));
 }
 
 }  // namespace

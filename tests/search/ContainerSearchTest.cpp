@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include "ContainerSearch.h"
-#include "Cp1252Lower.h"
 #include "FindWord.h"
 #include "Rtf.h"
 #include "SearchFixture.h"
@@ -127,7 +126,7 @@ const std::vector<TCase> kCases = {
      [](auto& e) { SetOne(e, S::NoteText, "par fonttbl ansicpg1252 Arial"); e.RunSearch("Notes"); },
      {}, kAllSheets, kAllAttachments},
     {"notes: an escaped letter, both cases",
-     [](auto& e) { SetOne(e, S::NoteText, "B\xC4R"); e.RunSearch("Notes"); },
+     [](auto& e) { SetOne(e, S::NoteText, "BÄR"); e.RunSearch("Notes"); },
      {"Rose bed"}, kAllSheets, kAllAttachments},
     {"notes: text terms 1 and 2 must both match",
      [](auto& e) {
@@ -244,10 +243,10 @@ TEST(ContainerSearch, MatchTerm) {
       {"  ", "a  b", false, false},
       {"x y", "says y", true, true},
       {"x Y", "says y", true, false},
-      {"\xC9T\xC9", "\xE9t\xE9", false, true},        // ÉTÉ / été
-      {"\x8A\x8C\x8E\x9F", "\x9A\x9C\x9E\xFF", false, true},  // ŠŒŽŸ / šœžÿ
-      {"\xD7", "\xF7", false, false},                  // × is no capital of ÷
-      {"\xDF", "SS", false, false},                    // ß stays itself
+      {"ÉTÉ", "été", false, true},
+      {"ŠŒŽŸ", "šœžÿ", false, true},
+      {"×", "÷", false, false},  // × is no capital of ÷
+      {"ß", "SS", false, false},  // ß stays itself
   };
   for (const auto& r : rows)
     EXPECT_EQ(TContainerSearch::MatchTerm(r.Term, r.Text, r.Case), r.Hit) << r.Term << " in " << r.Text;
@@ -275,10 +274,11 @@ TEST(FindWord, AgreesWithAPlainScanAtEveryPlace) {
 }
 
 // Texts are passed over when they lack a pair of neighbouring bytes of the word. That must never
-// hide a hit: random texts and words over a few letters in both cases (also Windows-1252 ones)
-// are searched both ways and compared with a plain scan of each text.
+// hide a hit: random texts and words over a few letters in both cases (also ones of several
+// bytes, whose folding changes the bytes they end in or their length) are searched both ways and
+// compared with a plain scan of each text.
 TEST(ContainerSearch, PairFilterNeverHidesAHit) {
-  const char letters[] = {'a', 'A', 'b', 'B', ' ', '\xC9', '\xE9', 'x'};
+  const std::string letters[] = {"a", "A", "b", "B", " ", "É", "é", "x", "Ω", "ω", "Ⱥ", "ⱥ"};
   unsigned seed = 12345;
   const auto next = [&seed](unsigned n) {
     seed = seed * 1103515245u + 12345u;
@@ -286,7 +286,7 @@ TEST(ContainerSearch, PairFilterNeverHidesAHit) {
   };
   const auto random = [&](std::size_t length) {
     std::string s;
-    for (std::size_t i = 0; i < length; ++i) s += letters[next(sizeof letters)];
+    for (std::size_t i = 0; i < length; ++i) s += letters[next(std::size(letters))];
     return s;
   };
   TContainer p;

@@ -58,18 +58,18 @@ TReference Reference(TContainer& p, bool big) {
   for (int i = 0; i < p.SheetCount(); ++i) sheets.push_back(p.Sheet(i));
   if (big)
     for (std::size_t i = 0; i < sheets.size(); ++i) {
-      jexdata::AppendSheetLine(r.Sheets, sheets[i]->Index(), sheets[i]->Data());
+      jexdata::AppendSheetLine(r.Sheets, sheets[i]->Index(), sheets[i]->Data(), jexdata::TTextEncoding::Cp1252);
       r.SheetMap += Pair(std::to_string(i), std::to_string(sheets[i]->Index()));
     }
   std::vector<const TNoteItem*> candidates;
   for (int i = 0; i < p.PositionCount(); ++i)
     for (TSheetItem* s : sheets)
       if (s->Index() == p.Position(i)->SheetIndex()) {
-        jexdata::AppendNoteLine(r.Candidates, p.Position(i)->Note()->Index(), p.Position(i)->Note()->Data(), -1);
+        jexdata::AppendNoteLine(r.Candidates, p.Position(i)->Note()->Index(), p.Position(i)->Note()->Data(), -1, jexdata::TTextEncoding::Cp1252);
         candidates.push_back(p.Position(i)->Note());
       }
   for (int i = 0; i < p.NoteCount(); ++i) {
-    jexdata::AppendNoteLine(r.Candidates, -1, p.Note(i)->Data(), -1);
+    jexdata::AppendNoteLine(r.Candidates, -1, p.Note(i)->Data(), -1, jexdata::TTextEncoding::Cp1252);
     candidates.push_back(p.Note(i));
   }
   // Each note once, at its first candidate: notes are told apart by identity, not by caption.
@@ -102,7 +102,7 @@ TReference Reference(TContainer& p, bool big) {
       }
     }
   }
-  for (int i = 0; i < p.RelationCount(); ++i) jexdata::AppendRelationLine(r.Relations, i, p.Relation(i)->Data());
+  for (int i = 0; i < p.RelationCount(); ++i) jexdata::AppendRelationLine(r.Relations, i, p.Relation(i)->Data(), jexdata::TTextEncoding::Cp1252);
   if (big) {
     for (std::size_t i = 0; i < sheets.size(); ++i)
       for (int j = 0; j < p.LinkCount(); ++j)

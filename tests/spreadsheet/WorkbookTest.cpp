@@ -71,7 +71,7 @@ TEST_F(WorkbookTest, ProjectGivesItsCellsRowByRow) {
   TContainer p;
   TNoteItem* alpha = AddNote(p, "Alpha", Rtf("First line\\par Second {\\b bold} end\\par Last"));
   TNoteItem* beta = AddNote(p, "Beta", Rtf("=SUM(A1:A2)"));
-  TNoteItem* gamma = AddNote(p, "Gamma \xE9t\xE9", "");
+  TNoteItem* gamma = AddNote(p, "Gamma été", "");
   TAttachment a;
   a.Note = alpha;
   a.Caption = "Manual";

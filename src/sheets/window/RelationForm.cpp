@@ -35,7 +35,7 @@ QString TwinName(const QString& text) {
   return QStringLiteral("There is a relation type \"%1\" already.").arg(text);
 }
 
-std::string ToCp1252(const QString& text) { return cp1252::FromUtf8(text.toStdString()); }
+std::string ToCp1252(const QString& text) { return text.toStdString(); }
 } // namespace
 
 TRelationForm::TRelationForm(QWidget* parent) : QDialog(parent) {
