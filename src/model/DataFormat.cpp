@@ -70,7 +70,19 @@ std::string CleanField(std::string_view text) {
 // ---------------------------------------------------------------- encodings
 
 TTextEncoding DetectEncoding(std::string_view data) {
-  return !utf8::IsAscii(data) && utf8::IsValid(data) ? TTextEncoding::Utf8 : TTextEncoding::Cp1252;
+  // The separators 0xFE and 0xFF are no part of any character; every other byte beyond ASCII
+  // must form UTF-8, and one at least must be there.
+  bool other = false;
+  for (std::size_t i = utf8::FirstNonAscii(data); i < data.size();) {
+    const auto c = static_cast<unsigned char>(data[i]);
+    if (c < 0x80 || c == 0xFE || c == 0xFF) {
+      ++i;
+      continue;
+    }
+    if (utf8::Next(data, i) == utf8::Invalid) return TTextEncoding::Cp1252;
+    other = true;
+  }
+  return other ? TTextEncoding::Utf8 : TTextEncoding::Cp1252;
 }
 
 bool FitsCp1252File(std::string_view s) {

@@ -100,18 +100,82 @@ TEST(RecordLineTest, SeparatorBytesInsideFieldsBecomeBlanks) {
 }
 
 // Long texts are scanned for the special bytes many at a time: each one must still be handled
-// wherever it falls, also two in a row and one at the very end.
+// wherever it falls, also two in a row and one at the very end, in either encoding; characters
+// beyond ASCII likewise, also where a block ends inside one.
 TEST(DataFormat, NoteTextSpecialBytesAtEveryPlace) {
-  const std::pair<std::string, std::string> specials[] = {
-      {"\r\n", "\xFE"}, {"\r", "\xFE"}, {"\n", ""}, {"\xFE", " "}, {"\xFF", " "}, {"\xFF\xFF", "  "}};
-  for (const auto& [raw, written] : specials)
+  using E = jexdata::TTextEncoding;
+  const struct {
+    E Enc;
+    std::string Raw, Written;
+  } specials[] = {
+      {E::Cp1252, "\r\n", "\xFE"}, {E::Cp1252, "\r", "\xFE"}, {E::Cp1252, "\n", ""},
+      {E::Cp1252, "\xFE", " "},   {E::Cp1252, "\xFF", " "},  {E::Cp1252, "\xFF\xFF", "  "},
+      {E::Cp1252, "é", "\xE9"},   {E::Cp1252, "€“", "\x80\x93"}, {E::Cp1252, "Ω", "?"},
+      {E::Cp1252, "þÿ", "  "},    {E::Utf8, "\r\n", "\xFE"},   {E::Utf8, "\n", ""},
+      {E::Utf8, "\xFF\xFE", "  "}, {E::Utf8, "é😀Ω", "é😀Ω"},     {E::Utf8, "þÿ", "þÿ"},
+  };
+  for (const auto& c : specials)
     for (std::size_t at = 0; at <= 40; ++at) {
       TNote note;
-      note.Text = std::string(at, 'a') + raw + std::string(40 - at, 'b');
+      note.Text = std::string(at, 'a') + c.Raw + std::string(40 - at, 'b');
       std::string out;
-      jexdata::AppendNoteLine(out, 0, note, -1, jexdata::TTextEncoding::Cp1252);
-      const std::string expected = std::string(at, 'a') + written + std::string(40 - at, 'b') + "\xFF-1\r\n";
+      jexdata::AppendNoteLine(out, 0, note, -1, c.Enc);
+      const std::string expected = std::string(at, 'a') + c.Written + std::string(40 - at, 'b') + "\xFF-1\r\n";
       ASSERT_GE(out.size(), expected.size());
-      EXPECT_EQ(out.substr(out.size() - expected.size()), expected) << "at " << at;
+      EXPECT_EQ(out.substr(out.size() - expected.size()), expected) << c.Raw << " at " << at;
     }
+}
+
+// Reading a field into the model's UTF-8: Windows-1252 bytes are converted (ASCII copied), UTF-8
+// taken as it is; file names that are well-formed UTF-8 stay as they are even in Windows-1252.
+TEST(DataFormat, FieldsAreReadIntoUtf8) {
+  using E = jexdata::TTextEncoding;
+  const struct {
+    std::string Field;
+    E Enc;
+    std::string Text, Path, Decoded;
+  } cases[] = {
+      {"plain", E::Cp1252, "plain", "plain", "plain"},
+      {"Caf\xE9", E::Cp1252, "Café", "Café", "Café"},
+      {"\x80\x81\x9F", E::Cp1252, "€\u0081Ÿ", "€\u0081Ÿ", "€\u0081Ÿ"},
+      {"Caf\xC3\xA9", E::Cp1252, "CafÃ©", "Café", "CafÃ©"},
+      {"a\xFE" "b", E::Cp1252, "aþb", "aþb", "a\r\nb"},
+      {"Caf\xC3\xA9", E::Utf8, "Café", "Café", "Café"},
+      {"\xCE\xA9\xFE\xE6\x97\xA5", E::Utf8, "\xCE\xA9\xFE\xE6\x97\xA5", "\xCE\xA9\xFE\xE6\x97\xA5", "Ω\r\n日"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(jexdata::FieldText(c.Field, c.Enc), c.Text) << c.Field;
+    EXPECT_EQ(jexdata::FieldPath(c.Field, c.Enc), c.Path) << c.Field;
+    EXPECT_EQ(jexdata::DecodeText(c.Field, c.Enc), c.Decoded) << c.Field;
+  }
+  // Long texts, with the character at every place of the blocks they are scanned in.
+  for (std::size_t at = 0; at <= 40; ++at) {
+    const std::string pad(at, 'a');
+    EXPECT_EQ(jexdata::DecodeText(pad + "\xE9\xFE" + pad, E::Cp1252), pad + "é\r\n" + pad) << at;
+    EXPECT_EQ(jexdata::DecodeText(pad + "é\xFE" + pad, E::Utf8), pad + "é\r\n" + pad) << at;
+  }
+}
+
+TEST(DataFormat, WhatFitsAWindows1252FileAndWhatAFileWithoutHeaderIs) {
+  const struct {
+    std::string Text;
+    bool Fits;
+  } texts[] = {
+      {"", true}, {"plain", true}, {"Café € Œ “x”", true}, {"\u0081", true},
+      {"Ω", false}, {"日本", false}, {"😀", false}, {"þ", false}, {"ÿ", false}, {"\xE9", false},
+  };
+  for (const auto& t : texts) EXPECT_EQ(jexdata::FitsCp1252File(t.Text), t.Fits) << t.Text;
+
+  using E = jexdata::TTextEncoding;
+  const struct {
+    std::string Data;
+    E Enc;
+  } files[] = {
+      {"", E::Cp1252},
+      {"0\xFFplain\xFF-1\r\n", E::Cp1252},
+      {"0\xFF" "Caf\xE9\xFF-1\r\n", E::Cp1252},
+      {"0\xFF\xCE\xA9\xFF-1\r\n1\xFF" "a\xFE" "b\xFF-1\r\n", E::Utf8},
+      {"0\xFF\xCE\xA9 Caf\xE9\xFF-1\r\n", E::Cp1252},  // one byte that is not UTF-8 decides
+  };
+  for (const auto& f : files) EXPECT_EQ(jexdata::DetectEncoding(f.Data), f.Enc) << f.Data;
 }
