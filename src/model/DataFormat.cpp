@@ -99,19 +99,6 @@ bool FitsCp1252File(std::string_view s) {
   return true;
 }
 
-bool FitsCp1252File(const TNote& n) {
-  return FitsCp1252File(n.Caption) && FitsCp1252File(n.PictureFile) && FitsCp1252File(n.LogoFile) &&
-         FitsCp1252File(n.Text);
-}
-
-bool FitsCp1252File(const TSheet& s) { return FitsCp1252File(s.Caption) && FitsCp1252File(s.Description); }
-
-bool FitsCp1252File(const TRelation& r) { return FitsCp1252File(r.Caption); }
-
-bool FitsCp1252File(const TAttachment& a) {
-  return FitsCp1252File(a.Caption) && FitsCp1252File(a.Location) && FitsCp1252File(a.Description);
-}
-
 namespace {
 
 // Appends a Windows-1252 byte run as UTF-8; plain ASCII is copied whole.

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "Records.h"
+#include "Utf8.h"
 
 namespace jexdata {
 
@@ -38,6 +39,8 @@ TTextEncoding DetectEncoding(std::string_view data);
 // the code page, and none is 0xFE or 0xFF (small thorn and y with diaeresis), which separate fields and
 // lines there.
 bool FitsCp1252File(std::string_view text);
+// The same, quick for the short ASCII texts most names are.
+inline bool FitsCp1252FileShort(std::string_view text) { return utf8::IsAsciiShort(text) || FitsCp1252File(text); }
 
 // A field read from a file as a model text (UTF-8).
 std::string FieldText(std::string_view field, TTextEncoding enc);
@@ -72,11 +75,6 @@ void AppendAttachmentLine(std::string& out, int number, int noteNumber, const TA
                           TTextEncoding enc);
 void AppendLinkLine(std::string& out, int number, int sheetNumber, int fromNumber, int toNumber,
                     int relationNumber, const TLink& link);
-// Whether each record's texts fit a Windows-1252 file (FitsCp1252File).
-bool FitsCp1252File(const TNote& note);
-bool FitsCp1252File(const TSheet& sheet);
-bool FitsCp1252File(const TRelation& relation);
-bool FitsCp1252File(const TAttachment& attachment);
 
 // Collects the lines of one data file: in memory, or streamed in chunks to a temporary file
 // so that a large file never needs one large buffer.

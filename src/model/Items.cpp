@@ -1,5 +1,7 @@
 #include "Items.h"
 
+#include "DataFormat.h"
+
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -59,6 +61,15 @@ std::uint64_t NextTextStamp() {
 TNoteItem::TNoteItem(TPoolItemList* pool, TNote record)
     : TPoolItem(pool), FData(Held(std::move(record))), FTextStamp(NextTextStamp()) {}
 
+bool TNoteItem::FitsCp1252File() const {
+  if (FFitStamp != FTextStamp) {
+    FTextFits = jexdata::FitsCp1252File(FData.Text);
+    FFitStamp = FTextStamp;
+  }
+  return FTextFits && jexdata::FitsCp1252FileShort(FData.Caption) && jexdata::FitsCp1252FileShort(FData.PictureFile) &&
+         jexdata::FitsCp1252FileShort(FData.LogoFile);
+}
+
 void TNoteItem::Delete() {
   FAttachments.DeleteMembers();
   FPositions.DeleteMembers();
@@ -105,6 +116,14 @@ bool TNoteItem::IsPlacedOn(const TSheetItem* sheet) const {
 
 TSheetItem::TSheetItem(TPoolItemList* pool, TSheet record)
     : TPoolItem(pool), FData(Held(std::move(record))), FDescriptionStamp(NextTextStamp()) {}
+
+bool TSheetItem::FitsCp1252File() const {
+  if (FFitStamp != FDescriptionStamp) {
+    FDescriptionFits = jexdata::FitsCp1252File(FData.Description);
+    FFitStamp = FDescriptionStamp;
+  }
+  return FDescriptionFits && jexdata::FitsCp1252FileShort(FData.Caption);
+}
 
 void TSheetItem::Delete() {
   FPositions.DeleteMembers();

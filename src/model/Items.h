@@ -36,6 +36,11 @@ public:
   // Changes whenever Text changes and is never shared by two texts of the process, so a cache
   // of what is derived from the text can tell a stale entry without comparing the text.
   std::uint64_t TextStamp() const { return FTextStamp; }
+  // Whether the texts can be written to a Windows-1252 data file unchanged. What is learnt of
+  // the long Text is kept until it changes: a save asks every note.
+  bool FitsCp1252File() const;
+  // Told by a load from a Windows-1252 file: Text came from one, so it fits one.
+  void TextFromCp1252File() const { FFitStamp = FTextStamp, FTextFits = true; }
   int AggSheetIndex() const { return FData.AggSheetIndex; }
   TSheetItem* AggSheet() const { return FData.AggSheet; }
 
@@ -70,6 +75,8 @@ public:
 private:
   TNote FData;
   std::uint64_t FTextStamp;
+  mutable std::uint64_t FFitStamp = 0;  // the TextStamp FTextFits was learnt at
+  mutable bool FTextFits = false;
   TRelationShip FAttachments{this};
   TRelationShip FPositions{this};
   TRelationShip FLinksOut{this};
@@ -96,6 +103,9 @@ public:
   const std::string& Description() const { return FData.Description; }
   // As TNoteItem::TextStamp, for the description.
   std::uint64_t DescriptionStamp() const { return FDescriptionStamp; }
+  // As TNoteItem's, with the description for the text.
+  bool FitsCp1252File() const;
+  void DescriptionFromCp1252File() const { FFitStamp = FDescriptionStamp, FDescriptionFits = true; }
 
   // Also renames the sheet's tree nodes and the aggregation notes standing for the sheet.
   void SetCaption(const std::string& value);
@@ -115,6 +125,8 @@ public:
 private:
   TSheet FData;
   std::uint64_t FDescriptionStamp;
+  mutable std::uint64_t FFitStamp = 0;
+  mutable bool FDescriptionFits = false;
   TRelationShip FPositions{this};
   TRelationShip FLinks{this};
   TRelationShip FTreeNodes{this};

@@ -141,18 +141,29 @@ std::string TPool::SaveData(TTextEncoding enc) const {
 }
 
 namespace {
-template <class Item>
-bool AllFit(const TPoolItemList& pool) {
+template <class Item, class Fits>
+bool AllFit(const TPoolItemList& pool, Fits fits) {
   for (int i = 0; i < pool.AllCount(); ++i)
-    if (!jexdata::FitsCp1252File(static_cast<const Item*>(pool.AllItems(i))->Data())) return false;
+    if (!fits(*static_cast<const Item*>(pool.AllItems(i)))) return false;
   return true;
 }
 }  // namespace
 
-bool TNotePool::TextsFitCp1252() const { return AllFit<TNoteItem>(*this); }
-bool TSheetPool::TextsFitCp1252() const { return AllFit<TSheetItem>(*this); }
-bool TRelationPool::TextsFitCp1252() const { return AllFit<TRelationItem>(*this); }
-bool TAttachPool::TextsFitCp1252() const { return AllFit<TAttachItem>(*this); }
+bool TNotePool::TextsFitCp1252() const {
+  return AllFit<TNoteItem>(*this, [](const TNoteItem& n) { return n.FitsCp1252File(); });
+}
+bool TSheetPool::TextsFitCp1252() const {
+  return AllFit<TSheetItem>(*this, [](const TSheetItem& s) { return s.FitsCp1252File(); });
+}
+bool TRelationPool::TextsFitCp1252() const {
+  return AllFit<TRelationItem>(*this, [](const TRelationItem& r) { return jexdata::FitsCp1252FileShort(r.Caption()); });
+}
+bool TAttachPool::TextsFitCp1252() const {
+  return AllFit<TAttachItem>(*this, [](const TAttachItem& a) {
+    return jexdata::FitsCp1252FileShort(a.Caption()) && jexdata::FitsCp1252FileShort(a.Location()) &&
+           jexdata::FitsCp1252FileShort(a.Description());
+  });
+}
 
 // ---------------------------------------------------------------- notes
 
@@ -222,8 +233,10 @@ void TNotePool::Read(std::string_view data, const std::string& where, const TImp
         rec.AggSheetIndex = in.Shift(rec.AggSheetIndex, offsets->Sheets, "aggregated sheet number");
     }
     in.Append([&] {
-      if (IDLoadMode()) AddRecord(std::move(rec));
-      else AppendLoaded(std::move(rec));
+      const TNoteItem* item = IDLoadMode() ? AddRecord(std::move(rec)) : AppendLoaded(std::move(rec));
+      // A text of a current Windows-1252 file holds no 0xFE or 0xFF (line breaks and separators
+      // there): it fits one.
+      if (enc == TTextEncoding::Cp1252 && !old) item->TextFromCp1252File();
     });
   }
 }
@@ -298,8 +311,8 @@ void TSheetPool::Read(std::string_view data, const std::string& where, const TIm
     }
     if (offsets) rec.ID = in.Shift(rec.ID, offsets->Sheets, "sheet number");
     in.Append([&] {
-      if (IDLoadMode()) AddRecord(std::move(rec));
-      else AppendLoaded(std::move(rec));
+      const TSheetItem* item = IDLoadMode() ? AddRecord(std::move(rec)) : AppendLoaded(std::move(rec));
+      if (enc == TTextEncoding::Cp1252 && current) item->DescriptionFromCp1252File();
     });
   }
 }

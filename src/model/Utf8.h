@@ -18,6 +18,13 @@ void Append(std::string& out, char32_t cp);
 
 // Whether no byte has its high bit set.
 bool IsAscii(std::string_view s);
+// The same, cheaper for the short texts of names and captions.
+inline bool IsAsciiShort(std::string_view s) {
+  if (s.size() > 32) return IsAscii(s);
+  unsigned char any = 0;
+  for (char c : s) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
+}
 // Where the first byte with its high bit set is, or npos.
 std::size_t FirstNonAscii(std::string_view s);
 // Whether the bytes are well-formed UTF-8 throughout.

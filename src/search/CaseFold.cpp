@@ -14,16 +14,19 @@ char32_t Fold(char32_t cp) {
 }
 
 void FoldInto(std::string_view text, std::string& out) {
+  // ASCII, nearly every text, is folded byte by byte through the table (captions are folded at
+  // every search, so this is a loop of its own); anything else starts again from the first byte
+  // beyond ASCII, decoding characters.
   const std::size_t n = text.size();
   out.resize(n);
-  // ASCII, nearly every text, is folded in place; the first other byte switches to appending.
-  std::size_t i = 0;
-  for (; i < n; ++i) {
-    const auto c = static_cast<unsigned char>(text[i]);
-    if (c >= 0x80) break;
-    out[i] = static_cast<char>(FoldAscii(c));
+  unsigned char any = 0;
+  for (std::size_t k = 0; k < n; ++k) {
+    const auto c = static_cast<unsigned char>(text[k]);
+    any |= c;
+    out[k] = static_cast<char>(kAsciiFold[c]);
   }
-  if (i == n) return;
+  if (any < 0x80) return;
+  std::size_t i = utf8::FirstNonAscii(text);
   out.resize(i);
   while (i < n) {
     const auto c = static_cast<unsigned char>(text[i]);

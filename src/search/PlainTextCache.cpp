@@ -70,9 +70,13 @@ void ForEachFoldedPair(std::string_view text, F&& f) {
     casefold::FoldInto(text, folded);
     text = folded;
   }
-  for (std::size_t i = 1; i < text.size(); ++i)
-    f(TPairSet::Hash(casefold::FoldAscii(static_cast<unsigned char>(text[i - 1])),
-                     casefold::FoldAscii(static_cast<unsigned char>(text[i]))));
+  if (text.empty()) return;
+  unsigned prev = casefold::FoldAscii(static_cast<unsigned char>(text[0]));
+  for (std::size_t i = 1; i < text.size(); ++i) {
+    const unsigned cur = casefold::FoldAscii(static_cast<unsigned char>(text[i]));
+    f(TPairSet::Hash(static_cast<unsigned char>(prev), static_cast<unsigned char>(cur)));
+    prev = cur;
+  }
 }
 
 }  // namespace
