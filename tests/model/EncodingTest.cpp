@@ -146,6 +146,20 @@ TEST(EncodingTest, AWindows1252ProjectIsReadAsSuchAndWrittenBackByteForByte) {
   EXPECT_EQ(ReadBytes(out / "Latin.jex"), ReadBytes(FixtureDir() / "Latin.jex"));
   for (const char* suffix : kDataSuffixes)
     EXPECT_EQ(ReadBytes(out / ("Latin"s + suffix)), ReadBytes(FixtureDir() / ("Latin"s + suffix))) << suffix;
+
+  // A text written after the load, in a note or a sheet, is asked about again.
+  for (int which = 0; which < 2; ++which) {
+    TContainer q;
+    q.LoadProject(dir / "Latin.jex");
+    if (which == 0) q.Note(1)->SetText("Ω");
+    else q.Sheet(0)->SetDescription("Ω");
+    q.SaveProject(out / "Latin.jex");
+    EXPECT_EQ(EncodingKeyOf(out / "Latin.jex"), "UTF-8") << which;
+    TContainer back;
+    back.LoadProject(out / "Latin.jex");
+    EXPECT_EQ(which == 0 ? back.Note(1)->Text() : back.Sheet(0)->Description(), "Ω");
+    EXPECT_EQ(back.Note(0)->Caption(), "Café Œœ \u0081");
+  }
 }
 
 // The header tells; without a header (a backup's file set) each file tells by itself; a header

@@ -8,6 +8,7 @@
 #include <QCursor>
 #include <QComboBox>
 #include <QDir>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -622,3 +623,62 @@ TEST(ExportDialog, NeverExportsOverAnOpenProjectAndAsksBeforeAnotherProjectsData
 }
 
 }  // namespace
+
+// Types any text as key presses carrying it (QTest's typing knows Latin-1 keys only).
+static void TypeText(QWidget* target, const QString& text) {
+  if (auto* combo = qobject_cast<QComboBox*>(target)) target = combo->lineEdit();
+  static_cast<QLineEdit*>(target)->clear();
+  for (const char32_t c : text.toUcs4()) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&c, 1));
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString::fromUcs4(&c, 1));
+    QApplication::sendEvent(target, &release);
+  }
+}
+
+// Each field's "Case sensitive" box governs its own field: with every other box of the page ticked
+// a term typed in the other case still finds; with its own box ticked it finds nothing. Terms in
+// any alphabet are typed and found as they are.
+TEST(SearchForm, EachFieldsCaseBoxGovernsThatFieldAlone) {
+  TWindowFixture f;
+  f.AddNote("Ωμέγα Дом", 0x0000FFFF, Rtf("\\u1046?\\u1078? text"));  // Жж
+  struct Case {
+    int Page;
+    QWidget* Field;
+    QCheckBox* Box;
+    QString Text;
+    QString Hit;
+  } cases[] = {
+      {0, f.W->cbGlobalText1, f.W->chk_globaltextcasesensitive, "HERBS", "    Herbs"},
+      {0, f.W->cbGlobalText1, f.W->chk_globaltextcasesensitive, "ΩΜΈΓΑ", "    Ωμέγα Дом"},
+      {1, f.W->edt_notecaption, f.W->chk_notecaptioncasesensitive, "APPLE TREE", "    Apple tree"},
+      {1, f.W->edt_notecaption, f.W->chk_notecaptioncasesensitive, "дОМ", "    Ωμέγα Дом"},
+      {1, f.W->edt_notememo, f.W->chk_notememocasesensitive, "PRUNING", "    Apple tree"},
+      {1, f.W->edt_notememo, f.W->chk_notememocasesensitive, "ЖЖ", "    Ωμέγα Дом"},
+      {1, f.W->edt_noteonsheetcaption, f.W->chk_noteonsheetcaptioncasesensitive, "KITCHEN", "    Rose bed"},
+      {2, f.W->edt_sheetcaption, f.W->chk_sheetcaptioncasesensitive, "GARDEN", "    Garden plan"},
+      {3, f.W->edt_attachmentcaption, f.W->chk_attachmentcaptioncasesensitive, "BASIL", "    Basil recipe"},
+      {3, f.W->edt_attachmentfilename, f.W->chk_attachmentfilenamecasesensitive, "PRUNING.PDF", "    Pruning guide"},
+  };
+  const QList<QCheckBox*> pageBoxes[] = {
+      {f.W->chk_globaltextcasesensitive},
+      {f.W->chk_notecaptioncasesensitive, f.W->chk_notememocasesensitive, f.W->chk_noteonsheetcaptioncasesensitive},
+      {f.W->chk_sheetcaptioncasesensitive},
+      {f.W->chk_attachmentcaptioncasesensitive, f.W->chk_attachmentfilenamecasesensitive},
+  };
+  for (const Case& c : cases) {
+    const std::string name = c.Field->objectName().toStdString() + " " + c.Text.toStdString();
+    f.W->SelectScope(c.Page);
+    QTest::mouseClick(f.W->btn_clear, Qt::LeftButton);
+    for (QCheckBox* box : pageBoxes[c.Page]) box->setChecked(box != c.Box);
+    TypeText(c.Field, c.Text);
+    ASSERT_EQ(c.Field->property("text").isValid() ? c.Field->property("text").toString()
+                                                 : static_cast<QComboBox*>(c.Field)->currentText(),
+              c.Text);
+    f.Find();
+    EXPECT_TRUE(f.Tree().contains(c.Hit)) << name << ": " << f.Tree().join('|').toStdString();
+    c.Box->setChecked(true);
+    f.Find();
+    EXPECT_FALSE(f.Tree().contains(c.Hit)) << name << " with its box ticked: " << f.Tree().join('|').toStdString();
+  }
+}

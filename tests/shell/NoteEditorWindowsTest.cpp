@@ -15,7 +15,13 @@
 #include "WindowLinks.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
@@ -128,4 +134,49 @@ TEST_F(NoteEditorWindowsTest, EditorsOfADeletedNoteClose) {
   EXPECT_TRUE(other->isVisible());
   EXPECT_EQ(static_cast<TNotePrp*>(other)->Note(), kept);
   delete other;
+}
+
+// A name in any alphabet typed into the real note editor, in a project whose folder is named in
+// Cyrillic: the save keeps it, the last-project setting and the backup path keep their folders,
+// and the project opens again with the name as typed (from its backup too).
+TEST_F(NoteEditorWindowsTest, ANameTypedInAnyAlphabetSurvivesSaveBackupAndReopening) {
+  const QString name = QString::fromUtf8("日本 ✓ Ωμέγα 😀");
+  const QString folder = Path(QString::fromUtf8("Проекты"));
+  QDir().mkpath(folder);
+  const QString project = WriteSampleProject(folder + QString::fromUtf8("/План.jex"));
+  const QString backup = Path(QString::fromUtf8("Резерв/копия.jex"));
+  QSettings("Dorvane", "JEX").setValue("LastProject", project);
+  {
+    TJEXMain main;
+    CreateApplicationWindows(main);
+    StartUp(main);
+    ASSERT_EQ(main.Project().NoteCount(), 3);
+    main.findChild<QAction*>(QStringLiteral("MI_EditNewNote"))->trigger();
+    ASSERT_EQ(main.Project().NoteCount(), 4);
+    auto* editor = qobject_cast<TNotePrp*>(main.NoteEditor()->Window());
+    ASSERT_TRUE(editor);
+    QLineEdit* caption = editor->ED_Caption;
+    caption->setFocus();
+    caption->selectAll();
+    for (const char32_t c : name.toUcs4()) {  // key presses carrying the text, as an input method sends them
+      QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString::fromUcs4(&c, 1));
+      QApplication::sendEvent(caption, &press);
+    }
+    ASSERT_EQ(caption->text(), name);
+    main.FileSaveClick();
+    EXPECT_EQ(QString::fromStdString(main.Project().Note(3)->Caption()), name);
+    EXPECT_TRUE(main.SaveBackup(backup));
+    for (const auto& shown : Prompts.Messages)
+      EXPECT_NE(shown.MessageKind, TPrompter::Kind::Error) << shown.Text.toStdString();
+  }
+  EXPECT_EQ(QSettings("Dorvane", "JEX").value("LastProject").toString(), project);
+  TJEXMain again;
+  again.OpenLastProject();
+  ASSERT_EQ(again.Project().NoteCount(), 4);
+  EXPECT_EQ(QString::fromStdString(again.Project().Note(3)->Caption()), name);
+  EXPECT_EQ(again.windowTitle(), QString::fromUtf8("JEX - План.jex"));
+  TContainer fromBackup;
+  fromBackup.LoadProject(QFile::encodeName(backup).toStdString());
+  ASSERT_EQ(fromBackup.NoteCount(), 4);
+  EXPECT_EQ(QString::fromStdString(fromBackup.Note(3)->Caption()), name);
 }
