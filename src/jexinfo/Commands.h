@@ -11,4 +11,7 @@ int RunRtfCommand(const std::vector<std::string>& args, std::ostream& out, std::
 #ifdef JEX_SHEET_COMMANDS
 // --sheet, --canvas-export, --canvas-import (built with the window layers' drawing code).
 int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// --mm-import, --opml-import, --mm-export, --opml-export, --web-export.
+int RunOutlineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+bool IsOutlineCommand(const std::string& arg);
 #endif

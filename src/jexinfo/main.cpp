@@ -31,6 +31,8 @@ int main(int argc, char** argv) {
 #ifdef JEX_SHEET_COMMANDS
   if (args.size() > 1 && (args[1] == "--sheet" || args[1] == "--canvas-export" || args[1] == "--canvas-import"))
     return RunSheetCommand(args, std::cout, std::cerr);
+  if (args.size() > 1 && IsOutlineCommand(args[1]))
+    return RunOutlineCommand(args, std::cout, std::cerr);
 #endif
   for (const std::string& a : args)
     if (a == "--search" || a == "--export" || a == "--case") return RunSearchCommand(args, std::cout, std::cerr);
