@@ -2,6 +2,7 @@
 
 #include "AsideFile.h"
 #include "Container.h"
+#include "DrawBots.h"
 #include "InterchangeError.h"
 #include "Items.h"
 #include "JexSpline.h"
@@ -93,9 +94,9 @@ namespace {
 class TSheetBands {
 public:
   TSheetBands(TContainer& project, TSheetItem* sheet, const QRect& area, int zoom, bool smooth,
-              bool vectorTarget, bool wholeSheet)
+              bool vectorTarget, bool wholeSheet, TImageCache* images = nullptr)
       : FProject(project), FSheet(sheet), FArea(area), FZoom(zoom), FSmooth(smooth),
-        FVectorTarget(vectorTarget), FWholeSheet(wholeSheet) {}
+        FVectorTarget(vectorTarget), FWholeSheet(wholeSheet), FImages(images) {}
 
   // The band whose top device row is top, at device row 0 of the painter.
   void Paint(QPainter& painter, int top);
@@ -106,6 +107,7 @@ private:
   QRect FArea;
   int FZoom;
   bool FSmooth, FVectorTarget, FWholeSheet;
+  TImageCache* FImages;
   std::unique_ptr<TVCanvas> FCanvas;
   std::unique_ptr<TSheetView> FView;
 };
@@ -134,6 +136,7 @@ void TSheetBands::Paint(QPainter& painter, int top) {
     FView = std::make_unique<TSheetView>(&FProject, FSheet, FCanvas.get());
     // Nothing changes the project while its picture is painted.
     FView->ProjectFixed = true;
+    FView->NoteBot->Images = FImages;
   } else {
     FCanvas->SetPainter(&painter);
   }
@@ -168,8 +171,8 @@ void TSheetBands::Paint(QPainter& painter, int top) {
 } // namespace
 
 void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
-                    int zoom, bool smooth, bool vectorTarget, bool wholeSheet) {
-  TSheetBands(project, sheet, area, zoom, smooth, vectorTarget, wholeSheet).Paint(painter, 0);
+                    int zoom, bool smooth, bool vectorTarget, bool wholeSheet, TImageCache* images) {
+  TSheetBands(project, sheet, area, zoom, smooth, vectorTarget, wholeSheet, images).Paint(painter, 0);
 }
 
 namespace {

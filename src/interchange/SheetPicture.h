@@ -7,6 +7,7 @@
 class QImage;
 class QPainter;
 class TContainer;
+class TImageCache;
 class TSheetItem;
 
 struct TSheetPictureOptions {
@@ -25,9 +26,10 @@ QRect SheetPictureArea(TContainer& project, TSheetItem* sheet, bool wholeSheet);
 // Draws area (sheet units) of the sheet with its top-left corner at device (0, 0) of the
 // painter. Vector targets get real text rather than cached glyph runs. The whole sheet is
 // framed on every side; a picture of what is placed has no frame along the sheet's top and
-// left edges.
+// left edges. Note pictures come from images, or from the cache every sheet shares when null
+// (a painter on another thread needs a cache of its own).
 void PaintSheetArea(QPainter& painter, TContainer& project, TSheetItem* sheet, const QRect& area,
-                    int zoom, bool smooth, bool vectorTarget, bool wholeSheet);
+                    int zoom, bool smooth, bool vectorTarget, bool wholeSheet, TImageCache* images = nullptr);
 
 QImage SheetImage(TContainer& project, TSheetItem* sheet, const TSheetPictureOptions& options);
 

@@ -1,6 +1,7 @@
 #include "WebExport.h"
 
 #include "Container.h"
+#include "ImageCache.h"
 #include "InterchangeError.h"
 #include "Items.h"
 #include "Rtf.h"
@@ -21,6 +22,10 @@
 #include <QTextDocument>
 #include <QUrl>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <thread>
 #include <unordered_map>
 
 namespace {
@@ -79,7 +84,7 @@ const char* const StyleSheet =
     "h1 { font-size: 1.6em; }\n"
     "h2 { font-size: 1.2em; margin-top: 1.5em; }\n"
     ".swatch { display: inline-block; width: 0.9em; height: 0.9em; border: 1px solid #808080; vertical-align: middle; margin-right: 0.4em; }\n"
-    ".picture { overflow: auto; border: 1px solid #c0c0c0; }\n"
+    ".picture { display: inline-block; max-width: 100%; overflow: auto; border: 1px solid #c0c0c0; }\n"
     ".picture img { display: block; }\n"
     ".text { border-left: 3px solid #e0e0e0; padding-left: 1em; }\n"
     ".where { color: #707070; }\n";
@@ -186,19 +191,24 @@ public:
   TWebExportResult Write();
 
 private:
-  void WriteSheet(TSheetItem* sheet);
+  void WriteSheet(TSheetItem* sheet, TImageCache& images);
   void WriteNote(TNoteItem* note);
   void WriteIndex();
+  // The sheet and note pages, on a few threads: pictures and texts are independent of each other.
+  void RunPages();
   QString NoteLink(const TNoteItem* note, const QString& up) const;
   QString SheetLink(const TSheetItem* sheet, const QString& up) const;
 
   TContainer& FProject;
   QString FRoot;
   TPages FPages;
-  TWebExportResult FResult;
+  std::atomic<int> FSheets{0}, FNotes{0}, FFiles{0};
 };
 
 QString TWebWriter::NoteLink(const TNoteItem* note, const QString& up) const {
+  // An aggregation note is the sheet it stands for.
+  if (note->IsAggregation() && note->AggSheet())
+    return SheetLink(note->AggSheet(), up);
   const auto it = FPages.Note.find(note);
   if (it == FPages.Note.end())
     return Html(note->Caption());
@@ -212,7 +222,7 @@ QString TWebWriter::SheetLink(const TSheetItem* sheet, const QString& up) const 
   return QStringLiteral("<a href=\"%1sheets/%2.html\">%3</a>").arg(up, Href(it->second), Html(sheet->Caption()));
 }
 
-void TWebWriter::WriteSheet(TSheetItem* sheet) {
+void TWebWriter::WriteSheet(TSheetItem* sheet, TImageCache& images) {
   const QString name = FPages.Sheet.at(sheet);
   const QString folder = FRoot + QStringLiteral("/sheets/");
   const QRect area = SheetPictureArea(FProject, sheet, false);
@@ -230,11 +240,11 @@ void TWebWriter::WriteSheet(TSheetItem* sheet) {
     QPainter p;
     if (!p.begin(&svg))
       throw EInterchange("Cannot draw the picture of the sheet " + Text(sheet->Caption()).toStdString() + ".");
-    PaintSheetArea(p, FProject, sheet, area, 100, true, true, false);
+    PaintSheetArea(p, FProject, sheet, area, 100, true, true, false, &images);
     p.end();
   }
   WriteFile(folder + name + QStringLiteral(".svg"), svgBytes);
-  ++FResult.Files;
+  ++FFiles;
 
   QString page = PageStart(Html(sheet->Caption()), QStringLiteral("../"));
   page += QStringLiteral("<nav><a href=\"../index.html\">Index</a></nav>\n");
@@ -285,16 +295,14 @@ void TWebWriter::WriteSheet(TSheetItem* sheet) {
   if (!notes.empty()) {
     page += QStringLiteral("<h2>Notes on this sheet</h2>\n<ul>\n");
     for (const TNoteItem* note : notes) {
-      const QString link = note->IsAggregation() && note->AggSheet() ? SheetLink(note->AggSheet(), QStringLiteral("../"))
-                                                                     : NoteLink(note, QStringLiteral("../"));
-      page += QStringLiteral("<li>%1%2</li>\n").arg(Swatch(note->Color()), link);
+      page += QStringLiteral("<li>%1%2</li>\n").arg(Swatch(note->Color()), NoteLink(note, QStringLiteral("../")));
     }
     page += QStringLiteral("</ul>\n");
   }
   page += QStringLiteral("</body>\n</html>\n");
   WriteFile(folder + name + QStringLiteral(".html"), page.toUtf8());
-  ++FResult.Files;
-  ++FResult.Sheets;
+  ++FFiles;
+  ++FSheets;
 }
 
 void TWebWriter::WriteNote(TNoteItem* note) {
@@ -359,8 +367,8 @@ void TWebWriter::WriteNote(TNoteItem* note) {
   }
   page += QStringLiteral("</body>\n</html>\n");
   WriteFile(folder + name + QStringLiteral(".html"), page.toUtf8());
-  ++FResult.Files;
-  ++FResult.Notes;
+  ++FFiles;
+  ++FNotes;
 }
 
 void TWebWriter::WriteIndex() {
@@ -390,7 +398,7 @@ void TWebWriter::WriteIndex() {
     page += QStringLiteral("<li>%1%2</li>\n").arg(Swatch(notes[i]->Color()), NoteLink(notes[i], QString()));
   page += QStringLiteral("</ul>\n</body>\n</html>\n");
   WriteFile(FRoot + QStringLiteral("/index.html"), page.toUtf8());
-  ++FResult.Files;
+  ++FFiles;
 }
 
 TWebExportResult TWebWriter::Write() {
@@ -407,14 +415,65 @@ TWebExportResult TWebWriter::Write() {
       FPages.Note.emplace(note, noteNames.Take(Text(note->Caption()), QStringLiteral("note")));
   }
   WriteFile(FRoot + QStringLiteral("/style.css"), QByteArray(StyleSheet));
-  ++FResult.Files;
+  ++FFiles;
+  RunPages();
+  WriteIndex();
+  TWebExportResult result;
+  result.Sheets = FSheets;
+  result.Notes = FNotes;
+  result.Files = FFiles;
+  return result;
+}
+
+void TWebWriter::RunPages() {
+  // Reading a pool after a removal tidies it up; done here, the threads only read.
+  FProject.SheetCount();
+  FProject.NoteCount();
+  FProject.PositionCount();
+  FProject.LinkCount();
+  FProject.AttachmentCount();
+  FProject.RelationCount();
+  // The busiest sheets first, so that no thread is left with a large one at the end.
+  std::vector<TSheetItem*> sheets;
   for (int i = 0; i < FProject.SheetCount(); ++i)
-    WriteSheet(FProject.Sheet(i));
+    sheets.push_back(FProject.Sheet(i));
+  std::stable_sort(sheets.begin(), sheets.end(), [](const TSheetItem* a, const TSheetItem* b) {
+    return a->Positions().MemberCount() > b->Positions().MemberCount();
+  });
+  std::vector<TNoteItem*> notes;
   for (int i = 0; i < FProject.NoteCount(); ++i)
     if (!FProject.Note(i)->IsAggregation())
-      WriteNote(FProject.Note(i));
-  WriteIndex();
-  return FResult;
+      notes.push_back(FProject.Note(i));
+  const std::size_t tasks = sheets.size() + notes.size();
+  std::atomic<std::size_t> next{0};
+  std::atomic<bool> failed{false};
+  std::mutex errorLock;
+  std::exception_ptr error;
+  auto work = [&] {
+    TImageCache images;
+    for (std::size_t t = next++; t < tasks && !failed; t = next++) {
+      try {
+        if (t < sheets.size())
+          WriteSheet(sheets[t], images);
+        else
+          WriteNote(notes[t - sheets.size()]);
+      } catch (...) {
+        const std::lock_guard<std::mutex> lock(errorLock);
+        if (!error)
+          error = std::current_exception();
+        failed = true;
+      }
+    }
+  };
+  const unsigned threads = std::clamp<unsigned>(std::thread::hardware_concurrency(), 1, 8);
+  std::vector<std::thread> crew;
+  for (unsigned i = 1; i < threads && i < tasks; ++i)
+    crew.emplace_back(work);
+  work();
+  for (std::thread& t : crew)
+    t.join();
+  if (error)
+    std::rethrow_exception(error);
 }
 
 bool RemoveFolder(const QString& path) { return QDir(path).removeRecursively(); }

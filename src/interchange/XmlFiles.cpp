@@ -22,6 +22,8 @@ TXmlInput::TXmlInput(const QString& fileName, qint64 maxBytes)
     : FFile(fileName), FName(QFileInfo(fileName).fileName()) {
   if (!FFile.open(QIODevice::ReadOnly))
     throw EInterchange(QStringLiteral("%1: cannot be read (%2).").arg(FName, FFile.errorString()).toStdString());
+  if (FFile.size() == 0)
+    FailFile(QStringLiteral("the file is empty."));
   if (FFile.size() > maxBytes)
     FailFile(QStringLiteral("the file holds %1 MB; at most %2 MB are read.").arg(Megabytes(FFile.size()), Megabytes(maxBytes)));
   Xml.setDevice(&FFile);
@@ -82,6 +84,9 @@ std::string ReadHtmlAsRtf(TXmlInput& input, QString* plainText) {
   bool hasElements = false;
   QString characters;
   int depth = 0;
+  // Elements whose text children are only the file's indenting: a space there would become a
+  // paragraph of its own or trail the paragraph before.
+  std::vector<bool> blockContainer;
   for (;;) {
     const QXmlStreamReader::TokenType token = input.Next();
     if (token == QXmlStreamReader::EndDocument)
@@ -98,6 +103,11 @@ std::string ReadHtmlAsRtf(TXmlInput& input, QString* plainText) {
       }
       hasElements = true;
       ++depth;
+      static const QStringList containers = {QStringLiteral("html"), QStringLiteral("head"), QStringLiteral("body"),
+                                             QStringLiteral("ul"), QStringLiteral("ol"), QStringLiteral("dl"),
+                                             QStringLiteral("table"), QStringLiteral("thead"), QStringLiteral("tbody"),
+                                             QStringLiteral("tr"), QStringLiteral("div")};
+      blockContainer.push_back(containers.contains(name));
       out.writeStartElement(name);
       for (const QXmlStreamAttribute& a : xml.attributes())
         if (!a.name().startsWith(QLatin1String("on"), Qt::CaseInsensitive))
@@ -106,8 +116,11 @@ std::string ReadHtmlAsRtf(TXmlInput& input, QString* plainText) {
       if (depth == 0)
         break;
       --depth;
+      blockContainer.pop_back();
       out.writeEndElement();
     } else if (token == QXmlStreamReader::Characters) {
+      if (xml.isWhitespace() && (depth == 0 || blockContainer.back()))
+        continue;
       out.writeCharacters(xml.text().toString());
       if (depth == 0)
         characters += xml.text();
