@@ -1,6 +1,7 @@
 #include "OutlineTree.h"
 
 #include "Container.h"
+#include "InterchangeError.h"
 #include "Items.h"
 #include "Rtf.h"
 #include "VCanvas.h"
@@ -293,24 +294,50 @@ TOutlineImport ImportOutline(TContainer& project, const TOutlineDocument& doc, c
     top[static_cast<std::size_t>(r)] = nextTop;
     nextTop += extent[static_cast<std::size_t>(r)] + RowGap;
   }
-  long long right = 0, bottom = 0;
-  std::vector<long long> y(count, 0);
+  std::vector<long long> x(count, 0), y(count, 0);
+  long long treeWidth = 0, treeHeight = 0;
   for (int index : order) {
     const auto i = static_cast<std::size_t>(index);
+    x[i] = columnX[static_cast<std::size_t>(depth[i])];
     y[i] = top[i] + (extent[i] - height[i]) / 2;
     long long childTop = top[i] + (extent[i] - childSpan[i]) / 2;
     for (int c : doc.Nodes[i].Children) {
       top[static_cast<std::size_t>(c)] = childTop;
       childTop += extent[static_cast<std::size_t>(c)] + RowGap;
     }
-    right = std::max(right, columnX[static_cast<std::size_t>(depth[i])] + width[i]);
-    bottom = std::max(bottom, y[i] + height[i]);
+    treeWidth = std::max(treeWidth, x[i] + width[i]);
+    treeHeight = std::max(treeHeight, y[i] + height[i]);
   }
+  // A sheet holds a million units each way. A tree wider than that is cut into bands of
+  // columns put one below the other; one taller than that (then) into slabs put side by side.
+  // Each piece moves whole, so boxes never come to overlap.
+  constexpr long long Band = SheetUnitLimit - 4 * Margin - MaxBoxWidth - ColumnGap;
+  constexpr long long Slab = SheetUnitLimit - 4 * Margin - MaxBoxHeight - RowGap;
+  if (treeWidth + Margin > SheetUnitLimit) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const long long band = x[i] / Band;
+      x[i] = x[i] - band * Band + Margin;
+      y[i] += band * (treeHeight + 2 * RowGap);
+    }
+    treeHeight = (treeWidth / Band + 1) * (treeHeight + 2 * RowGap);
+    treeWidth = Band + Margin + MaxBoxWidth;
+  }
+  if (treeHeight + Margin > SheetUnitLimit) {
+    for (std::size_t i = 0; i < count; ++i) {
+      const long long slab = y[i] / Slab;
+      y[i] = y[i] - slab * Slab + Margin;
+      x[i] += slab * (treeWidth + ColumnGap);
+    }
+    treeWidth = (treeHeight / Slab + 1) * (treeWidth + ColumnGap);
+    treeHeight = Slab + Margin + MaxBoxHeight;
+  }
+  if (treeWidth + Margin > SheetUnitLimit)
+    throw EInterchange("The tree is too large to be laid out on one sheet: it is both very deep and very wide.");
 
   TSheet sheetRec;
   sheetRec.Caption = sheetCaption;
-  sheetRec.Width = static_cast<int>(std::min<long long>(INT32_MAX / 2, std::max<long long>(sheetRec.Width, right + Margin)));
-  sheetRec.Height = static_cast<int>(std::min<long long>(INT32_MAX / 2, std::max<long long>(sheetRec.Height, bottom + Margin)));
+  sheetRec.Width = static_cast<int>(std::min<long long>(SheetUnitLimit, std::max<long long>(sheetRec.Width, treeWidth + Margin)));
+  sheetRec.Height = static_cast<int>(std::min<long long>(SheetUnitLimit, std::max<long long>(sheetRec.Height, treeHeight + Margin)));
   TSheetItem* sheet = project.AddSheet(sheetRec);
   result.Sheet = sheet;
 
@@ -343,7 +370,7 @@ TOutlineImport ImportOutline(TContainer& project, const TOutlineDocument& doc, c
     rec.Height = height[i];
     TNoteItem* note = project.AddNote(rec);
     notes[i] = note;
-    project.PlaceNoteAt(note, sheet, static_cast<int>(columnX[static_cast<std::size_t>(depth[i])]), static_cast<int>(y[i]));
+    project.PlaceNoteAt(note, sheet, static_cast<int>(x[i]), static_cast<int>(y[i]));
     ++result.Notes;
     if (!n.Link.isEmpty()) {
       TAttachment att;

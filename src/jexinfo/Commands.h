@@ -13,5 +13,5 @@ int RunRtfCommand(const std::vector<std::string>& args, std::ostream& out, std::
 int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // --mm-import, --opml-import, --mm-export, --opml-export, --web-export.
 int RunOutlineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-bool IsOutlineCommand(const std::string& arg);
+bool IsOutlineCommand(const std::vector<std::string>& args);
 #endif

@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
 #ifdef JEX_SHEET_COMMANDS
   if (args.size() > 1 && (args[1] == "--sheet" || args[1] == "--canvas-export" || args[1] == "--canvas-import"))
     return RunSheetCommand(args, std::cout, std::cerr);
-  if (args.size() > 1 && IsOutlineCommand(args[1]))
+  if (IsOutlineCommand(args))
     return RunOutlineCommand(args, std::cout, std::cerr);
 #endif
   for (const std::string& a : args)

@@ -55,17 +55,17 @@ TEST(OutlineCommands, ExitCodesAndMessages) {
   const std::vector<TCase> cases = {
       {{d.File, "--mm-import"}, 2, "usage: jexinfo PROJECT.jex|--new --mm-import"},
       {{d.File, "--mm-import", Garden, "--save"}, 2, "usage:"},
-      {{d.File, "--mm-import", Garden, "--sheet", "Plan"}, 2, "usage:"},
+      {{d.File, "--mm-import", Garden, "--mm-export", d.Path("x.mm")}, 2, "usage:"},
       {{d.File, "--opml-export", d.Path("x.opml"), "--save", d.Path("y.jex")}, 2, "usage:"},
-      {{d.File, "--web-export", d.Path("web"), "--sheet", "Plan"}, 2, "usage:"},
+      {{d.File, "--web-export", d.Path("web"), "--save", d.Path("y.jex")}, 2, "usage:"},
       {{"--new", "--mm-export", d.Path("x.mm")}, 2, "usage:"},
       {{"-x", "--opml-import", Reading}, 2, "usage:"},
       {{d.File, "--mm-import", d.Path("broken.mm"), "--save", d.Path("out.jex")}, 1, "broken.mm: line 1: the file is not well-formed XML"},
       {{d.File, "--opml-import", d.Path("missing.opml")}, 1, "missing.opml: cannot be read"},
-      {{d.File, "--mm-export", d.Path("x.mm"), "--sheet", "Nowhere"}, 1, "there is no sheet \"Nowhere\""},
+      {{d.File, "--mm-export", d.Path("no/such/folder/x.mm")}, 1, "x.mm: cannot be written"},
       {{d.Path("absent.jex"), "--mm-export", d.Path("x.mm")}, 1, "jexinfo: "},
       {{d.File, "--mm-import", Garden}, 0, ""},
-      {{d.File, "--opml-export", d.Path("plan.opml"), "--sheet", "Plan"}, 0, ""},
+      {{d.File, "--opml-export", d.Path("plan.opml")}, 0, ""},
   };
   for (const TCase& c : cases) {
     std::string out, err;
@@ -84,7 +84,7 @@ TEST(OutlineCommands, ImportIntoANewProjectSavesIt) {
   std::string out, err;
   ASSERT_EQ(Jexinfo({"--new", "--mm-import", Garden, "--save", d.Path("garden.jex")}, out, err), 0) << err;
   EXPECT_NE(out.find("sheet garden\nnotes 8\n"), std::string::npos) << out;
-  EXPECT_NE(err.find("garden.mm: 1 cross link was left out"), std::string::npos) << err;
+  EXPECT_NE(out.find("garden.mm: 1 cross link was left out"), std::string::npos) << out;
   TContainer saved;
   saved.LoadProject(d.Path("garden.jex"));
   EXPECT_EQ(saved.SheetCount(), 1);

@@ -116,6 +116,29 @@ std::vector<TFormat> Formats() {
   return {{"mm", WriteMindMapFile, ReadMindMapFile, true}, {"opml", WriteOpmlFile, ReadOpmlFile, false}};
 }
 
+// Every box on the sheet lies inside it and no two overlap (boxes are bucketed by area, so that
+// a hundred thousand are checked quickly).
+void ExpectInsideTheSheetWithoutOverlaps(const TContainer& project, const TSheetItem* sheet) {
+  (void)project;
+  constexpr int Cell = 256;
+  std::map<std::pair<int, int>, std::vector<QRect>> cells;
+  int overlaps = 0, outside = 0;
+  for (int i = 0; i < sheet->Positions().MemberCount(); ++i) {
+    const auto* pos = sheet->Positions().MemberAs<TPosItem>(i);
+    const QRect box(pos->X(), pos->Y(), pos->Note()->Width(), pos->Note()->Height());
+    outside += !pos->IsPlaced() || box.right() >= sheet->Width() || box.bottom() >= sheet->Height();
+    for (int cx = box.left() / Cell; cx <= box.right() / Cell; ++cx)
+      for (int cy = box.top() / Cell; cy <= box.bottom() / Cell; ++cy) {
+        auto& here = cells[{cx, cy}];
+        for (const QRect& other : here)
+          overlaps += other.intersects(box);
+        here.push_back(box);
+      }
+  }
+  EXPECT_EQ(outside, 0);
+  EXPECT_EQ(overlaps, 0);
+}
+
 QString Write(const QTemporaryDir& dir, const char* name, const QByteArray& bytes) {
   const QString path = dir.filePath(QLatin1String(name));
   QFile f(path);
@@ -393,8 +416,7 @@ TEST(OutlineFiles, HundredThousandLevelsDeepGoInAndOutWithoutRecursion) {
   const TOutlineImport result = ImportOutline(project, doc, "Deep");
   EXPECT_EQ(result.Notes, Levels);
   EXPECT_EQ(result.Links, Levels - 1);
-  const TPosItem* last = project.FindPosition(project.Note(Levels - 1), result.Sheet);
-  EXPECT_GT(last->X(), project.FindPosition(project.Note(Levels - 2), result.Sheet)->X());
+  ExpectInsideTheSheetWithoutOverlaps(project, result.Sheet);
   for (const TFormat& format : Formats()) {
     SCOPED_TRACE(format.Suffix);
     const QString out = dir.filePath(QStringLiteral("again.") + QLatin1String(format.Suffix));
@@ -405,6 +427,31 @@ TEST(OutlineFiles, HundredThousandLevelsDeepGoInAndOutWithoutRecursion) {
     EXPECT_EQ(again.Nodes.size(), static_cast<std::size_t>(Levels));
     EXPECT_EQ(again.Depth(), Levels - 1);
   }
+}
+
+TEST(OutlineImport, TreesLargerThanASheetAreFoldedOntoItOrRefused) {
+  // A root with 30,000 children is some two million units tall.
+  TOutlineDocument wide;
+  const int root = wide.Add(-1, QStringLiteral("Root"));
+  for (int i = 0; i < 30'000; ++i)
+    wide.Add(root, QStringLiteral("Child %1").arg(i));
+  TContainer project;
+  const TOutlineImport result = ImportOutline(project, wide, "Wide");
+  EXPECT_EQ(result.Notes, 30'001);
+  EXPECT_LE(result.Sheet->Height(), SheetUnitLimit);
+  ExpectInsideTheSheetWithoutOverlaps(project, result.Sheet);
+
+  // Very deep and very wide at once: 40,000 levels, then 40,000 leaves below the last.
+  TOutlineDocument both;
+  int parent = -1;
+  for (int i = 0; i < 40'000; ++i)
+    parent = both.Add(parent, QStringLiteral("Level"));
+  for (int i = 0; i < 40'000; ++i)
+    both.Add(parent, QStringLiteral("Leaf"));
+  TContainer refused;
+  EXPECT_THROW(ImportOutline(refused, both, "Both"), EInterchange);
+  EXPECT_EQ(refused.SheetCount(), 0);
+  EXPECT_EQ(refused.NoteCount(), 0);
 }
 
 TEST(OutlineFiles, FailedWriteLeavesTheOldFile) {

@@ -92,9 +92,10 @@ TEST(WebExport, EveryNoteAndSheetHasAPageAndEveryLinkLeadsToAFileInTheFolder) {
 
   const QString index = Read(folder + QStringLiteral("/index.html"));
   for (int i = 0; i < p.Project.NoteCount(); ++i) {
-    if (!p.Project.Note(i)->IsAggregation())
-      EXPECT_TRUE(index.contains(rtf::Cp1252ToQString(p.Project.Note(i)->Caption()).toHtmlEscaped() + QStringLiteral("</a>")))
-          << p.Project.Note(i)->Caption();
+    if (p.Project.Note(i)->IsAggregation())
+      continue;
+    EXPECT_TRUE(index.contains(rtf::Cp1252ToQString(p.Project.Note(i)->Caption()).toHtmlEscaped() + QStringLiteral("</a>")))
+        << p.Project.Note(i)->Caption();
   }
   const QString beta = Read(folder + QStringLiteral("/notes/Beta.html"));
   EXPECT_TRUE(beta.contains(QStringLiteral("https://example.org/good")));
