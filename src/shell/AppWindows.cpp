@@ -12,6 +12,7 @@
 #include "PropertyWindows.h"
 #include "RelationForm.h"
 #include "SearchForm.h"
+#include "OutlineExport.h"
 #include "SheetExport.h"
 #include "SheetWindowServices.h"
 #include "WindowLinks.h"
@@ -159,6 +160,14 @@ void CreateApplicationWindows(TJEXMain& main) {
   windows.ImportCanvas = [sheetExporter, &main](QWidget* owner, TContainer& project) {
     // The new sheet opens in front, placed as any sheet opened from the navigator.
     if (TSheetItem* sheet = sheetExporter->ImportCanvas(owner, project))
+      ShowSheet(main, sheet);
+  };
+  auto* outlineExporter = new TOutlineExporter(&main);
+  windows.ExportOutline = [outlineExporter](QWidget* owner, TContainer& project, const QString& format) {
+    outlineExporter->Export(owner, project, format);
+  };
+  windows.ImportOutline = [outlineExporter, &main](QWidget* owner, TContainer& project, const QString& format) {
+    if (TSheetItem* sheet = outlineExporter->Import(owner, project, format))
       ShowSheet(main, sheet);
   };
   main.SetShellWindows(windows);

@@ -183,6 +183,11 @@ void TJEXMain::CreateActions() {
       {"MI_FileExportSheet", "Export &Sheet...", TToolImage::Print, false, 0, {}, [this] { ExportSheetClick(); }},
       {"MI_FileExportCanvas", "Export to JSON Canvas...", TToolImage::Print, false, 0, {}, [this] { ExportCanvasClick(); }},
       {"MI_FileImportCanvas", "Import JSON Canvas...", TToolImage::Import, false, 0, {}, [this] { ImportCanvasClick(); }},
+      {"MI_FileExportMindMap", "Export as &Mind Map...", TToolImage::Print, false, 0, {}, [this] { OutlineClick(QStringLiteral("mm"), false); }},
+      {"MI_FileImportMindMap", "Import Mind Map...", TToolImage::Import, false, 0, {}, [this] { OutlineClick(QStringLiteral("mm"), true); }},
+      {"MI_FileExportOpml", "Export as &OPML Outline...", TToolImage::Print, false, 0, {}, [this] { OutlineClick(QStringLiteral("opml"), false); }},
+      {"MI_FileImportOpml", "Import OPML Outline...", TToolImage::Import, false, 0, {}, [this] { OutlineClick(QStringLiteral("opml"), true); }},
+      {"MI_FileExportWeb", "Export as &Web Pages...", TToolImage::Print, false, 0, {}, [this] { OutlineClick(QStringLiteral("web"), false); }},
       {"MI_FilePrint", "&Print...", TToolImage::Print, true, 0, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintClick(); }},
       {"MI_FileExit", "E&xit", TToolImage::Exit, true, 0, {}, [this] { ExitClick(); }},
       {"MI_EditNewNote", "New &Note...", TToolImage::NewNote, true, 0, QKeySequence(Qt::Key_Insert), [this] { NewNoteClick(); }},
@@ -244,6 +249,11 @@ void TJEXMain::CreateMenu() {
   file->addAction(A("MI_FileExportSheet"));
   file->addAction(A("MI_FileExportCanvas"));
   file->addAction(A("MI_FileImportCanvas"));
+  file->addAction(A("MI_FileExportMindMap"));
+  file->addAction(A("MI_FileImportMindMap"));
+  file->addAction(A("MI_FileExportOpml"));
+  file->addAction(A("MI_FileImportOpml"));
+  file->addAction(A("MI_FileExportWeb"));
   file->addSeparator();
   file->addAction(A("MI_FilePrint"));
   file->addSeparator();
@@ -415,6 +425,8 @@ void TJEXMain::UpdateCommandStates() {
   enable({"MI_FileExportSheet"}, FWindows.ExportSheet && ActiveSheetWindow());
   enable({"MI_FileExportCanvas"}, bool(FWindows.ExportCanvas));
   enable({"MI_FileImportCanvas"}, bool(FWindows.ImportCanvas));
+  enable({"MI_FileExportMindMap", "MI_FileExportOpml", "MI_FileExportWeb"}, bool(FWindows.ExportOutline));
+  enable({"MI_FileImportMindMap", "MI_FileImportOpml"}, bool(FWindows.ImportOutline));
   enable({"TB_NewSheet", "MI_EditNewSheet", "Overlap1", "TB_FitToScreen", "MI_WindowFit"}, Navigator() != nullptr);
 }
 

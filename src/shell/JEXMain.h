@@ -46,6 +46,9 @@ struct TShellWindows {
   std::function<void(QWidget* owner, TContainer& project, TSheetItem* sheet, int zoom)> ExportSheet;
   std::function<void(QWidget* owner, TContainer& project, TSheetItem* sheet)> ExportCanvas;
   std::function<void(QWidget* owner, TContainer& project)> ImportCanvas;
+  // Mind maps ("mm"), OPML outlines ("opml") and, for the export only, web pages ("web").
+  std::function<void(QWidget* owner, TContainer& project, const QString& format)> ExportOutline;
+  std::function<void(QWidget* owner, TContainer& project, const QString& format)> ImportOutline;
   // The drag payload of a new note taken from the note stack.
   std::function<QMimeData*()> NewNoteDragData;
 };
@@ -128,6 +131,7 @@ public:
   void ExportSheetClick();
   void ExportCanvasClick();
   void ImportCanvasClick();
+  void OutlineClick(const QString& format, bool import);
   void TileClick();
   void CascadeClick();
   void FitToScreenClick();

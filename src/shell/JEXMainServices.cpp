@@ -378,6 +378,16 @@ void TJEXMain::ExportCanvasClick() {
     FWindows.ExportCanvas(this, *FProject, s ? s->Sheet() : nullptr);
 }
 
+void TJEXMain::OutlineClick(const QString& format, bool import) {
+  const auto& run = import ? FWindows.ImportOutline : FWindows.ExportOutline;
+  if (!run)
+    return;
+  // What the navigator's property panel holds goes out too.
+  if (!import)
+    StorePropertyPages();
+  run(this, *FProject, format);
+}
+
 void TJEXMain::ImportCanvasClick() {
   if (FWindows.ImportCanvas)
     FWindows.ImportCanvas(this, *FProject);
