@@ -190,7 +190,9 @@ TEST_F(MainWindowTest, MenuAndToolBarAsTheUserKnowsThem) {
     file << (a->isSeparator() ? "-" : a->text());
   EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Reopen...", "-", "&Save...", "Save &As...", "A&uto Save...",
                                "&Export to Spreadsheet...", "Export &Sheet...", "Export to JSON Canvas...",
-                               "Import JSON Canvas...", "-", "&Print...", "-", "E&xit"}));
+                               "Import JSON Canvas...", "Export as &Mind Map...", "Import Mind Map...",
+                               "Export as &OPML Outline...", "Import OPML Outline...", "Export as &Web Pages...", "-",
+                               "&Print...", "-", "E&xit"}));
   struct Key {
     const char* Item;
     QKeySequence Shortcut;
