@@ -1,8 +1,10 @@
 #include "SaveLoadForm.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QWindow>
 #include <QFrame>
 #include <QLabel>
 
@@ -50,7 +52,13 @@ void RunWithProgressWindow(QWidget* owner, const QString& message, const std::fu
   form->SetMessage(message);
   form->move(ProgressWindowPlace(owner, form->size()));
   form->show();
-  // Paint it once; no user input is handled while the work runs.
+  // Painted before the work starts, which handles no events at all: under a window manager the
+  // window is mapped a moment after show(), and painting before that shows an empty frame.
+  QElapsedTimer waited;
+  waited.start();
+  while (!(form->windowHandle() && form->windowHandle()->isExposed()) && waited.elapsed() < 500)
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 20);
+  form->repaint();
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
   work();
 }
