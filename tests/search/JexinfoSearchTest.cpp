@@ -143,3 +143,29 @@ TEST(JexinfoSearch, ExportsTheHits) {
 }
 
 }  // namespace
+
+// Terms and captions in any alphabet: what is typed on the command line is found as it is, and
+// hits print as they are spelt; a "?" finds none of them.
+TEST(JexinfoSearch, TermsAndCaptionsInAnyAlphabet) {
+  TProjectDir d;
+  TSearchFixture f;
+  f.House->SetCaption("Дом Ωμέγα");
+  f.Kitchen->SetCaption("日本の台所");
+  const std::string project = (d.Dir / "world.jex").string();
+  f.P.SaveProject(project);
+  const struct {
+    std::vector<std::string> Args;
+    std::string Out;
+  } rows[] = {
+      {{"--search", "ΩΜΈΓΑ"}, "note\t3\tДом Ωμέγα\n"},
+      {{"--search", "ΩΜΈΓΑ", "--case"}, ""},
+      {{"--search", "台所"}, "sheet\t1\t日本の台所\nnote\t1\tRose bed\nnote\t3\tДом Ωμέγα\n"},
+      {{"--search", "?"}, ""},
+  };
+  for (auto r : rows) {
+    r.Args.insert(r.Args.begin(), project);
+    std::string o, e;
+    EXPECT_EQ(RunJexinfo(r.Args, o, e), 0) << e;
+    EXPECT_EQ(o, r.Out) << r.Args[2];
+  }
+}
