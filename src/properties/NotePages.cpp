@@ -507,12 +507,12 @@ void TNotePrp::RebuildSheetLists() {
 
 namespace {
 // The selected rows of a list, last first.
-QList<QListWidgetItem*> SelectedFromLast(QListWidget* list) {
-  QList<QListWidgetItem*> rows;
+QList<TSheetItem*> SelectedSheetsFromLast(QListWidget* list) {
+  QList<TSheetItem*> sheets;
   for (int i = list->count() - 1; i >= 0; --i)
     if (list->item(i)->isSelected())
-      rows << list->item(i);
-  return rows;
+      sheets << TNoteSheetList::SheetOf(list->item(i));
+  return sheets;
 }
 
 void RefreshNavigators() {
@@ -521,30 +521,30 @@ void RefreshNavigators() {
 }
 } // namespace
 
+// The sheets are taken from the rows before anything changes: placing a note tells the navigator,
+// which shows its selected note again and so rebuilds these very lists under the loop.
 void TNotePrp::MoveToPresent() {
   if (!FNote || !Container() || ItemGone)
     return;
-  for (QListWidgetItem* row : SelectedFromLast(lst_availablesheets)) {
-    TSheetItem* sheet = TNoteSheetList::SheetOf(row);
-    if (!Container()->ContainsSheet(sheet))
-      continue;
-    Container()->PlaceNote(FNote, sheet);
-    lst_presentinsheets->addItem(lst_availablesheets->takeItem(lst_availablesheets->row(row)));
-  }
+  TNoteItem* note = FNote;
+  for (TSheetItem* sheet : SelectedSheetsFromLast(lst_availablesheets))
+    if (Container()->ContainsSheet(sheet) && Container()->ContainsNote(note))
+      Container()->PlaceNote(note, sheet);
+  if (!ItemGone && FNote)
+    RebuildSheetLists();
   RefreshNavigators();
 }
 
 void TNotePrp::MoveToAvailable() {
   if (!FNote || !Container() || ItemGone)
     return;
-  for (QListWidgetItem* row : SelectedFromLast(lst_presentinsheets)) {
-    TSheetItem* sheet = TNoteSheetList::SheetOf(row);
-    if (!Container()->ContainsSheet(sheet))
-      continue;
-    if (TPosItem* pos = Container()->FindPosition(FNote, sheet))
-      pos->Delete();
-    lst_availablesheets->addItem(lst_presentinsheets->takeItem(lst_presentinsheets->row(row)));
-  }
+  TNoteItem* note = FNote;
+  for (TSheetItem* sheet : SelectedSheetsFromLast(lst_presentinsheets))
+    if (Container()->ContainsSheet(sheet) && Container()->ContainsNote(note))
+      if (TPosItem* pos = Container()->FindPosition(note, sheet))
+        pos->Delete();
+  if (!ItemGone && FNote)
+    RebuildSheetLists();
   RefreshNavigators();
   RefreshSheetWindows();
 }

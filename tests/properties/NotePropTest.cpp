@@ -2,6 +2,7 @@
 // text, URL capture, link jumps, the sheets page, the logo drag, pictures and the geometry.
 #include "Container.h"
 #include "Items.h"
+#include "ModelUi.h"
 #include "NotePages.h"
 #include "NoteProp.h"
 #include "PropertyWindows.h"
@@ -526,7 +527,7 @@ TEST(NotePrp, SheetsAreDraggedBetweenTheTwoListsBothWays) {
   EXPECT_TRUE(drag(present, available));
   EXPECT_FALSE(f.A->HasPositionOn(f.S1));
   EXPECT_EQ(w.Rows(present), QStringList{"Zulu"});
-  EXPECT_EQ(w.Rows(available), (QStringList{"Alpha", "Plan"}));
+  EXPECT_EQ(w.Rows(available), (QStringList{"Plan", "Alpha"})) << "in the project's order";
 
   // Anything else dragged over the lists is refused.
   QMimeData text;
@@ -539,6 +540,47 @@ TEST(NotePrp, SheetsAreDraggedBetweenTheTwoListsBothWays) {
   select(other.W.lst_availablesheets, "Alpha");
   EXPECT_FALSE(drag(other.W.lst_availablesheets, present));
   EXPECT_FALSE(f.A->HasPositionOn(f.S2));
+}
+
+// The navigator shows its selected note again whenever the project gains an item (a position
+// placed from the Sheets page among them): the page's lists are rebuilt under the move.
+TEST(NotePrp, MovingSheetsSurvivesTheNavigatorShowingTheNoteAgain) {
+  struct TNavigatorLike : TModelUi {
+    std::function<void()> Show;
+    int Shown = 0;
+    void RefreshNavigators(TPoolItem*) override {
+      ++Shown;
+      if (Show)
+        Show();
+    }
+    void ShowMessage(const std::string&, TMessageKind) override {}
+    void SetNodeText(TTreeNodeHandle, const std::string&) override {}
+    void SetNodeImage(TTreeNodeHandle, int, int) override {}
+    void DeleteNode(TTreeNodeHandle) override {}
+  } navigator;
+  TScopedModelUi scope(&navigator);
+  Fixture f;
+  TNotePrp page; // embedded, as the navigator's note page
+  page.resize(500, 400);
+  page.show();
+  page.ShowProjectItem(&f.P, f.A);
+  page.PC_Note->setCurrentWidget(page.TabSheet1);
+  navigator.Show = [&] { page.ShowProjectItem(&f.P, f.A); };
+  for (int i = 0; i < page.lst_availablesheets->count(); ++i)
+    page.lst_availablesheets->item(i)->setSelected(true);
+  page.MoveToPresent();
+  EXPECT_GT(navigator.Shown, 0);
+  EXPECT_TRUE(f.A->HasPositionOn(f.S2));
+  EXPECT_TRUE(f.A->HasPositionOn(f.S3));
+  EXPECT_EQ(page.lst_presentinsheets->count(), 3);
+  EXPECT_EQ(page.lst_availablesheets->count(), 0);
+  page.lst_presentinsheets->item(1)->setSelected(true);
+  page.lst_presentinsheets->item(2)->setSelected(true);
+  page.MoveToAvailable();
+  EXPECT_EQ(page.lst_presentinsheets->count(), 1);
+  EXPECT_EQ(page.lst_availablesheets->count(), 2);
+  EXPECT_TRUE(f.A->HasPositionOn(f.S1));
+  navigator.Show = nullptr;
 }
 
 TEST(NotePrp, TheLogoFollowsADragAndKeepsTheLastCellPassed) {
