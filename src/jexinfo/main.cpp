@@ -11,6 +11,9 @@ const char* const kUsage =
     "       jexinfo PROJECT.jex --sheet NAME --image OUT.png|OUT.svg|OUT.pdf [--zoom PERCENT]\n"
     "       jexinfo PROJECT.jex --canvas-export SHEET OUT.canvas\n"
     "       jexinfo PROJECT.jex --canvas-import IN.canvas [--save OUT.jex [--force]]\n"
+    "       jexinfo PROJECT.jex|--new --mm-import FILE.mm [--save OUT.jex [--force]]\n"
+    "       jexinfo PROJECT.jex|--new --opml-import FILE.opml [--save OUT.jex [--force]]\n"
+    "       jexinfo PROJECT.jex --mm-export FILE.mm | --opml-export FILE.opml | --web-export FOLDER\n"
 #endif
     "       jexinfo PROJECT.jex --search TEXT [TEXT [TEXT [TEXT]]] [--case] [--export small|big OUT.jex [--force]]\n"
     "A project that a running jexdesk has open, or the data files of another project in that folder\n"
