@@ -19,6 +19,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSettings>
@@ -137,8 +138,8 @@ TEST_F(NoteEditorWindowsTest, EditorsOfADeletedNoteClose) {
 }
 
 // A name in any alphabet typed into the real note editor, in a project whose folder is named in
-// Cyrillic: the save keeps it, the last-project setting and the backup path keep their folders,
-// and the project opens again with the name as typed (from its backup too).
+// Cyrillic: the save keeps it, the last-project setting and the backup path the settings give keep
+// their folders, and the project opens again with the name as typed (from its backup too).
 TEST_F(NoteEditorWindowsTest, ANameTypedInAnyAlphabetSurvivesSaveBackupAndReopening) {
   const QString name = QString::fromUtf8("日本 ✓ Ωμέγα 😀");
   const QString folder = Path(QString::fromUtf8("Проекты"));
@@ -146,6 +147,7 @@ TEST_F(NoteEditorWindowsTest, ANameTypedInAnyAlphabetSurvivesSaveBackupAndReopen
   const QString project = WriteSampleProject(folder + QString::fromUtf8("/План.jex"));
   const QString backup = Path(QString::fromUtf8("Резерв/копия.jex"));
   QSettings("Dorvane", "JEX").setValue("LastProject", project);
+  QSettings("Dorvane", "JEX").setValue("LocateBackupWorkFiles", backup);
   {
     TJEXMain main;
     CreateApplicationWindows(main);
@@ -165,7 +167,8 @@ TEST_F(NoteEditorWindowsTest, ANameTypedInAnyAlphabetSurvivesSaveBackupAndReopen
     ASSERT_EQ(caption->text(), name);
     main.FileSaveClick();
     EXPECT_EQ(QString::fromStdString(main.Project().Note(3)->Caption()), name);
-    EXPECT_TRUE(main.SaveBackup(backup));
+    main.trAutoSaveBackupTimer();  // to the backup path the settings give
+    EXPECT_TRUE(QFileInfo::exists(QFileInfo(backup).path() + QString::fromUtf8("/копия_Not.dat")));
     for (const auto& shown : Prompts.Messages)
       EXPECT_NE(shown.MessageKind, TPrompter::Kind::Error) << shown.Text.toStdString();
   }
