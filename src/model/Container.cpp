@@ -51,11 +51,21 @@ TContainer::TContainer()
   FLinkPool->Wire(FSheetPool.get(), FNotePool.get(), FRelationPool.get());
   FSheetPool->Wire(FPosPool.get(), FLinkPool.get(), FSheetTreePool.get(), FNotePool.get());
   FRelationPool->Wire(FLinkPool.get());
+  FHistory = std::make_unique<TProjectHistory>();
+  for (TPool* p : std::initializer_list<TPool*>{FAttachPool.get(), FNotePool.get(), FPosPool.get(), FLinkPool.get(),
+                                                FSheetPool.get(), FRelationPool.get()})
+    p->SetHistory(FHistory.get());
+  // Undo or redo back to the saved state: the marks of what changed since are void.
+  FHistory->SetOnSavedPointReached([this] {
+    for (TPool* p : std::initializer_list<TPool*>{FAttachPool.get(), FNotePool.get(), FPosPool.get(),
+                                                  FLinkPool.get(), FSheetPool.get(), FRelationPool.get()})
+      p->SetModified(false);
+  });
 }
 
-// The pools free their items without cascading; the order does not matter since no item
-// touches another while being freed.
-TContainer::~TContainer() = default;
+// The history goes first (it frees the removed items it keeps); then the pools free their items
+// without cascading, in any order since no item touches another while being freed.
+TContainer::~TContainer() { FHistory.reset(); }
 
 // ---------------------------------------------------------------- file names
 
@@ -111,7 +121,6 @@ void TContainer::ReadAll(const std::string& fileName, Op op) {
     op(*pool, *name);
     if (bar) bar->SetPosition(++step);
   }
-  SetModified(false);
 }
 
 TTextEncoding TContainer::HeaderEncoding(const std::string& fileName) {
@@ -135,15 +144,33 @@ TTextEncoding TContainer::TextEncoding() const {
 }
 
 void TContainer::LoadProject(const std::string& fileName) {
+  // A load is no step: what was there before cannot be undone into what was loaded.
+  FHistory->Clear();
+  FHistory->Suspend(true);
+  struct TResume {
+    TProjectHistory& H;
+    ~TResume() { H.Suspend(false); }
+  } resume{*FHistory};
   const TTextEncoding enc = HeaderEncoding(fileName);
   ReadAll(fileName, [enc](TPool& pool, const std::string& name) { pool.Load(name, enc); });
+  SetModified(false);
+  FHistory->AnnounceReplaced();
 }
 
 void TContainer::ImportProject(const std::string& fileName) { ImportProject(fileName, CurrentCounts()); }
 
 void TContainer::ImportProject(const std::string& fileName, const TImportOffsets& offsets) {
   const TTextEncoding enc = HeaderEncoding(fileName);
-  ReadAll(fileName, [&offsets, enc](TPool& pool, const std::string& name) { pool.Import(name, offsets, enc); });
+  // One step; what was read before a failure stays, as part of it.
+  FHistory->BeginStep("Import Project");
+  try {
+    ReadAll(fileName, [&offsets, enc](TPool& pool, const std::string& name) { pool.Import(name, offsets, enc); });
+  } catch (...) {
+    FHistory->EndStep();
+    throw;
+  }
+  FHistory->EndStep();
+  SetModified(false);
 }
 
 TImportOffsets TContainer::CurrentCounts() const {
@@ -196,11 +223,13 @@ void TContainer::WriteFiles(const std::string& fileName, bool withHeader) const 
 }
 
 bool TContainer::IsModified() const {
-  return FAttachPool->IsModified() || FNotePool->IsModified() || FPosPool->IsModified() ||
-         FLinkPool->IsModified() || FSheetPool->IsModified() || FRelationPool->IsModified();
+  return !FHistory->AtSavedPoint() || FAttachPool->IsModified() || FNotePool->IsModified() ||
+         FPosPool->IsModified() || FLinkPool->IsModified() || FSheetPool->IsModified() ||
+         FRelationPool->IsModified();
 }
 
 void TContainer::SetModified(bool value) {
+  if (!value) FHistory->MarkSaved();
   FNotePool->SetModified(value);
   FPosPool->SetModified(value);
   FLinkPool->SetModified(value);
@@ -234,36 +263,44 @@ TLinkItem* TContainer::LinkWithIndex(int i) const {
 // ---------------------------------------------------------------- adding
 
 TNoteItem* TContainer::AddNote(const TNote& record) {
+  TStepScope step(*FHistory, "Add Note");
   TNoteItem* item = FNotePool->AddRecord(record);
   Refresh(item);
   return item;
 }
 
 TSheetItem* TContainer::AddSheet(const TSheet& record) {
+  TStepScope step(*FHistory, "Add Sheet");
   TSheetItem* item = FSheetPool->AddRecord(record);
   Refresh(item);
   return item;
 }
 
 TRelationItem* TContainer::AddRelation(const TRelation& record) {
+  TStepScope step(*FHistory, "Add Relation Type");
   TRelationItem* item = FRelationPool->AddRecord(record);
   Refresh(item);
   return item;
 }
 
 TAttachItem* TContainer::AddAttachment(const TAttachment& record) {
+  TStepScope step(*FHistory, "Add Attachment");
   TAttachItem* item = FAttachPool->AddRecord(record);
   Refresh(item);
   return item;
 }
 
 TPosItem* TContainer::AddPosition(const TPosition& record) {
+  TStepScope step(*FHistory, "Place Note");
   TPosItem* item = FPosPool->AddRecord(record);
   Refresh(item);
   return item;
 }
 
-TLinkItem* TContainer::AddLinkRecord(const TLink& record) { return FLinkPool->AddRecord(record); }
+TLinkItem* TContainer::AddLinkRecord(const TLink& record) {
+  TStepScope step(*FHistory, "Add Link");
+  return FLinkPool->AddRecord(record);
+}
 
 TLinkItem* TContainer::AddLink(TNoteItem* from, TNoteItem* to, TRelationItem* relation, TSheetItem* sheet) {
   if (FRelationPool->Count() == 0) {
@@ -299,6 +336,7 @@ bool TContainer::PlaceNoteAt(TNoteItem* note, TSheetItem* sheet, int x, int y) {
   if (x > sheet->Width() - note->Width()) x = sheet->Width() - note->Width() - 1;
   y = std::max(y, 0);
   if (y > sheet->Height() - note->Height()) y = sheet->Height() - note->Height() - 1;
+  TStepScope step(FHistory.get(), "Move", note);
   if (note->HasPositionOn(sheet)) {
     TPosItem* pos = FindPosition(note, sheet);
     pos->SetX(x);
@@ -327,6 +365,7 @@ TAttachItem* TContainer::CopyAttachmentTo(TAttachItem* attachment, TNoteItem* no
 
 TLinkItem* TContainer::ChangeLinkRelation(TLinkItem* link, TRelationItem* relation) {
   if (link->Relation() == relation) return link;
+  TStepScope step(*FHistory, "Change Relation Type");
   const TLink& old = link->Data();
   TLink rec;
   rec.Sheet = old.Sheet;
@@ -349,6 +388,7 @@ TLinkItem* TContainer::ChangeLinkRelation(TLinkItem* link, TRelationItem* relati
 void TContainer::SetNoteBounds(int x, int y, int width, int height, TNoteItem* note, TSheetItem* sheet) {
   TPosItem* pos = FindPosition(note, sheet);
   if (!pos || x < 0 || y < 0 || width < 20 || height < 20) return;
+  TStepScope step(FHistory.get(), "Resize", note);
   pos->SetX(x);
   pos->SetY(y);
   note->SetWidth(width);
@@ -356,6 +396,7 @@ void TContainer::SetNoteBounds(int x, int y, int width, int height, TNoteItem* n
 }
 
 void TContainer::SyncAggregationNotes() {
+  TStepScope step(*FHistory, "Update Aggregation Notes");
   for (int i = FNotePool->Count() - 1; i >= 0; --i) {
     TNoteItem* note = FNotePool->Items(i);
     if (!note->IsAggregation()) continue;

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "History.h"
 #include "Pools.h"
 #include "Records.h"
 
 class TProgressBar;
+class TProjectObserver;
 
 // One key that a save sets in the project's header file.
 struct THeaderKey {
@@ -86,8 +88,17 @@ public:
   // no longer holds).
   std::string HeaderText(const std::string& fileName, TTextEncoding enc) const;
 
+  // Modified when an item or pool is marked, or when the history stands elsewhere than where the
+  // project was last saved or loaded: undo back to that point and the project is clean again.
   bool IsModified() const;
+  // false: everything is clean and the history's current place becomes the saved point.
   void SetModified(bool value);
+
+  // --- the undo history (History.h) and the windows told of changes (ProjectObserver.h).
+  TProjectHistory& History() { return *FHistory; }
+  const TProjectHistory& History() const { return *FHistory; }
+  void Register(TProjectObserver* observer) { FHistory->Register(observer); }
+  void Unregister(TProjectObserver* observer) { FHistory->Unregister(observer); }
   void ClearSubsetMode();
   void ResetSubsets();
 
@@ -130,7 +141,8 @@ public:
   TLinkItem* LinkWithIndex(int i) const;
 
   // --- adding. Records must have their references set. All but AddLinkRecord tell the
-  // navigators (ModelUi()->RefreshNavigators).
+  // navigators (ModelUi()->RefreshNavigators). Every operation below is one step of the history
+  // when called outside a step, and part of the open step inside one.
   TNoteItem* AddNote(const TNote& record);
   TSheetItem* AddSheet(const TSheet& record);
   TRelationItem* AddRelation(const TRelation& record);
@@ -181,6 +193,9 @@ private:
   void ReadAll(const std::string& fileName, Op op);
   void WriteFiles(const std::string& fileName, bool withHeader) const;
 
+  // Released before the pools (~TContainer): it frees the removed items it keeps and must not
+  // outlive the items still in the pools that its steps refer to.
+  std::unique_ptr<TProjectHistory> FHistory;
   std::string FFileName = "Noname.jex";
   TProgressBar* FProgressBar = nullptr;
   std::string FDirectory;

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <utility>
 
+#include "History.h"
 #include "ModelError.h"
 #include "ModelUi.h"
 #include "Pools.h"
@@ -71,6 +72,7 @@ bool TNoteItem::FitsCp1252File() const {
 }
 
 void TNoteItem::Delete() {
+  TStepScope edit(History(), "Delete", this);
   FAttachments.DeleteMembers();
   FPositions.DeleteMembers();
   FLinksOut.DeleteMembers();
@@ -80,22 +82,34 @@ void TNoteItem::Delete() {
 }
 
 void TNoteItem::SetCaption(const std::string& value) {
-  FData.Caption = value;
+  TStepScope edit(History(), "Rename", this);
+  Put(FData.Caption, value);
   SetModified(true);
   for (TPoolItem* pos : FPositions) RenameNodes(static_cast<TPosItem*>(pos)->TreeNodes(), value);
   RenameNodes(FTreeNodes, value);
 }
 
-void TNoteItem::SetPictureFile(const std::string& value) { FData.PictureFile = value; SetModified(true); }
-void TNoteItem::SetLogoFile(const std::string& value) { FData.LogoFile = value; SetModified(true); }
-void TNoteItem::SetWidth(int value) { FData.Width = Units(value); SetModified(true); }
-void TNoteItem::SetHeight(int value) { FData.Height = Units(value); SetModified(true); }
-void TNoteItem::SetColor(TColor value) { FData.Color = value; SetModified(true); }
-void TNoteItem::SetLogoPos(int value) { FData.LogoPos = std::clamp(value, 0, 8); SetModified(true); }
+void TNoteItem::SetPictureFile(const std::string& value) { Put(FData.PictureFile, value); SetModified(true); }
+void TNoteItem::SetLogoFile(const std::string& value) { Put(FData.LogoFile, value); SetModified(true); }
+void TNoteItem::SetWidth(int value) { Put(FData.Width, Units(value)); SetModified(true); }
+void TNoteItem::SetHeight(int value) { Put(FData.Height, Units(value)); SetModified(true); }
+void TNoteItem::SetColor(TColor value) { Put(FData.Color, value); SetModified(true); }
+void TNoteItem::SetLogoPos(int value) { Put(FData.LogoPos, std::clamp(value, 0, 8)); SetModified(true); }
 void TNoteItem::SetText(const std::string& value) {
-  FData.Text = value;
-  FTextStamp = NextTextStamp();
+  if (value != FData.Text) {
+    TStepScope edit(History(), "Edit Text of", this);
+    Put(FData.Text, value);
+    // The old stamp comes back with the old text on undo: it still names exactly that text.
+    Put(FTextStamp, NextTextStamp());
+  }
   SetModified(true);
+}
+
+void TNoteItem::SetAggSheet(TSheetItem* value) { Put(FData.AggSheet, value); }
+
+std::size_t TNoteItem::Bytes() const {
+  return sizeof(*this) + FData.Caption.capacity() + FData.PictureFile.capacity() + FData.LogoFile.capacity() +
+         FData.Text.capacity();
 }
 
 bool TNoteItem::HasPositionOn(const TSheetItem* sheet) const {
@@ -126,6 +140,7 @@ bool TSheetItem::FitsCp1252File() const {
 }
 
 void TSheetItem::Delete() {
+  TStepScope edit(History(), "Delete", this);
   FPositions.DeleteMembers();
   FLinks.DeleteMembers();
   FTreeNodes.DeleteMembers();
@@ -142,7 +157,8 @@ void TSheetItem::Delete() {
 }
 
 void TSheetItem::SetCaption(const std::string& value) {
-  FData.Caption = value;
+  TStepScope edit(History(), "Rename", this);
+  Put(FData.Caption, value);
   SetModified(true);
   RenameNodes(FTreeNodes, value);
   // The notes standing for this sheet on other sheets carry its name, on screen and on disk.
@@ -156,13 +172,20 @@ void TSheetItem::SetCaption(const std::string& value) {
   }
 }
 
-void TSheetItem::SetColor(TColor value) { FData.Color = value; SetModified(true); }
-void TSheetItem::SetWidth(int value) { FData.Width = Units(value); SetModified(true); }
-void TSheetItem::SetHeight(int value) { FData.Height = Units(value); SetModified(true); }
-void TSheetItem::SetZoom(int value) { FData.Zoom = std::clamp(value, 0, MaxSheetZoom); SetModified(true); }
+std::size_t TSheetItem::Bytes() const {
+  return sizeof(*this) + FData.Caption.capacity() + FData.Description.capacity();
+}
+
+void TSheetItem::SetColor(TColor value) { Put(FData.Color, value); SetModified(true); }
+void TSheetItem::SetWidth(int value) { Put(FData.Width, Units(value)); SetModified(true); }
+void TSheetItem::SetHeight(int value) { Put(FData.Height, Units(value)); SetModified(true); }
+void TSheetItem::SetZoom(int value) { Put(FData.Zoom, std::clamp(value, 0, MaxSheetZoom)); SetModified(true); }
 void TSheetItem::SetDescription(const std::string& value) {
-  FData.Description = value;
-  FDescriptionStamp = NextTextStamp();
+  if (value != FData.Description) {
+    TStepScope edit(History(), "Edit Description of", this);
+    Put(FData.Description, value);
+    Put(FDescriptionStamp, NextTextStamp());
+  }
   SetModified(true);
 }
 
@@ -174,19 +197,25 @@ TAttachItem::TAttachItem(TPoolItemList* pool, TAttachment record) : TPoolItem(po
 }
 
 void TAttachItem::Delete() {
+  TStepScope edit(History(), "Delete", this);
   FData.Note->Attachments().RemoveMember(this);
   FTreeNodes.DeleteMembers();
   TPoolItem::Delete();
 }
 
 void TAttachItem::SetCaption(const std::string& value) {
-  FData.Caption = value;
+  TStepScope edit(History(), "Rename", this);
+  Put(FData.Caption, value);
   SetModified(true);
   RenameNodes(FTreeNodes, value);
 }
 
-void TAttachItem::SetLocation(const std::string& value) { FData.Location = value; SetModified(true); }
-void TAttachItem::SetLocationKind(TByte value) { FData.LocationKind = value; SetModified(true); }
+std::size_t TAttachItem::Bytes() const {
+  return sizeof(*this) + FData.Caption.capacity() + FData.Location.capacity() + FData.Description.capacity();
+}
+
+void TAttachItem::SetLocation(const std::string& value) { Put(FData.Location, value); SetModified(true); }
+void TAttachItem::SetLocationKind(TByte value) { Put(FData.LocationKind, value); SetModified(true); }
 
 // ---------------------------------------------------------------- TPosItem
 
@@ -197,6 +226,7 @@ TPosItem::TPosItem(TPoolItemList* pool, TPosition record) : TPoolItem(pool), FDa
 }
 
 void TPosItem::Delete() {
+  TStepScope edit(History(), "Delete", this);
   FData.Sheet->Positions().RemoveMember(this);
   FData.Note->Positions().RemoveMember(this);
   FTreeNodes.DeleteMembers();
@@ -210,14 +240,14 @@ void TPosItem::ShowPlacedImage(int value) {
 
 void TPosItem::SetX(int value) {
   value = Units(value);
-  FData.X = value;
+  Put(FData.X, value);
   SetModified(true);
   ShowPlacedImage(value);
 }
 
 void TPosItem::SetY(int value) {
   value = Units(value);
-  FData.Y = value;
+  Put(FData.Y, value);
   SetModified(true);
   ShowPlacedImage(value);
 }
@@ -234,6 +264,7 @@ TLinkItem::TLinkItem(TPoolItemList* pool, TLink record) : TPoolItem(pool), FData
 }
 
 void TLinkItem::Delete() {
+  TStepScope edit(History(), "Delete", this);
   FData.Sheet->Links().RemoveMember(this);
   FData.ToNote->LinksIn().RemoveMember(this);
   FData.FromNote->LinksOut().RemoveMember(this);
@@ -241,25 +272,30 @@ void TLinkItem::Delete() {
   TPoolItem::Delete();
 }
 
-void TLinkItem::SetCtrl1X(int value) { FData.Ctrl1X = Units(value); SetModified(true); }
-void TLinkItem::SetCtrl1Y(int value) { FData.Ctrl1Y = Units(value); SetModified(true); }
-void TLinkItem::SetCtrl2X(int value) { FData.Ctrl2X = Units(value); SetModified(true); }
-void TLinkItem::SetCtrl2Y(int value) { FData.Ctrl2Y = Units(value); SetModified(true); }
-void TLinkItem::SetArrowKind(TByte value) { FData.ArrowKind = value; SetModified(true); }
-void TLinkItem::SetLineWidth(int value) { FData.LineWidth = std::clamp(value, 0, MaxLineWidth); SetModified(true); }
-void TLinkItem::SetLineColor(TColor value) { FData.LineColor = value; SetModified(true); }
-void TLinkItem::SetLineStyle(int value) { FData.LineStyle = value; SetModified(true); }
+void TLinkItem::SetCtrl1X(int value) { Put(FData.Ctrl1X, Units(value)); SetModified(true); }
+void TLinkItem::SetCtrl1Y(int value) { Put(FData.Ctrl1Y, Units(value)); SetModified(true); }
+void TLinkItem::SetCtrl2X(int value) { Put(FData.Ctrl2X, Units(value)); SetModified(true); }
+void TLinkItem::SetCtrl2Y(int value) { Put(FData.Ctrl2Y, Units(value)); SetModified(true); }
+void TLinkItem::SetArrowKind(TByte value) { Put(FData.ArrowKind, value); SetModified(true); }
+void TLinkItem::SetLineWidth(int value) { Put(FData.LineWidth, std::clamp(value, 0, MaxLineWidth)); SetModified(true); }
+void TLinkItem::SetLineColor(TColor value) { Put(FData.LineColor, value); SetModified(true); }
+void TLinkItem::SetLineStyle(int value) { Put(FData.LineStyle, value); SetModified(true); }
 
 // ---------------------------------------------------------------- TRelationItem
 
 TRelationItem::TRelationItem(TPoolItemList* pool, TRelation record) : TPoolItem(pool), FData(std::move(record)) {}
 
 void TRelationItem::Delete() {
+  TStepScope edit(History(), "Delete", this);
   FLinks.DeleteMembers();
   TPoolItem::Delete();
 }
 
-void TRelationItem::SetCaption(const std::string& value) { FData.Caption = value; SetModified(true); }
+void TRelationItem::SetCaption(const std::string& value) {
+  TStepScope edit(History(), "Rename", this);
+  Put(FData.Caption, value);
+  SetModified(true);
+}
 
 // ---------------------------------------------------------------- TTreeNodeItem
 
@@ -276,4 +312,45 @@ void TTreeNodeItem::Delete() {
   if (FJoined) FJoined->RemoveMember(this);
   if (TModelUi* ui = ModelUi(); ui && FData.Node) ui->DeleteNode(FData.Node);
   TPoolItem::Delete();
+}
+
+// ---------------------------------------------------------------- names and nodes
+
+std::string ItemTitle(const TPoolItem* item) {
+  auto quoted = [](const std::string& s) { return "\"" + s + "\""; };
+  if (auto* n = dynamic_cast<const TNoteItem*>(item)) return "Note " + quoted(n->Caption());
+  if (auto* s = dynamic_cast<const TSheetItem*>(item)) return "Sheet " + quoted(s->Caption());
+  if (auto* a = dynamic_cast<const TAttachItem*>(item)) return "Attachment " + quoted(a->Caption());
+  if (auto* p = dynamic_cast<const TPosItem*>(item)) return "Position of " + quoted(p->Note()->Caption());
+  if (dynamic_cast<const TLinkItem*>(item)) return "Link";
+  if (auto* r = dynamic_cast<const TRelationItem*>(item)) return "Relation Type " + quoted(r->Caption());
+  return "Item";
+}
+
+void ShowItemAgain(TPoolItem* item, bool present) {
+  TRelationShip* nodes = nullptr;
+  if (auto* n = dynamic_cast<TNoteItem*>(item)) nodes = &n->TreeNodes();
+  else if (auto* s = dynamic_cast<TSheetItem*>(item)) nodes = &s->TreeNodes();
+  else if (auto* a = dynamic_cast<TAttachItem*>(item)) nodes = &a->TreeNodes();
+  else if (auto* p = dynamic_cast<TPosItem*>(item)) nodes = &p->TreeNodes();
+  if (!present) {
+    // As a delete does: the navigator's nodes of an item taken out go with it.
+    if (nodes) nodes->DeleteMembers();
+    return;
+  }
+  if (nodes && nodes->MemberCount() == 0 && !dynamic_cast<TLinkItem*>(item)) {
+    if (TModelUi* ui = ModelUi()) ui->RefreshNavigators(item);
+    return;
+  }
+  if (auto* n = dynamic_cast<TNoteItem*>(item)) {
+    for (TPoolItem* pos : n->Positions()) RenameNodes(static_cast<TPosItem*>(pos)->TreeNodes(), n->Caption());
+    RenameNodes(n->TreeNodes(), n->Caption());
+  } else if (auto* s = dynamic_cast<TSheetItem*>(item)) {
+    RenameNodes(s->TreeNodes(), s->Caption());
+  } else if (auto* a = dynamic_cast<TAttachItem*>(item)) {
+    RenameNodes(a->TreeNodes(), a->Caption());
+  } else if (auto* p = dynamic_cast<TPosItem*>(item)) {
+    if (p->IsPlaced() && !p->Note()->IsAggregation() && p->TreeNodes().MemberCount() > 0)
+      if (TModelUi* ui = ModelUi()) ui->SetNodeImage(p->TreeNodes().MemberAs<TTreeNodeItem>(0)->Node(), 4, 4);
+  }
 }

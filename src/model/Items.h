@@ -54,7 +54,8 @@ public:
   void SetLogoPos(int value);
   void SetText(const std::string& value);
   // Does not mark the note modified.
-  void SetAggSheet(TSheetItem* value) { FData.AggSheet = value; }
+  void SetAggSheet(TSheetItem* value);
+  std::size_t Bytes() const override;
 
   bool IsAggregation() const { return FData.NoteKind == 0; }
   bool HasPositionOn(const TSheetItem* sheet) const;
@@ -114,6 +115,7 @@ public:
   void SetHeight(int value);
   void SetZoom(int value);
   void SetDescription(const std::string& value);
+  std::size_t Bytes() const override;
 
   TRelationShip& Positions() { return FPositions; }  // TPosItem members
   TRelationShip& Links() { return FLinks; }          // TLinkItem members
@@ -151,6 +153,7 @@ public:
   void SetCaption(const std::string& value);
   void SetLocation(const std::string& value);
   void SetLocationKind(TByte value);
+  std::size_t Bytes() const override;
 
   TRelationShip& TreeNodes() { return FTreeNodes; }
   const TRelationShip& TreeNodes() const { return FTreeNodes; }
@@ -259,3 +262,9 @@ private:
   TTreeNodeInfo FData;
   TRelationShip* FJoined = nullptr;  // the shown item's TreeNodes, when it has one
 };
+
+// "Note "Budget"", "Sheet "Plan"", "Link": how a step names the item it changes.
+std::string ItemTitle(const TPoolItem* item);
+// After undo or redo: an item taken out loses its navigator nodes; one put back is offered to the
+// navigators (ModelUi()->RefreshNavigators) or, still shown, gets its node texts and image again.
+void ShowItemAgain(TPoolItem* item, bool present);

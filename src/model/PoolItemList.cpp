@@ -1,13 +1,22 @@
 #include "PoolItemList.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
+#include "History.h"
 #include "ModelError.h"
 
 // ---------------------------------------------------------------- TPoolItem
 
-TPoolItem::TPoolItem(TPoolItemList* pool) : FPool(pool) {}
+namespace {
+std::uint64_t NextId() {
+  static std::atomic<std::uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+}  // namespace
+
+TPoolItem::TPoolItem(TPoolItemList* pool) : FPool(pool), FId(NextId()) {}
 
 TPoolItem::~TPoolItem() = default;
 
@@ -15,7 +24,32 @@ void TPoolItem::Delete() {
   if (FPool) FPool->Remove(this);
 }
 
+TProjectHistory* TPoolItem::History() const {
+  TProjectHistory* h = FPool ? FPool->History() : nullptr;
+  return h && h->Recording() ? h : nullptr;
+}
+
+// Equal values record nothing: a store that changes nothing leaves no step behind.
+template <class T>
+static void PutField(TProjectHistory* h, TPoolItem* item, T& field, const T& value) {
+  if (h && field != value) h->FieldSet(item, &field, value);
+  field = value;
+}
+
+void TPoolItem::Put(int& field, int value) { PutField(History(), this, field, value); }
+void TPoolItem::Put(TColor& field, TColor value) { PutField(History(), this, field, value); }
+void TPoolItem::Put(TByte& field, TByte value) { PutField(History(), this, field, value); }
+void TPoolItem::Put(std::uint64_t& field, std::uint64_t value) { PutField(History(), this, field, value); }
+void TPoolItem::Put(std::string& field, const std::string& value) { PutField(History(), this, field, value); }
+void TPoolItem::Put(TSheetItem*& field, TSheetItem* value) { PutField(History(), this, field, value); }
+
 // ---------------------------------------------------------------- TRelationShip
+
+// Tree-node members belong to the navigator and are not recorded: their pools have no history.
+TProjectHistory* TRelationShip::History(TPoolItem* member) const {
+  TProjectHistory* h = member && member->Pool() ? member->Pool()->History() : nullptr;
+  return h && h->Recording() ? h : nullptr;
+}
 
 void TRelationShip::AddMember(TPoolItem* item) {
   if (FHead > 0 && FHead == FMembers.size()) {
@@ -23,6 +57,7 @@ void TRelationShip::AddMember(TPoolItem* item) {
     FHead = 0;
   }
   FMembers.push_back(item);
+  if (TProjectHistory* h = History(item)) h->MemberInserted(this, MemberCount() - 1, item);
 }
 
 void TRelationShip::RemoveMember(TPoolItem* item) {
@@ -34,12 +69,14 @@ void TRelationShip::RemoveMember(TPoolItem* item) {
       FMembers.clear();
       FHead = 0;
     }
+    if (TProjectHistory* h = History(item)) h->MemberRemoved(this, 0, item);
     return;
   }
   // Links leave their lists in any order; the last members are the likeliest.
   for (std::size_t i = FMembers.size(); i > FHead; --i) {
     if (FMembers[i - 1] == item) {
       FMembers.erase(FMembers.begin() + static_cast<std::ptrdiff_t>(i - 1));
+      if (TProjectHistory* h = History(item)) h->MemberRemoved(this, static_cast<int>(i - 1 - FHead), item);
       return;
     }
   }
@@ -94,9 +131,12 @@ bool TPoolItemList::IsModified() const {
   return FModified;
 }
 
+TProjectHistory* TPoolItemList::Recorder() const { return FHistory && FHistory->Recording() ? FHistory : nullptr; }
+
 bool TPoolItemList::Add(TPoolItem* item) {
   if (!item) return true;
   if (IndexOf(item) >= 0) return true;
+  Compact();
   item->FPool = this;
   item->FPoolPos = static_cast<int>(FAll.size());
   FAll.push_back(item);
@@ -105,6 +145,7 @@ bool TPoolItemList::Add(TPoolItem* item) {
     FSubset.push_back(item);
     item->FInSubset = true;
   }
+  if (TProjectHistory* h = Recorder()) h->PoolInserted(this, item->FPoolPos, item);
   return true;
 }
 
@@ -113,6 +154,7 @@ void TPoolItemList::AppendDirect(TPoolItem* item) {
   item->FPool = this;
   item->FPoolPos = static_cast<int>(FAll.size());
   FAll.push_back(item);
+  if (TProjectHistory* h = Recorder()) h->PoolInserted(this, item->FPoolPos, item);
 }
 
 void TPoolItemList::Remove(TPoolItem* item) {
@@ -123,13 +165,16 @@ void TPoolItemList::Remove(TPoolItem* item) {
   if (FHoles == 0 || static_cast<std::size_t>(pos) < FFirstHole) FFirstHole = static_cast<std::size_t>(pos);
   ++FHoles;
   FModified = true;
-  delete item;
+  item->FPoolPos = -1;
+  if (TProjectHistory* h = Recorder()) h->PoolRemoved(this, pos, item);
+  // Kept by a step that refers to it; otherwise nothing can bring it back.
+  else if (item->FHistoryRefs == 0) delete item;
 }
 
 int TPoolItemList::IndexOf(const TPoolItem* item) const {
   if (!item || item->FPool != this || item->FPoolPos < 0) return -1;
-  // A live item that names this pool and has a position is held here: items leave a pool only
-  // by being freed.
+  // An item that names this pool and has a position is held here: a removed item loses its
+  // position.
   Compact();
   return item->FPoolPos;
 }

@@ -1,9 +1,17 @@
 #pragma once
 // TPoolItem (base of every item), TRelationShip (membership lists tying items to the items they
 // depend on) and TPoolItemList (base of every pool: the full list plus a subset view).
+#include <cstddef>
+#include <cstdint>
+#include <string>
 #include <vector>
 
+#include "Records.h"
+
 class TPoolItemList;
+class TProjectHistory;
+class TSheetItem;
+struct TReplay;
 
 class TPoolItem {
 public:
@@ -12,9 +20,17 @@ public:
   TPoolItem(const TPoolItem&) = delete;
   TPoolItem& operator=(const TPoolItem&) = delete;
 
-  // Removes the item from its pool, which frees it; subclasses first cascade through their
-  // membership lists. After Delete the pointer is dangling.
+  // Removes the item from its pool; subclasses first cascade through their membership lists.
+  // In a project the removed item is kept by the undo history (the pointer stays valid, the
+  // project no longer contains it); in a pool outside a project it is freed.
   virtual void Delete();
+
+  // Never shared by two items of the process, even after one is gone.
+  std::uint64_t Id() const { return FId; }
+  // In its pool (false once removed, and before it is added).
+  bool InPool() const { return FPoolPos >= 0; }
+  // Rough bytes the item takes, for the history's memory bound.
+  virtual std::size_t Bytes() const { return sizeof(*this); }
 
   TPoolItemList* Pool() const { return FPool; }
   // The item's position in its pool when it was appended by a load; -1 otherwise.
@@ -23,9 +39,23 @@ public:
   bool Modified() const { return FModified; }
   void SetModified(bool value) { FModified = value; }
 
+protected:
+  // Stores a field of the record, recording the change in the project's history.
+  void Put(int& field, int value);
+  void Put(TColor& field, TColor value);
+  void Put(TByte& field, TByte value);
+  void Put(std::uint64_t& field, std::uint64_t value);
+  void Put(std::string& field, const std::string& value);
+  void Put(TSheetItem*& field, TSheetItem* value);
+  TProjectHistory* History() const;
+
 private:
   friend class TPoolItemList;
+  friend class TProjectHistory;
+  friend struct TReplay;
   TPoolItemList* FPool;
+  std::uint64_t FId;
+  int FHistoryRefs = 0;  // steps of the history that insert or remove the item
   int FIndex = -1;
   int FPoolPos = -1;  // position in the pool's full list, kept current by the pool
   bool FModified = true;
@@ -61,6 +91,8 @@ public:
   void DeleteMembers();
 
 private:
+  friend struct TReplay;
+  TProjectHistory* History(TPoolItem* member) const;
   TPoolItem* FOwner;
   std::vector<TPoolItem*> FMembers;
   std::size_t FHead = 0;  // members before it have left from the front; cascades stay linear
@@ -84,8 +116,13 @@ public:
 
   // Appends an item the pool then owns. An item already in the pool changes nothing. Returns true.
   bool Add(TPoolItem* item);
-  // Takes the item out of the subset and the full list and frees it; nothing if not held.
+  // Takes the item out of the subset and the full list; nothing if not held. With a history the
+  // item is kept by it, else freed.
   void Remove(TPoolItem* item);
+
+  // The project's history that records this pool's changes; nullptr outside a project.
+  TProjectHistory* History() const { return FHistory; }
+  void SetHistory(TProjectHistory* history) { FHistory = history; }
   // Position in the full list, -1 when the (live) item is not in this pool.
   int IndexOf(const TPoolItem* item) const;
 
@@ -119,8 +156,11 @@ protected:
   void FreeAll();
 
 private:
+  friend struct TReplay;
   void Compact() const;
+  TProjectHistory* Recorder() const;
 
+  TProjectHistory* FHistory = nullptr;
   mutable std::vector<TPoolItem*> FAll;  // removed items leave a null until the next Compact
   mutable std::size_t FHoles = 0;
   mutable std::size_t FFirstHole = 0;

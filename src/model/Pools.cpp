@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "DataFormat.h"
+#include "History.h"
 #include "ModelError.h"
 
 using jexdata::NextField;
@@ -177,6 +178,8 @@ void TNotePool::Wire(TAttachPool* attachments, TPosPool* positions, TLinkPool* l
 }
 
 TNoteItem* TNotePool::AddRecord(TNote record) {
+  // The new item joins its lists and the pool in one step.
+  TStepScope step(History(), "Add Note");
   auto* item = new TNoteItem(this, std::move(record));
   Add(item);
   return item;
@@ -262,6 +265,7 @@ void TSheetPool::Wire(TPosPool* positions, TLinkPool* links, TSheetTreePool* tre
 }
 
 TSheetItem* TSheetPool::AddRecord(TSheet record) {
+  TStepScope step(History(), "Add Sheet");
   auto* item = new TSheetItem(this, std::move(record));
   Add(item);
   return item;
@@ -333,6 +337,7 @@ void TSheetPool::Write(jexdata::TRecordWriter& w, TTextEncoding enc) const {
 void TRelationPool::Wire(TLinkPool* links) { FLinks = links; }
 
 TRelationItem* TRelationPool::AddRecord(TRelation record) {
+  TStepScope step(History(), "Add Relation Type");
   auto* item = new TRelationItem(this, std::move(record));
   Add(item);
   return item;
@@ -380,6 +385,7 @@ void TPosPool::Wire(TSheetPool* sheets, TNotePool* notes, TPosTreePool* tree) {
 }
 
 TPosItem* TPosPool::AddRecord(TPosition record) {
+  TStepScope step(History(), "Place Note");
   auto* item = new TPosItem(this, std::move(record));
   Add(item);
   return item;
@@ -442,6 +448,7 @@ void TAttachPool::Wire(TNotePool* notes, TAttachTreePool* tree) {
 }
 
 TAttachItem* TAttachPool::AddRecord(TAttachment record) {
+  TStepScope step(History(), "Add Attachment");
   auto* item = new TAttachItem(this, std::move(record));
   Add(item);
   return item;
@@ -502,6 +509,7 @@ void TLinkPool::Wire(TSheetPool* sheets, TNotePool* notes, TRelationPool* relati
 }
 
 TLinkItem* TLinkPool::AddRecord(TLink record) {
+  TStepScope step(History(), "Add Link");
   auto* item = new TLinkItem(this, std::move(record));
   Add(item);
   return item;

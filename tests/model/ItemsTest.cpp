@@ -240,7 +240,10 @@ TEST(ItemTest, SettersMarkTheItemModifiedButSetAggSheetDoesNot) {
   s.P.SetModified(false);
   s.A->SetAggSheet(s.S1);
   EXPECT_FALSE(s.A->Modified());
-  EXPECT_FALSE(s.P.IsModified());
+  // The note's saved sheet number changes, so the project has something to save: the history
+  // holds the change even though the note's own mark stays clear.
+  EXPECT_TRUE(s.P.IsModified());
+  s.P.SetModified(false);
   s.AB->SetLineColor(0x0000FF);
   EXPECT_TRUE(s.AB->Modified());
   EXPECT_TRUE(s.P.IsModified());
