@@ -98,9 +98,6 @@ public:
   // then, and also where no lock can be made). False, after saying so, when another running
   // copy holds it.
   bool ClaimForWriting(const QString& fileName, std::unique_ptr<TProjectLock>& claim);
-  // The header the project was last read from or written to; empty while it has no name of
-  // its own (new, or partly read after a load error).
-  const QString& SavedName() const { return FSavedName; }
   // The lock of the open project, or nullptr when it holds none.
   const TProjectLock* ProjectLock() const { return FLock.get(); }
   void CreateDefaultRelations();
@@ -248,6 +245,8 @@ private:
   TNavigatorLink* FNavigator = nullptr;
   QPointer<QWidget> FNavigatorWindow;
   std::unique_ptr<TProjectLock> FLock;
+  // The header the project was last read from or written to; empty while it has no name of its
+  // own (new, or partly read after a load error), which auto-save waits for.
   QString FSavedName;
   TShellWindows FWindows;
   QPointer<QWidget> FNoteEditor;
