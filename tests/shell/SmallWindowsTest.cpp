@@ -1,4 +1,5 @@
 #include "AboutForm.h"
+#include "JEXMain.h"
 #include "SaveLoadForm.h"
 #include "ShellOpen.h"
 #include "ShellTestSupport.h"
@@ -125,6 +126,43 @@ TEST(ProgressWindow, SitsOverItsOwnerAndGoesAwayAfterAFailure) {
     EXPECT_EQ(seenText, "Saving data...");
     EXPECT_TRUE(stayOnTop);
     EXPECT_EQ(findForm(), nullptr);
+  }
+}
+
+class ProgressWindowTest : public ShellTest {};
+
+TEST_F(ProgressWindowTest, SavesAndBackupsShowItOverTheMainWindow) {
+  const QString plan = WriteSampleProject(Path("Plan.jex"));
+  TJEXMain main;
+  main.resize(400, 300);
+  // Away from the screen's top left corner, where the owner's size alone would put it elsewhere.
+  main.move(QGuiApplication::primaryScreen()->availableGeometry().topLeft() + QPoint(350, 250));
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main));
+  ASSERT_TRUE(main.OpenProject(plan));
+  const struct {
+    const char* Message;
+    std::function<bool()> Run;
+  } cases[] = {
+      {"Saving data...", [&] { return main.WriteProject(plan); }},
+      {"Saving backup...", [&] { return main.SaveBackup(Path("bk/b.jex")); }},
+  };
+  for (const auto& c : cases) {
+    QRect seen;
+    QString text;
+    // The window paints itself once before the work, and so lets this timer run.
+    QTimer::singleShot(0, [&] {
+      for (QWidget* w : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<TSaveLoadFrm*>(w); f && f->isVisible()) {
+          seen = f->frameGeometry();
+          text = f->Panel2->text();
+        }
+    });
+    ASSERT_TRUE(c.Run()) << c.Message;
+    EXPECT_EQ(text, c.Message);
+    const QRect mainOnScreen(main.mapToGlobal(QPoint(0, 0)), main.size());
+    EXPECT_TRUE(mainOnScreen.contains(seen)) << c.Message;
+    EXPECT_EQ(seen.topLeft(), main.mapToGlobal(QPoint(400 - 150, 300 - 80))) << c.Message;
   }
 }
 
