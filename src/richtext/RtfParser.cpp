@@ -30,7 +30,7 @@ enum class W : std::uint8_t {
   Plain, B, I, Ul, UlNone, UlDot, UlDash, UlDashDot, UlDashDotDot, UlWave, Strike, Fs, Cf, Cb, V, Caps,
   Super, Sub, NoSuperSub, Up, Dn,
   // paragraphs
-  Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, InTbl, Itap, Ls, Ilvl,
+  Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Outline, Checked, InTbl, Itap, Ls, Ilvl,
   // tables
   TrowD, CellX, TrLeft, TrGaph, Border, ClCbPat, ClMgf, ClMrg, ClVMgf, ClVMrg, Cell, Row, NestCell, NestRow,
   // breaks and special characters
@@ -178,6 +178,8 @@ const TWordTable& Words() {
     add("fi", W::Fi);
     add("sb", W::Sb);
     add("sa", W::Sa);
+    add("outlinelevel", W::Outline);
+    add("jexchecked", W::Checked);
     add("intbl", W::InTbl);
     add("itap", W::Itap);
     add("ls", W::Ls);
@@ -1191,6 +1193,9 @@ struct TRtfParser::TImpl {
       case W::Fi: s.pa.first = Clamp(n, -kMaxTwips, kMaxTwips); break;
       case W::Sb: s.pa.before = Clamp(n, 0, kMaxTwips); break;
       case W::Sa: s.pa.after = Clamp(n, 0, kMaxTwips); break;
+      // Levels past 5 are body text in Word; headings go to 6.
+      case W::Outline: s.pa.outline = n >= 0 && n <= 5 ? n : -1; break;
+      case W::Checked: s.pa.checked = hasParam && n == 0 ? 0 : 1; break;
       case W::InTbl: s.pa.inTable = on; break;
       case W::Itap: s.pa.inTable = n > 0; break;
       case W::Ls: s.pa.ls = Clamp(n, 0, kMaxParam); break;

@@ -29,6 +29,8 @@ struct TCharState {
 struct TParaState {
   std::uint8_t align = 0;  // 0 left, 1 centre, 2 right, 3 justify
   int left = 0, right = 0, first = 0, before = 0, after = 0;  // twips
+  int outline = -1;   // \outlinelevel: 0 is a heading of level 1
+  int checked = -1;   // \jexchecked: -1 no check box, 0 open, 1 ticked
   bool inTable = false;
   int ls = 0;       // \ls number, 0 none
   int ilvl = 0;

@@ -61,12 +61,13 @@ QTextListFormat::Style ListStyle(TListKind kind) {
 struct TBlockKey {
   std::uint8_t align = 0;
   int left = 0, first = 0, right = 0, before = 0, after = 0;
+  int outline = -1, checked = -1;
   bool operator==(const TBlockKey&) const = default;
 };
 
 TBlockKey BlockKeyOf(const TParaState& pa, bool inList) {
   // list paragraphs are indented by their list; their \li and \fi only repeat that
-  return {pa.align, inList ? 0 : pa.left, inList ? 0 : pa.first, pa.right, pa.before, pa.after};
+  return {pa.align, inList ? 0 : pa.left, inList ? 0 : pa.first, pa.right, pa.before, pa.after, pa.outline, pa.checked};
 }
 
 QTextBlockFormat BlockFormat(const TBlockKey& key) {
@@ -87,6 +88,10 @@ QTextBlockFormat BlockFormat(const TBlockKey& key) {
     bf.setTopMargin(key.before / kTwipsPerPixel);
   if (key.after)
     bf.setBottomMargin(key.after / kTwipsPerPixel);
+  if (key.outline >= 0)
+    bf.setHeadingLevel(key.outline + 1);
+  if (key.checked >= 0)
+    bf.setMarker(key.checked ? QTextBlockFormat::MarkerType::Checked : QTextBlockFormat::MarkerType::Unchecked);
   return bf;
 }
 

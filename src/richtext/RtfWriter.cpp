@@ -396,6 +396,14 @@ private:
       o += "\\sb" + QByteArray::number(before);
     if (const int after = Twips(bf.bottomMargin()))
       o += "\\sa" + QByteArray::number(after);
+    // Headings as outline levels, which other writers use too; check boxes in a word of our own,
+    // which other readers pass over.
+    if (bf.headingLevel() >= 1 && bf.headingLevel() <= 6)
+      o += "\\outlinelevel" + QByteArray::number(bf.headingLevel() - 1);
+    if (bf.marker() == QTextBlockFormat::MarkerType::Checked)
+      o += "\\jexchecked1";
+    else if (bf.marker() == QTextBlockFormat::MarkerType::Unchecked)
+      o += "\\jexchecked0";
     haveRun_ = false;
     if (list) {
       // for readers that know no list table

@@ -356,3 +356,34 @@ TEST(RtfWriter, UnrtfReadsWhatWeWrite) {
 }
 
 }  // namespace
+
+TEST(RtfWriter, HeadingsAndCheckBoxesRoundTrip) {
+  QTextDocument doc;
+  doc.setMarkdown(QStringLiteral("# One\n\n### Three\n\nplain\n\n- [ ] open\n- [x] ticked\n- bullet\n"));
+  const QByteArray rtf = rtf::Write(doc);
+  EXPECT_TRUE(rtf.contains("\\outlinelevel0")) << rtf.constData();
+  QTextDocument back;
+  rtf::Read(rtf, back);
+  const struct {
+    const char* Text;
+    int Heading;
+    QTextBlockFormat::MarkerType Marker;
+  } cases[] = {
+      {"One", 1, QTextBlockFormat::MarkerType::NoMarker},
+      {"Three", 3, QTextBlockFormat::MarkerType::NoMarker},
+      {"plain", 0, QTextBlockFormat::MarkerType::NoMarker},
+      {"open", 0, QTextBlockFormat::MarkerType::Unchecked},
+      {"ticked", 0, QTextBlockFormat::MarkerType::Checked},
+      {"bullet", 0, QTextBlockFormat::MarkerType::NoMarker},
+  };
+  for (const auto& c : cases) {
+    const QTextBlock b = back.find(QLatin1String(c.Text)).block();
+    EXPECT_EQ(b.blockFormat().headingLevel(), c.Heading) << c.Text;
+    EXPECT_EQ(b.blockFormat().marker(), c.Marker) << c.Text;
+  }
+  // Levels Word keeps for body text are no headings.
+  QTextDocument word;
+  rtf::Read(QByteArray("{\\rtf1\\ansi\\pard\\outlinelevel7 body\\par\\pard\\outlinelevel1 two\\par}"), word);
+  EXPECT_EQ(word.find(QStringLiteral("body")).block().blockFormat().headingLevel(), 0);
+  EXPECT_EQ(word.find(QStringLiteral("two")).block().blockFormat().headingLevel(), 2);
+}
