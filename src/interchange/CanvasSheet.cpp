@@ -256,8 +256,10 @@ TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, cons
     sheetRec.Height = doc.JexSheet.Height;
     sheetRec.Zoom = doc.JexSheet.Zoom;
   }
-  sheetRec.Width = static_cast<int>(std::max<long long>(sheetRec.Width, maxX + dx + 2 * ImportMargin));
-  sheetRec.Height = static_cast<int>(std::max<long long>(sheetRec.Height, maxY + dy + 2 * ImportMargin));
+  // A sheet we wrote keeps its size unless something sticks out; others get room around.
+  const long long margin = doc.JexSheet.Present ? 0 : 2 * ImportMargin;
+  sheetRec.Width = static_cast<int>(std::max<long long>(sheetRec.Width, maxX + dx + margin));
+  sheetRec.Height = static_cast<int>(std::max<long long>(sheetRec.Height, maxY + dy + margin));
   TSheetItem* sheet = project.AddSheet(sheetRec);
   result.Sheet = sheet;
 

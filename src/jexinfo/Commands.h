@@ -14,4 +14,7 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
 // --mm-import, --opml-import, --mm-export, --opml-export, --web-export.
 int RunOutlineCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 bool IsOutlineCommand(const std::vector<std::string>& args);
+// --markdown-export, --markdown-import.
+bool IsVaultCommand(const std::vector<std::string>& args);
+int RunVaultCommand(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 #endif

@@ -14,6 +14,8 @@ const char* const kUsage =
     "       jexinfo PROJECT.jex|--new --mm-import FILE.mm [--save OUT.jex [--force]]\n"
     "       jexinfo PROJECT.jex|--new --opml-import FILE.opml [--save OUT.jex [--force]]\n"
     "       jexinfo PROJECT.jex --mm-export FILE.mm | --opml-export FILE.opml | --web-export FOLDER\n"
+    "       jexinfo PROJECT.jex --markdown-export FOLDER\n"
+    "       jexinfo PROJECT.jex|--new --markdown-import FOLDER [--save OUT.jex [--force]]\n"
 #endif
     "       jexinfo PROJECT.jex --search TEXT [TEXT [TEXT [TEXT]]] [--case] [--export small|big OUT.jex [--force]]\n"
     "A project that a running jexdesk has open, or the data files of another project in that folder\n"
@@ -36,6 +38,8 @@ int main(int argc, char** argv) {
     return RunSheetCommand(args, std::cout, std::cerr);
   if (IsOutlineCommand(args))
     return RunOutlineCommand(args, std::cout, std::cerr);
+  if (IsVaultCommand(args))
+    return RunVaultCommand(args, std::cout, std::cerr);
 #endif
   for (const std::string& a : args)
     if (a == "--search" || a == "--export" || a == "--case") return RunSearchCommand(args, std::cout, std::cerr);
