@@ -562,7 +562,9 @@ void TNotePrp::NewSheetClick() {
       name = ask();
     else
       Prompter().Input(QStringLiteral("New Sheet"), QStringLiteral("Sheet name"), name);
-    sheet->SetCaption(ToModel(name));
+    // A blank name is no name: the sheet keeps the one it was made with.
+    if (!name.trimmed().isEmpty())
+      sheet->SetCaption(ToModel(name));
     if (FNote)
       UpdateItem(true);
   } catch (...) {

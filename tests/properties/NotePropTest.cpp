@@ -481,6 +481,12 @@ TEST(NotePrp, SheetsPageMovesPlaceAndUnplaceTheNote) {
   ASSERT_EQ(f.P.SheetCount(), sheets + 1);
   EXPECT_EQ(f.P.Sheet(sheets)->Caption(), "Type Sheet Name");
   EXPECT_TRUE(w.Rows(w.W.lst_availablesheets).contains(QStringLiteral("Type Sheet Name")));
+  // A name cannot be empty here either: the new sheet keeps its default name.
+  PropertyServices().AskSheetName = [] { return QStringLiteral("  "); };
+  w.W.NewSheetClick();
+  ASSERT_EQ(f.P.SheetCount(), sheets + 2);
+  EXPECT_EQ(f.P.Sheet(sheets + 1)->Caption(), TSheet().Caption);
+  EXPECT_FALSE(TSheet().Caption.empty());
 }
 
 // Rows dragged between the two lists of the "&Sheets" page, both ways: the drop is handed what
