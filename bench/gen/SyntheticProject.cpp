@@ -77,6 +77,12 @@ void GenerateProject(TContainer& p, const TSyntheticSize& size, unsigned seed) {
     throw std::invalid_argument("GenerateProject: inconsistent size");
   std::mt19937 rng(seed);
   auto below = [&rng](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  // Made as a load makes it: not a step of the project's history (nothing to undo).
+  struct TUnrecorded {
+    TContainer& P;
+    explicit TUnrecorded(TContainer& p) : P(p) { P.History().Suspend(true); }
+    ~TUnrecorded() { P.History().Suspend(false); }
+  } unrecorded(p);
 
   const char* const relationNames[] = {"leads to", "consists of", "assumes"};
   std::vector<TRelationItem*> relations;

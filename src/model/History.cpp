@@ -248,7 +248,6 @@ void TProjectHistory::CloseOpen() {
     }
     return;
   }
-  DropUndone();
   s->Serial = FNextSerial++;
   s->Mergeable = FOpenMergeable;
   for (const TChange& c : s->Changes)
@@ -256,6 +255,8 @@ void TProjectHistory::CloseOpen() {
   std::sort(s->Held.begin(), s->Held.end());
   s->Held.erase(std::unique(s->Held.begin(), s->Held.end()), s->Held.end());
   for (TPoolItem* item : s->Held) ++TReplay::Refs(item);
+  // Only now: an undone step may hold an item this one took out again.
+  DropUndone();
   s->Bytes = Estimate(*s);
   FBytes += s->Bytes;
   FDone.push_back(s);

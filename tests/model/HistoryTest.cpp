@@ -90,7 +90,12 @@ struct TWalk {
   int Below(int n) { return std::uniform_int_distribution<int>(0, n - 1)(Rng); }
 
   TWalk() {
-    TStepScope step(P.History(), "Start");
+    Build();
+    // No step holds the items made so far: they live and die by the walk's own steps.
+    P.History().Clear();
+  }
+
+  void Build() {
     for (const char* c : {"leads to", "consists of", "assumes"}) P.AddRelation(TRelation{-1, c, -1});
     for (int i = 0; i < 3; ++i) {
       TSheet s;
@@ -242,7 +247,7 @@ TEST(HistoryTest, ARandomWalkUndoesAndRedoesToTheSameBytes) {
   };
   walk(300);
   ASSERT_GT(states.size(), 200u);
-  ASSERT_EQ(w.P.History().Current(), static_cast<int>(states.size()));  // the steps and "Start"
+  ASSERT_EQ(w.P.History().Current(), static_cast<int>(states.size()) - 1);
 
   for (std::size_t i = states.size() - 1; i > 0; --i) {
     ASSERT_EQ(w.P.History().UndoName(), names[i - 1]);
@@ -269,8 +274,6 @@ TEST(HistoryTest, ARandomWalkUndoesAndRedoesToTheSameBytes) {
     ASSERT_TRUE(w.P.History().Undo());
     ASSERT_EQ(Files(w.P), states[i - 1]) << "second undo of step " << i << " (" << names[i - 1] << ")";
   }
-  ASSERT_TRUE(w.P.History().Undo());  // "Start"
-  EXPECT_EQ(w.P.NoteCount() + w.P.SheetCount() + w.P.RelationCount(), 0);
   EXPECT_FALSE(w.P.History().CanUndo());
 }
 
@@ -537,4 +540,29 @@ TEST(HistoryTest, ObserversHearEachStepOnceWhenItEnds) {
   o.Log.clear();
   s.A->Delete();
   EXPECT_TRUE(o.Log.empty());
+}
+
+TEST(HistoryTest, AnItemTakenOutAgainAfterAnUndoOutlivesTheDroppedRedo) {
+  // Undo a delete, delete the same note again: the redo list goes, and with it the first step's
+  // claim on the note, while the new step still needs it.
+  TSmallProject s;
+  s.P.History().Clear();  // no older step holds the note
+  const std::string before = Files(s.P);
+  for (int round = 0; round < 2; ++round) {
+    {
+      TStepScope step(s.P.History(), "Delete Note \"B\"");
+      s.B->Delete();
+    }
+    ASSERT_TRUE(s.P.History().Undo());
+    ASSERT_EQ(Files(s.P), before);
+  }
+  {
+    TStepScope step(s.P.History(), "Delete Note \"B\" again");
+    s.B->Delete();
+  }
+  EXPECT_FALSE(s.P.History().CanRedo());
+  EXPECT_EQ(s.B->Caption(), "B");
+  ASSERT_TRUE(s.P.History().Undo());
+  EXPECT_EQ(Files(s.P), before);
+  EXPECT_TRUE(s.P.ContainsNote(s.B));
 }
