@@ -116,9 +116,11 @@ void TContainer::ReadAll(const std::string& fileName, Op op) {
       {FSheetPool.get(), &names.Sheets},       {FNotePool.get(), &names.Notes},
       {FRelationPool.get(), &names.Relations}, {FPosPool.get(), &names.Positions},
       {FAttachPool.get(), &names.Attachments}, {FLinkPool.get(), &names.Links}};
+  // Read after the recovery: finishing a save may have replaced the header.
+  const TTextEncoding enc = HeaderEncoding(fileName);
   int step = 0;
   for (const auto& [pool, name] : order) {
-    op(*pool, *name);
+    op(*pool, *name, enc);
     if (bar) bar->SetPosition(++step);
   }
 }
@@ -151,8 +153,7 @@ void TContainer::LoadProject(const std::string& fileName) {
     TProjectHistory& H;
     ~TResume() { H.Suspend(false); }
   } resume{*FHistory};
-  const TTextEncoding enc = HeaderEncoding(fileName);
-  ReadAll(fileName, [enc](TPool& pool, const std::string& name) { pool.Load(name, enc); });
+  ReadAll(fileName, [](TPool& pool, const std::string& name, TTextEncoding enc) { pool.Load(name, enc); });
   SetModified(false);
   FHistory->AnnounceReplaced();
 }
@@ -160,11 +161,12 @@ void TContainer::LoadProject(const std::string& fileName) {
 void TContainer::ImportProject(const std::string& fileName) { ImportProject(fileName, CurrentCounts()); }
 
 void TContainer::ImportProject(const std::string& fileName, const TImportOffsets& offsets) {
-  const TTextEncoding enc = HeaderEncoding(fileName);
   // One step; what was read before a failure stays, as part of it.
   FHistory->BeginStep("Import Project");
   try {
-    ReadAll(fileName, [&offsets, enc](TPool& pool, const std::string& name) { pool.Import(name, offsets, enc); });
+    ReadAll(fileName, [&offsets](TPool& pool, const std::string& name, TTextEncoding enc) {
+      pool.Import(name, offsets, enc);
+    });
   } catch (...) {
     FHistory->EndStep();
     throw;

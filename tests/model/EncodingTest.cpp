@@ -3,12 +3,15 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
 #include "Cp1252.h"
 #include "IniFile.h"
 #include "ModelTestSupport.h"
+#include "SaveTransaction.h"
 #include "Utf8.h"
 
 namespace fs = std::filesystem;
@@ -287,4 +290,35 @@ TEST(EncodingTest, Utf8FilesKeepEvenMalformedBytes) {
   EXPECT_EQ(p.Relation(0)->Caption(), "Ω \xC3");
   EXPECT_FALSE(p.RelationPool().TextsFitCp1252());
   EXPECT_EQ(p.RelationPool().SaveData(TTextEncoding::Utf8), relations);
+}
+
+// A save from Windows-1252 to UTF-8 killed after its commit record, before any file was replaced:
+// the next load finishes the save first, and reads the files in the encoding of the header that
+// finishing put there.
+TEST(EncodingTest, ALoadFinishingAnInterruptedSaveReadsTheEncodingItFinishedWith) {
+  TTempDir dir;
+  TSmallProject s;
+  s.A->SetCaption("Café");
+  s.P.SaveProject(dir / "P.jex");
+  s.A->SetCaption("Ωμέγα Café");
+  const pid_t pid = ::fork();
+  if (pid == 0) {
+    jexdata::SetSaveStepHook([](const char* step) {
+      if (std::string_view(step) == "record flushed") ::_exit(42);
+    });
+    try {
+      s.P.SaveProject(dir / "P.jex");
+    } catch (...) {
+    }
+    ::_exit(0);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status));
+  ASSERT_EQ(WEXITSTATUS(status), 42);
+  ASSERT_EQ(EncodingKeyOf(dir / "P.jex"), "(none)") << "nothing replaced yet";
+  TContainer loaded;
+  loaded.LoadProject(dir / "P.jex");
+  EXPECT_EQ(EncodingKeyOf(dir / "P.jex"), "UTF-8");
+  EXPECT_EQ(loaded.Note(0)->Caption(), "Ωμέγα Café");
 }
