@@ -35,6 +35,10 @@ bool MayWriteProject(const std::string& projectFile, bool force, std::ostream& e
       err << " (or " << NameList(sharing) << ", which uses the same data files, is)";
     err << "; writing it now would replace what that copy has open, and its next save what is written here.\n"
            "Close it there first, or give --force to write it anyway.\n";
+    // A copy on another machine is never found to have ended.
+    if (const QString host = lock->HolderHost(); !host.isEmpty())
+      err << "The copy that has it open runs on " << Local(host) << "; if it is no longer running there, delete "
+          << Local(TProjectLock::LockFileName(file)) << " to free the project.\n";
     return false;
   }
   if (!sharing.isEmpty()) {

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QSysInfo>
 
 namespace {
 QString DataFilesBase(const QFileInfo& info) {
@@ -57,6 +58,14 @@ TProjectLock::TResult TProjectLock::TryLock() {
 }
 
 bool TProjectLock::IsLocked() const { return FLock->isLocked(); }
+
+QString TProjectLock::HolderHost() const {
+  qint64 pid = 0;
+  QString host, application;
+  if (FLock->isLocked() || !FLock->getLockInfo(&pid, &host, &application))
+    return {};
+  return host.isEmpty() || host == QSysInfo::machineHostName() ? QString() : host;
+}
 
 bool TProjectLock::IsFor(const QString& projectFile) const {
   return DataFilesKey(projectFile) == DataFilesKey(FProjectFile);

@@ -27,6 +27,9 @@ public:
   // A lock left by a copy that is no longer running is taken over.
   TResult TryLock();
   bool IsLocked() const;
+  // After HeldElsewhere: the machine of the copy that holds the lock when that is another one,
+  // else empty. Such a lock is never taken over from here, even once that copy has ended.
+  QString HolderHost() const;
   // Whether `projectFile` uses the same data files as the project of this lock.
   bool IsFor(const QString& projectFile) const;
   const QString& ProjectFile() const { return FProjectFile; }

@@ -53,12 +53,23 @@ QString NamesOfDataFiles(const QString& fileName) {
          QStringLiteral(" the same data files)");
 }
 
-QString OpenElsewhereText(const QString& fileName) {
-  return NamesOfDataFiles(fileName) +
+// A copy on another machine (a shared folder) is never found to have ended: say how to free it.
+QString OtherMachineHint(const TProjectLock& lock) {
+  const QString host = lock.HolderHost();
+  if (host.isEmpty())
+    return {};
+  return QStringLiteral("\n\nThe copy that has it open runs on %1. If it is no longer running there, "
+                        "delete %2 to free the project.")
+      .arg(host, QDir::toNativeSeparators(TProjectLock::LockFileName(lock.ProjectFile())));
+}
+
+QString OpenElsewhereText(const TProjectLock& lock) {
+  return NamesOfDataFiles(lock.ProjectFile()) +
          QStringLiteral(" is open in another running copy of JEX.\n"
                         "Saving here would replace what that copy has open, and its next save would replace "
                         "what is saved here.\n\n"
-                        "Save under another name, or close the project in the other copy first.");
+                        "Save under another name, or close the project in the other copy first.") +
+         OtherMachineHint(lock);
 }
 } // namespace
 
@@ -192,7 +203,7 @@ bool TJEXMain::MayTakeName(const QString& fileName) {
   if (!FLock || !FLock->IsFor(fileName)) {
     TProjectLock probe(fileName);
     if (probe.TryLock() == TProjectLock::TResult::HeldElsewhere) {
-      Prompter().Message(OpenElsewhereText(fileName), TPrompter::Kind::Warning, TPrompter::Ok);
+      Prompter().Message(OpenElsewhereText(probe), TPrompter::Kind::Warning, TPrompter::Ok);
       return false;
     }
   }
@@ -222,7 +233,7 @@ bool TJEXMain::ClaimForWriting(const QString& fileName, std::unique_ptr<TProject
     claim = std::move(lock);
     return true;
   case TProjectLock::TResult::HeldElsewhere:
-    Prompter().Message(OpenElsewhereText(fileName), TPrompter::Kind::Warning, TPrompter::Ok);
+    Prompter().Message(OpenElsewhereText(*lock), TPrompter::Kind::Warning, TPrompter::Ok);
     return false;
   case TProjectLock::TResult::Unavailable:
     // No lock can be made there (a read-only folder); the save itself says what else fails.
@@ -283,8 +294,8 @@ bool TJEXMain::ClaimProject(const QString& fileName, std::unique_ptr<TProjectLoc
     const auto answer = Prompter().Message(
         NamesOfDataFiles(fileName) +
             QStringLiteral(" is already open in another running copy of JEX.\n"
-                           "This copy can save it only under another name while the other has it open.\n\n"
-                           "Open it anyway?"),
+                           "This copy can save it only under another name while the other has it open.") +
+            OtherMachineHint(*lock) + QStringLiteral("\n\nOpen it anyway?"),
         TPrompter::Kind::Warning, TPrompter::Yes | TPrompter::Cancel, QString(), TPrompter::Cancel);
     if (answer != TPrompter::Yes)
       return false;

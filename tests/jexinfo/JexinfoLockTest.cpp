@@ -111,3 +111,21 @@ TEST(JexinfoLockTest, AProjectNoCopyHoldsIsWrittenUnderItsLockWhichGoesAfterward
   const TRun again = Jexinfo({"Plan.jex", "--save", "Plan.jex"}, dir.path());
   EXPECT_EQ(again.Status, 0) << again.Err.toStdString();
 }
+
+TEST(JexinfoLockTest, ALockFromAnotherMachineNamesItAndTheFileToDelete) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  CopyPlan(dir.path());
+  const QString lockFile = TProjectLock::LockFileName(dir.filePath("Plan.jex"));
+  {
+    QFile f(lockFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("999999999\njexdesk\nelsewhere.example\n");
+  }
+  const TRun r = Jexinfo({"Plan.jex", "--save", "Plan.v2.jex"}, dir.path());
+  EXPECT_EQ(r.Status, 1);
+  EXPECT_TRUE(r.Err.endsWith("The copy that has it open runs on elsewhere.example; if it is no longer running there, "
+                             "delete " + lockFile + " to free the project.\n"))
+      << r.Err.toStdString();
+  EXPECT_TRUE(QFile::exists(lockFile));
+}

@@ -111,3 +111,23 @@ TEST_F(ProjectLockTest, ALockIsSeenByAnotherProcessAndReleasedWithIt) {
     EXPECT_EQ(mine.TryLock(), TProjectLock::TResult::Locked);
   }
 }
+
+TEST_F(ProjectLockTest, ALockFromAnotherMachineIsNeverTakenOverAndNamesThatMachine) {
+  const QString p = Path("P.jex");
+  {
+    // As a copy on another machine leaves it in a shared folder; its process number means nothing here.
+    QFile f(TProjectLock::LockFileName(p));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("999999999\njexdesk\nelsewhere.example\n");
+  }
+  TProjectLock mine(Path("P.v2.jex"));
+  EXPECT_EQ(mine.TryLock(), TProjectLock::TResult::HeldElsewhere);
+  EXPECT_EQ(mine.HolderHost(), "elsewhere.example");
+  ASSERT_TRUE(QFile::remove(TProjectLock::LockFileName(p)));
+  // A copy on this machine names none.
+  TLockHolderProcess other(p);
+  ASSERT_EQ(other.State(), "locked");
+  TProjectLock again(p);
+  EXPECT_EQ(again.TryLock(), TProjectLock::TResult::HeldElsewhere);
+  EXPECT_EQ(again.HolderHost(), "");
+}

@@ -329,6 +329,22 @@ TEST_F(ProjectSafetyTest, SaveAsOntoAProjectAnotherCopyHasOpenIsRefused) {
       EXPECT_TRUE(main.ProjectLock()->IsFor(mine));
     }
   }
+  // A copy on another machine (a shared folder) is never found to have ended: the message says
+  // how to free the project.
+  {
+    QFile f(TProjectLock::LockFileName(theirs));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("999999999\njexdesk\nelsewhere.example\n");
+  }
+  Prompts.Messages.clear();
+  Prompts.FileAnswers = {Path("Theirs.jex"), QString()};
+  main.FileSaveAsClick();
+  ASSERT_EQ(Prompts.Messages.size(), 1);
+  EXPECT_EQ(Prompts.Messages[0].Text,
+            OpenElsewhere("Theirs.jex") + "\n\nThe copy that has it open runs on elsewhere.example. If it is no "
+                                          "longer running there, delete " +
+                QDir::toNativeSeparators(TProjectLock::LockFileName(theirs)) + " to free the project.");
+  ASSERT_TRUE(QFile::remove(TProjectLock::LockFileName(theirs)));
   // The other copy has closed it: Save As goes ahead (over Theirs.jex's data files only when
   // the user says so), and the project's lock goes with it, to every name of its data files.
   Prompts.Messages.clear();
