@@ -13,6 +13,7 @@
 #include "RelationForm.h"
 #include "SearchForm.h"
 #include "OutlineExport.h"
+#include "VaultExport.h"
 #include "SheetExport.h"
 #include "SheetWindowServices.h"
 #include "WindowLinks.h"
@@ -168,6 +169,13 @@ void CreateApplicationWindows(TJEXMain& main) {
   };
   windows.ImportOutline = [outlineExporter, &main](QWidget* owner, TContainer& project, const QString& format) {
     if (TSheetItem* sheet = outlineExporter->Import(owner, project, format))
+      ShowSheet(main, sheet);
+  };
+  auto* vaultExporter = new TVaultExporter(&main);
+  windows.ExportVault = [vaultExporter](QWidget* owner, TContainer& project) { vaultExporter->Export(owner, project); };
+  windows.ImportVault = [vaultExporter, &main](QWidget* owner, TContainer& project) {
+    // The first new sheet opens in front; the navigator has heard of every new item.
+    if (TSheetItem* sheet = vaultExporter->Import(owner, project))
       ShowSheet(main, sheet);
   };
   main.SetShellWindows(windows);

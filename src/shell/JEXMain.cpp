@@ -187,6 +187,8 @@ void TJEXMain::CreateActions() {
       {"MI_FileImportMindMap", "Import Mind Map...", TToolImage::Import, false, 0, {}, [this] { OutlineClick(QStringLiteral("mm"), true); }},
       {"MI_FileExportOpml", "Export as &OPML Outline...", TToolImage::Print, false, 0, {}, [this] { OutlineClick(QStringLiteral("opml"), false); }},
       {"MI_FileImportOpml", "Import OPML Outline...", TToolImage::Import, false, 0, {}, [this] { OutlineClick(QStringLiteral("opml"), true); }},
+      {"MI_FileExportMarkdown", "Export as Mar&kdown Folder...", TToolImage::Print, false, 0, {}, [this] { VaultClick(false); }},
+      {"MI_FileImportMarkdown", "Import Markdown Folder...", TToolImage::Import, false, 0, {}, [this] { VaultClick(true); }},
       {"MI_FileExportWeb", "Export as &Web Pages...", TToolImage::Print, false, 0, {}, [this] { OutlineClick(QStringLiteral("web"), false); }},
       {"MI_FilePrint", "&Print...", TToolImage::Print, true, 0, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintClick(); }},
       {"MI_FileExit", "E&xit", TToolImage::Exit, true, 0, {}, [this] { ExitClick(); }},
@@ -253,6 +255,8 @@ void TJEXMain::CreateMenu() {
   file->addAction(A("MI_FileImportMindMap"));
   file->addAction(A("MI_FileExportOpml"));
   file->addAction(A("MI_FileImportOpml"));
+  file->addAction(A("MI_FileExportMarkdown"));
+  file->addAction(A("MI_FileImportMarkdown"));
   file->addAction(A("MI_FileExportWeb"));
   file->addSeparator();
   file->addAction(A("MI_FilePrint"));
@@ -427,6 +431,8 @@ void TJEXMain::UpdateCommandStates() {
   enable({"MI_FileImportCanvas"}, bool(FWindows.ImportCanvas));
   enable({"MI_FileExportMindMap", "MI_FileExportOpml", "MI_FileExportWeb"}, bool(FWindows.ExportOutline));
   enable({"MI_FileImportMindMap", "MI_FileImportOpml"}, bool(FWindows.ImportOutline));
+  enable({"MI_FileExportMarkdown"}, bool(FWindows.ExportVault));
+  enable({"MI_FileImportMarkdown"}, bool(FWindows.ImportVault));
   enable({"TB_NewSheet", "MI_EditNewSheet", "Overlap1", "TB_FitToScreen", "MI_WindowFit"}, Navigator() != nullptr);
 }
 

@@ -49,6 +49,9 @@ struct TShellWindows {
   // Mind maps ("mm"), OPML outlines ("opml") and, for the export only, web pages ("web").
   std::function<void(QWidget* owner, TContainer& project, const QString& format)> ExportOutline;
   std::function<void(QWidget* owner, TContainer& project, const QString& format)> ImportOutline;
+  // The project as a folder of Markdown notes and canvases, and such a folder into the project.
+  std::function<void(QWidget* owner, TContainer& project)> ExportVault;
+  std::function<void(QWidget* owner, TContainer& project)> ImportVault;
   // The drag payload of a new note taken from the note stack.
   std::function<QMimeData*()> NewNoteDragData;
 };
@@ -129,6 +132,7 @@ public:
   void ExportCanvasClick();
   void ImportCanvasClick();
   void OutlineClick(const QString& format, bool import);
+  void VaultClick(bool import);
   void TileClick();
   void CascadeClick();
   void FitToScreenClick();

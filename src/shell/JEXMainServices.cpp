@@ -388,6 +388,16 @@ void TJEXMain::OutlineClick(const QString& format, bool import) {
   run(this, *FProject, format);
 }
 
+void TJEXMain::VaultClick(bool import) {
+  const auto& run = import ? FWindows.ImportVault : FWindows.ExportVault;
+  if (!run)
+    return;
+  // What the navigator's property panel holds goes out too.
+  if (!import)
+    StorePropertyPages();
+  run(this, *FProject);
+}
+
 void TJEXMain::ImportCanvasClick() {
   if (FWindows.ImportCanvas)
     FWindows.ImportCanvas(this, *FProject);

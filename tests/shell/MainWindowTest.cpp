@@ -191,7 +191,8 @@ TEST_F(MainWindowTest, MenuAndToolBarAsTheUserKnowsThem) {
   EXPECT_EQ(file, QStringList({"&New", "&Open...", "&Reopen...", "-", "&Save...", "Save &As...", "A&uto Save...",
                                "&Export to Spreadsheet...", "Export &Sheet...", "Export to JSON Canvas...",
                                "Import JSON Canvas...", "Export as &Mind Map...", "Import Mind Map...",
-                               "Export as &OPML Outline...", "Import OPML Outline...", "Export as &Web Pages...", "-",
+                               "Export as &OPML Outline...", "Import OPML Outline...", "Export as Mar&kdown Folder...", "Import Markdown Folder...",
+                               "Export as &Web Pages...", "-",
                                "&Print...", "-", "E&xit"}));
   struct Key {
     const char* Item;
