@@ -192,6 +192,37 @@ TEST(OutlineRoundTrip, SheetComesBackWithItsTreeTextsLinksAndAttachments) {
   }
 }
 
+TEST(OutlineRoundTrip, ExampleProjectKeepsEveryNoteItsTextAndItsLinks) {
+  for (const TFormat& format : Formats()) {
+    SCOPED_TRACE(format.Suffix);
+    TContainer example;
+    example.LoadProject(JEX_EXAMPLE_DIR "/Wendrel.jex");
+    example.SetFileName(JEX_EXAMPLE_DIR "/Wendrel.jex");
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("wendrel.") + QLatin1String(format.Suffix));
+    format.Write(ProjectToOutline(example), file);
+    TContainer back;
+    const TOutlineImport result = ImportOutline(back, format.Read(file), "Wendrel");
+    std::map<std::string, const TNoteItem*> imported;
+    for (int i = 0; i < back.NoteCount(); ++i)
+      imported.emplace(back.Note(i)->Caption(), back.Note(i));
+    for (int i = 0; i < example.NoteCount(); ++i) {
+      const TNoteItem* note = example.Note(i);
+      ASSERT_TRUE(imported.count(note->Caption())) << note->Caption();
+      EXPECT_EQ(rtf::PlainText(imported.at(note->Caption())->Text()).simplified(), rtf::PlainText(note->Text()).simplified())
+          << note->Caption();
+    }
+    const std::set<TEdge> edges = EdgesOn(result.Sheet);
+    for (int i = 0; i < example.LinkCount(); ++i) {
+      const TLinkItem* l = example.Link(i);
+      if (!format.CrossLinks && l->Relation()->Caption() != "consists of")
+        continue;
+      EXPECT_TRUE(edges.count({l->FromNote()->Caption(), l->Relation()->Caption(), l->ToNote()->Caption()}))
+          << l->FromNote()->Caption() << " " << l->Relation()->Caption() << " " << l->ToNote()->Caption();
+    }
+  }
+}
+
 TEST(OutlineRoundTrip, WholeProjectHasOneNodePerSheetAndEachNoteOnce) {
   TTreeProject p;
   TSheet s;
