@@ -43,6 +43,12 @@ TPrompter::Button TQtPrompter::Message(const QString& text, Kind kind, Buttons b
     if (title.isEmpty()) title = QStringLiteral("Confirm");
     break;
   }
+  // Whatever its kind, a box that asks Yes or No is a question and looks like one.
+  if ((buttons & Yes) && (buttons & No)) {
+    icon = QMessageBox::Question;
+    if (caption.isEmpty())
+      title = QStringLiteral("Confirm");
+  }
   box.setIcon(icon);
   box.setWindowTitle(title);
   // Always plain text: a file name with "<" in it must not turn the message into markup.

@@ -11,6 +11,7 @@
 #include "SmoothDrawing.h"
 #include "ToolIcons.h"
 #include "WindowLinks.h"
+#include "WindowPlacement.h"
 #include "adpMRU.h"
 
 #include <QAction>
@@ -125,6 +126,7 @@ TJEXMain::TJEXMain(QWidget* parent) : QMainWindow(parent) {
 
   FAbout = new Tfrm_about(this);
   UpdateCommandStates();
+  InstallWindowPlacement(*this);
 }
 
 TJEXMain::~TJEXMain() {

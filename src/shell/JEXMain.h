@@ -89,7 +89,8 @@ public:
   bool WriteProject(const QString& fileName);
   bool AskSaveFileName();
   // Asks about unsaved changes; Yes saves, asking for a name when the project has none yet.
-  bool ConfirmSaveIfModified();
+  // `question` comes first in the same box (the command's own question).
+  bool ConfirmSaveIfModified(const QString& question = {});
   // Makes ready to open `fileName`: the lock beside it, or the one already held for it. False
   // when another running copy has it open and the user chose not to open it as well.
   bool ClaimProject(const QString& fileName, std::unique_ptr<TProjectLock>& claim);

@@ -261,11 +261,13 @@ void TJEXMain::CollectPictures(const QString& folder) {
   }
 }
 
-bool TJEXMain::ConfirmSaveIfModified() {
+bool TJEXMain::ConfirmSaveIfModified(const QString& question) {
   if (!FProject->IsModified())
     return true;
   const QString name = PathFromModel(FProject->FileName());
-  switch (Prompter().Message(name + QStringLiteral(" is modified. Save before closing?"), TPrompter::Kind::Confirmation,
+  const QString modified = name + QStringLiteral(" is modified. Save before closing?");
+  switch (Prompter().Message(question.isEmpty() ? modified : question + QLatin1Char('\n') + modified,
+                             TPrompter::Kind::Confirmation,
                              TPrompter::Yes | TPrompter::No | TPrompter::Cancel)) {
   case TPrompter::Yes:
     // A project never saved gets a name first; cancelling that cancels the close as well.
@@ -381,11 +383,15 @@ void TJEXMain::CloseNoteEditor() {
 }
 
 void TJEXMain::FileNewClick() {
-  if (Prompter().Message(QStringLiteral("Are you sure you want to start a new project ?"),
-                         TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No) != TPrompter::Yes)
+  // One question: with unsaved changes it asks at once whether to save them first (Cancel keeps
+  // the project open).
+  const QString sure = QStringLiteral("Are you sure you want to start a new project ?");
+  if (FProject->IsModified()) {
+    if (!ConfirmSaveIfModified(sure))
+      return;
+  } else if (Prompter().Message(sure, TPrompter::Kind::Confirmation, TPrompter::Yes | TPrompter::No) != TPrompter::Yes) {
     return;
-  if (!ConfirmSaveIfModified())
-    return;
+  }
   ReplaceProject();
   FLock.reset();
   SetProjectCaption(PathFromModel(FProject->FileName()));

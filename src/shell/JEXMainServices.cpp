@@ -13,6 +13,7 @@
 #include "ShellText.h"
 #include "StartForm.h"
 #include "WindowLinks.h"
+#include "WindowPlacement.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
@@ -54,11 +55,9 @@ void WriteGeometry(TSettings& s, const TGeometryNames& n, const QWidget* w) {
 }
 
 // Top-level windows are placed by their frame and sized by their client area, so that
-// writing and reading back gives the same window.
-void ApplyGeometry(QWidget* w, const QRect& r) {
-  w->move(r.topLeft());
-  w->resize(r.size());
-}
+// writing and reading back gives the same window; a place stored on another screen or at
+// another scale factor is fitted onto the screen it lands on.
+void ApplyGeometry(QWidget* w, const QRect& r) { PlaceWindow(w, r); }
 
 } // namespace
 
@@ -131,6 +130,8 @@ void TJEXMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!FFirstShown) {
     FFirstShown = true;
+    // In its place before it is on screen, rather than jumping there after the start.
+    RestoreWindowSettings();
     // Run once the window is on screen.
     QTimer::singleShot(0, this, &TJEXMain::StartUp);
   }
@@ -179,11 +180,13 @@ void TJEXMain::RestoreWindowSettings() {
   if (s.ValueExists(QString::fromLatin1(MainNames.Top)))
     main = ReadGeometry(s, MainNames);
   if (!main) {
-    main = QRect(95, 65, 960, 710);
-    s.WriteInteger(MainNames.Top, 65);
-    s.WriteInteger(MainNames.Left, 95);
-    s.WriteInteger(MainNames.Height, 710);
-    s.WriteInteger(MainNames.Width, 960);
+    // A first start: most of the screen the program starts on, centred.
+    const QList<QRect> screens = ScreenAreas();
+    main = FirstStartPlace(screens.value(0, QRect(0, 0, 1024, 768)), WindowFrame(this), sizeHint());
+    s.WriteInteger(MainNames.Top, main->top());
+    s.WriteInteger(MainNames.Left, main->left());
+    s.WriteInteger(MainNames.Height, main->height());
+    s.WriteInteger(MainNames.Width, main->width());
   }
   ApplyGeometry(this, *main);
   if (FStartupNoteEditor && s.ValueExists(QString::fromLatin1(NoteNames.Top)))

@@ -185,3 +185,38 @@ TEST(QtPrompter, EnterPressesTheDefaultButtonTheCallerChose) {
     EXPECT_EQ(answer, c.Expected) << c.Buttons << " default " << c.Default;
   }
 }
+
+TEST(QtPrompter, AYesNoQuestionHasAQuestionsTitleAndIcon) {
+  struct Case {
+    TPrompter::Kind Kind;
+    TPrompter::Buttons Buttons;
+    QString Caption;
+    QMessageBox::Icon Icon;
+    QString Title;
+  } cases[] = {
+      {TPrompter::Kind::Information, TPrompter::Yes | TPrompter::No | TPrompter::Cancel, {}, QMessageBox::Question, "Confirm"},
+      {TPrompter::Kind::Warning, TPrompter::Yes | TPrompter::No, {}, QMessageBox::Question, "Confirm"},
+      {TPrompter::Kind::Error, TPrompter::Yes | TPrompter::No, "Save As", QMessageBox::Question, "Save As"},
+      {TPrompter::Kind::Warning, TPrompter::Yes | TPrompter::Cancel, {}, QMessageBox::Warning, "Warning"},
+      {TPrompter::Kind::Information, TPrompter::Ok, {}, QMessageBox::Information, "Information"},
+      {TPrompter::Kind::Error, TPrompter::Ok, {}, QMessageBox::Critical, "Error"},
+  };
+  for (const Case& c : cases) {
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QString title;
+    TModalScript script({[&](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box || !box->isVisible())
+        return false;
+      icon = box->icon();
+      title = box->windowTitle();
+      box->reject();
+      return true;
+    }});
+    TQtPrompter prompter;
+    prompter.Message(QStringLiteral("Go on?"), c.Kind, c.Buttons, c.Caption);
+    EXPECT_TRUE(script.Finished());
+    EXPECT_EQ(icon, c.Icon) << c.Title.toStdString();
+    EXPECT_EQ(title, c.Title);
+  }
+}

@@ -104,8 +104,10 @@ TEST_F(LifecycleTest, CancelInTheModifiedQuestionStopsEveryCommand) {
     const char* Command;
     std::function<void(TJEXMain&)> Run;
     std::deque<TPrompter::Button> Answers;
+    QString Lead = {}; // the command's own question, in the same box
   } cases[] = {
-      {"New", [](TJEXMain& m) { m.FileNewClick(); }, {TPrompter::Yes, TPrompter::Cancel}},
+      {"New", [](TJEXMain& m) { m.FileNewClick(); }, {TPrompter::Cancel},
+       "Are you sure you want to start a new project ?\n"},
       {"Open", [](TJEXMain& m) { m.FileOpenClick(); }, {TPrompter::Cancel}},
       {"Import", [](TJEXMain& m) { m.ImportClick(); }, {TPrompter::Cancel}},
       {"Recent", [&](TJEXMain& m) { m.adpMRU1Click(plan); }, {TPrompter::Cancel}},
@@ -126,8 +128,8 @@ TEST_F(LifecycleTest, CancelInTheModifiedQuestionStopsEveryCommand) {
     EXPECT_EQ(main.Project().NoteCount(), notes) << c.Command;
     EXPECT_TRUE(main.Project().IsModified()) << c.Command;
     EXPECT_TRUE(Prompts.FileRequests.isEmpty()) << c.Command << ": a file dialog was shown";
-    ASSERT_FALSE(Prompts.Messages.isEmpty()) << c.Command;
-    EXPECT_EQ(Prompts.Messages.last().Text, FileName(main) + ModifiedQuestion) << c.Command;
+    ASSERT_EQ(Prompts.Messages.size(), 1) << c.Command << ": one question, not two in a row";
+    EXPECT_EQ(Prompts.Messages.last().Text, c.Lead + FileName(main) + ModifiedQuestion) << c.Command;
     EXPECT_EQ(Prompts.Messages.last().MessageButtons, TPrompter::Yes | TPrompter::No | TPrompter::Cancel);
   }
 }
@@ -140,7 +142,7 @@ TEST_F(LifecycleTest, NewAsksFirstAndStartsClean) {
   EXPECT_EQ(Prompts.MessageTexts(), QStringList({"Are you sure you want to start a new project ?"}));
   EXPECT_EQ(main.Project().RelationCount(), 3);
 
-  Prompts.Answers = {TPrompter::Yes, TPrompter::No};
+  Prompts.Answers = {TPrompter::Yes};
   TContainer* before = &main.Project();
   main.FileNewClick();
   EXPECT_NE(&main.Project(), before);
@@ -149,6 +151,17 @@ TEST_F(LifecycleTest, NewAsksFirstAndStartsClean) {
   EXPECT_EQ(RelationCaptions(main.Project()), QStringList({"leads to", "consists of", "assumes"}));
   // A new project is not remembered as the last one.
   EXPECT_FALSE(QSettings("Dorvane", "JEX").contains("LastProject"));
+
+  // With unsaved changes: one question that asks both; No drops the changes and starts anew.
+  Touch(main);
+  Prompts.Messages.clear();
+  Prompts.Answers = {TPrompter::No};
+  before = &main.Project();
+  main.FileNewClick();
+  EXPECT_EQ(Prompts.MessageTexts(),
+            QStringList({"Are you sure you want to start a new project ?\nNoname.jex" + ModifiedQuestion}));
+  EXPECT_NE(&main.Project(), before);
+  EXPECT_FALSE(main.Project().IsModified());
 }
 
 TEST_F(LifecycleTest, OpenLoadsTheChosenProjectAndListsIt) {
@@ -216,7 +229,7 @@ TEST_F(LifecycleTest, ReplacingTheProjectFreesNoWindowStillHoldingIt) {
     // The old project is still whole here.
     EXPECT_EQ(p->RelationCount(), 3);
   });
-  Prompts.Answers = {TPrompter::Yes, TPrompter::No};
+  Prompts.Answers = {TPrompter::No};
   main.FileNewClick();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(announced, old);

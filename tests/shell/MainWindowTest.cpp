@@ -10,6 +10,8 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFontDatabase>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -37,13 +39,19 @@ TEST_F(MainWindowTest, FirstStartShowsTheWindowAndWritesThePlacement) {
   EXPECT_EQ(main.windowTitle(), "JEX - Noname.jex");
   EXPECT_EQ(main.CB_Zoom->currentText(), "") << "no sheet window, no zoom to show";
   EXPECT_EQ(main.Project().RelationCount(), 3);
-  EXPECT_EQ(main.pos(), QPoint(95, 65));
-  EXPECT_EQ(main.size(), QSize(960, 710));
+  // Most of the screen, centred on it, and the place written for the next start.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect place(main.pos(), main.size());
+  EXPECT_TRUE(screen.contains(place)) << "off the screen";
+  EXPECT_GE(place.width(), screen.width() * 8 / 10);
+  EXPECT_GE(place.height(), screen.height() * 8 / 10);
+  EXPECT_LE(std::abs(place.center().x() - screen.center().x()), 2);
+  EXPECT_LE(std::abs(place.center().y() - screen.center().y()), 2);
   QSettings s = Store();
-  EXPECT_EQ(s.value("MainTop").toInt(), 65);
-  EXPECT_EQ(s.value("MainLeft").toInt(), 95);
-  EXPECT_EQ(s.value("MainHeight").toInt(), 710);
-  EXPECT_EQ(s.value("MainWidth").toInt(), 960);
+  EXPECT_EQ(s.value("MainTop").toInt(), place.top());
+  EXPECT_EQ(s.value("MainLeft").toInt(), place.left());
+  EXPECT_EQ(s.value("MainHeight").toInt(), place.height());
+  EXPECT_EQ(s.value("MainWidth").toInt(), place.width());
 
   if (const QByteArray out = qgetenv("JEX_TEST_OUTPUT"); !out.isEmpty()) {
     QDir().mkpath(QString::fromLocal8Bit(out));
@@ -73,14 +81,29 @@ TEST_F(MainWindowTest, TheLoaderMovesTheStartBarThroughTheSixFiles) {
   EXPECT_EQ(main.windowTitle(), "JEX - Plan.jex");
 }
 
-TEST_F(MainWindowTest, StoredPlacementIsUsedAndAHalfWrittenGroupFallsBack) {
+TEST_F(MainWindowTest, StoredPlacementIsUsedFittedOntoTheScreenAndAHalfWrittenGroupFallsBack) {
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  QRect firstStart;
+  {
+    TJEXMain main;
+    main.RestoreWindowSettings();
+    firstStart = QRect(main.pos(), main.size());
+  }
+  const int w = screen.width(), h = screen.height();
   struct Case {
     std::map<QString, QVariant> Stored;
     QRect Expected;
   } cases[] = {
       {{{"MainTop", 10}, {"MainLeft", 20}, {"MainHeight", 500}, {"MainWidth", 600}}, QRect(20, 10, 600, 500)},
-      {{{"MainTop", "10"}, {"MainLeft", "20"}, {"MainHeight", "500"}}, QRect(95, 65, 960, 710)},
-      {{{"MainTop", 10}, {"MainLeft", "x"}, {"MainHeight", 500}, {"MainWidth", 600}}, QRect(95, 65, 960, 710)},
+      {{{"MainTop", "10"}, {"MainLeft", "20"}, {"MainHeight", "500"}}, firstStart},
+      {{{"MainTop", 10}, {"MainLeft", "x"}, {"MainHeight", 500}, {"MainWidth", 600}}, firstStart},
+      // Larger than the screen (written at another scale factor): as large as the screen.
+      {{{"MainTop", 0}, {"MainLeft", 0}, {"MainHeight", 1720}, {"MainWidth", 2360}}, screen},
+      // Partly off the screen's right and bottom edges: moved back on, size kept.
+      {{{"MainTop", h - 100}, {"MainLeft", w - 100}, {"MainHeight", 300}, {"MainWidth", 400}},
+       QRect(w - 400, h - 300, 400, 300)},
+      // Wholly off, on a screen that is gone.
+      {{{"MainTop", -900}, {"MainLeft", -3000}, {"MainHeight", 300}, {"MainWidth", 400}}, QRect(0, 0, 400, 300)},
   };
   for (const Case& c : cases) {
     Store().clear();
@@ -88,8 +111,10 @@ TEST_F(MainWindowTest, StoredPlacementIsUsedAndAHalfWrittenGroupFallsBack) {
       Store().setValue(k, v);
     TJEXMain main;
     main.RestoreWindowSettings();
-    EXPECT_EQ(QRect(main.pos(), main.size()), c.Expected);
-    EXPECT_EQ(Store().value("MainWidth").toInt(), c.Expected.width());
+    EXPECT_EQ(QRect(main.pos(), main.size()), c.Expected) << c.Stored.begin()->second.toString().toStdString();
+    if (c.Expected == firstStart) {
+      EXPECT_EQ(Store().value("MainWidth").toInt(), c.Expected.width());
+    }
   }
 }
 
@@ -305,7 +330,14 @@ TEST_F(MainWindowTest, SearchWindowsArePlacedFromSettingsOrBesideTheMainWindow) 
   ASSERT_EQ(made.size(), 1);
   EXPECT_EQ(made[0]->Scope, 3);
   EXPECT_TRUE(made[0]->Focused);
-  EXPECT_EQ(QRect(made[0]->pos(), made[0]->size()), QRect(100 + 900 - 181, 50, 181, 700));
+  // Beside the main window's right edge, as high as it, fitted onto the screen.
+  const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+  const QRect frame = made[0]->frameGeometry();
+  EXPECT_TRUE(screen.contains(frame));
+  EXPECT_EQ(made[0]->width(), 181);
+  EXPECT_EQ(made[0]->y(), 50);
+  EXPECT_EQ(made[0]->x(), std::min(100 + 900 - 181, screen.right() + 1 - frame.width()));
+  EXPECT_EQ(frame.bottom(), std::min(50 + 700 + frame.height() - made[0]->height() - 1, screen.bottom()));
 
   Store().setValue("SearchTop", 5);
   Store().setValue("SearchLeft", 6);

@@ -85,7 +85,7 @@ TEST_F(ProjectSafetyTest, YesOnANeverSavedProjectAsksForAName) {
          m.FileNewClick();
          return &m.Project() != before;
        },
-       {TPrompter::Yes, TPrompter::Yes}},
+       {TPrompter::Yes}},
       {"Open",
        [](TJEXMain& m) {
          m.FileOpenClick();
