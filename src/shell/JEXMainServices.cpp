@@ -130,8 +130,10 @@ void TJEXMain::showEvent(QShowEvent* event) {
   QMainWindow::showEvent(event);
   if (!FFirstShown) {
     FFirstShown = true;
-    // In its place before it is on screen, rather than jumping there after the start.
-    RestoreWindowSettings();
+    // In its place before it is on screen, rather than jumping there after the start (unless
+    // whoever showed it has placed it already).
+    if (!testAttribute(Qt::WA_Moved))
+      RestoreWindowSettings();
     // Run once the window is on screen.
     QTimer::singleShot(0, this, &TJEXMain::StartUp);
   }
