@@ -306,7 +306,25 @@ protected:
     viewport()->setCursor(anchorAt(e->pos()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
   }
 
+  bool event(QEvent* e) override {
+    // the pane's keys belong to the editor; a host window's shortcut on the same key must neither
+    // take them nor make them ambiguous
+    if (e->type() == QEvent::ShortcutOverride) {
+      auto* key = static_cast<QKeyEvent*>(e);
+      if (FPane->ActionForKey(QKeySequence(key->keyCombination()))) {
+        e->accept();
+        return true;
+      }
+    }
+    return QTextEdit::event(e);
+  }
+
   void keyPressEvent(QKeyEvent* e) override {
+    if (QAction* a = FPane->ActionForKey(QKeySequence(e->keyCombination()))) {
+      if (a->isEnabled())
+        a->trigger();
+      return;
+    }
     if (FPane->KeyTyped(e->key(), e->text()))
       return;
     const int before = textCursor().position();
@@ -401,6 +419,7 @@ TRichEditPane::TRichEditPane(QWidget* parent) : QWidget(parent) {
   connect(FWriteBackTimer, &QTimer::timeout, this, &TRichEditPane::FlushPendingEdit);
 
   CreateActions();
+  CreateStyleCommands();
   CreateBars();
   CreateMenus();
   layout->addWidget(FFormatting->parentWidget());
@@ -408,7 +427,10 @@ TRichEditPane::TRichEditPane(QWidget* parent) : QWidget(parent) {
 
   connect(FEdit->document(), &QTextDocument::contentsChange, this, &TRichEditPane::ContentsChanged);
   connect(FEdit, &QTextEdit::currentCharFormatChanged, this, [this] { UpdateFormatActions(); });
-  connect(FEdit, &QTextEdit::cursorPositionChanged, this, [this] { UpdateTableActions(); });
+  connect(FEdit, &QTextEdit::cursorPositionChanged, this, [this] {
+    UpdateTableActions();
+    UpdateStyleBox();
+  });
   connect(FEdit, &QTextEdit::customContextMenuRequested, this, &TRichEditPane::ShowPopup);
   connect(FEdit, &QTextEdit::undoAvailable, Action(QStringLiteral("rvActionUndo1")), &QAction::setEnabled);
   connect(FEdit, &QTextEdit::redoAvailable, Action(QStringLiteral("rvActionRedo1")), &QAction::setEnabled);
@@ -431,6 +453,15 @@ QAction* TRichEditPane::Action(const QString& objectName) const {
   return findChild<QAction*>(objectName);
 }
 
+QAction* TRichEditPane::ActionForKey(const QKeySequence& key) const {
+  if (key.isEmpty())
+    return nullptr;
+  for (QAction* a : actions())
+    if (a->shortcut() == key)
+      return a;
+  return nullptr;
+}
+
 QAction* TRichEditPane::NewAction(const char* name, const QString& text, const QKeySequence& key) {
   auto* a = new QAction(text, this);
   a->setObjectName(QString::fromLatin1(name));
@@ -449,17 +480,22 @@ void TRichEditPane::CreateActions() {
   on(NewAction("ToolButton66", tr("Date and &Time")), [this] { InsertDateTime(); });
   QAction* bold = NewAction("rvActionFontBold1", tr("&Bold"), QKeySequence(Qt::CTRL | Qt::Key_B));
   bold->setCheckable(true);
-  on(bold, [this](bool b) {
+  on(bold, [this] {
+    // from the text, not the button: a style change may have made the text bold or plain
+    const bool b = FEdit->currentCharFormat().fontWeight() < QFont::DemiBold;
     QTextCharFormat f;
     f.setFontWeight(b ? QFont::Bold : QFont::Normal);
     FEdit->mergeCurrentCharFormat(f);
+    UpdateFormatActions();
   });
   QAction* italic = NewAction("rvActionFontItalic1", tr("&Italic"), QKeySequence(Qt::CTRL | Qt::Key_I));
   italic->setCheckable(true);
-  on(italic, [this](bool b) {
+  on(italic, [this] {
+    const bool b = !FEdit->currentCharFormat().fontItalic();
     QTextCharFormat f;
     f.setFontItalic(b);
     FEdit->mergeCurrentCharFormat(f);
+    UpdateFormatActions();
   });
   QAction* underline = NewAction("rvActionFontUnderline1", tr("&Underline"), QKeySequence(Qt::CTRL | Qt::Key_U));
   underline->setCheckable(true);
@@ -567,6 +603,7 @@ void TRichEditPane::CreateBars() {
   b.setBold(true);
   i.setItalic(true);
   u.setUnderline(true);
+  CreateStyleBox(FFormatting);
   add(FFormatting, Action(QStringLiteral("ToolButton66")), tr("Date"));
   add(FFormatting, Action(QStringLiteral("rvActionFontBold1")), tr("B"), &b);
   add(FFormatting, Action(QStringLiteral("rvActionFontItalic1")), tr("I"), &i);
@@ -674,6 +711,7 @@ void TRichEditPane::LoadRtf(const std::string& rtf) {
   Action(QStringLiteral("rvActionRedo1"))->setEnabled(false);
   UpdateTableActions();
   UpdateFormatActions();
+  UpdateStyleBox();
   FLoading = false;
   FPending = false;
   FWriteBackTimer->stop();

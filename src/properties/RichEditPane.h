@@ -34,6 +34,7 @@
 #include <string>
 
 class QAction;
+class QComboBox;
 class QMenu;
 class QPrinter;
 class QTextCursor;
@@ -88,6 +89,11 @@ public:
   void PrintTo(QPrinter& printer) const;
   bool ShowGridLines() const { return FShowGrid; }
 
+  // Paragraph styles (rtf::TParaStyle values): the caret's paragraph's, and giving the
+  // paragraphs of the selection one ("CB_Style" on the Formatting bar, Ctrl+0 to Ctrl+3).
+  int ParagraphStyle() const;
+  void ApplyParagraphStyle(int style);
+
   // Table commands on the table at the caret; false when the caret is in no table (or the
   // command cannot apply).
   enum class TableCommand {
@@ -120,6 +126,11 @@ private:
   void CreateActions();
   void CreateBars();
   void CreateMenus();
+  void CreateStyleCommands();
+  void CreateStyleBox(QToolBar* bar);
+  void UpdateStyleBox();
+  // The pane's own keys act in the editor even where the host window has the same ones.
+  QAction* ActionForKey(const QKeySequence& key) const;
   QAction* NewAction(const char* name, const QString& text, const QKeySequence& key = {});
   void ContentsChanged(int position, int removed, int added);
   void UpdateFormatActions();
@@ -144,6 +155,7 @@ private:
   QMenu* FPopup = nullptr;
   QMenu* FEditMenu = nullptr;
   QMenu* FTableMenu = nullptr;
+  QComboBox* FStyleBox = nullptr;
   QTimer* FWriteBackTimer = nullptr;
   bool FLoading = false;
   bool FPending = false;

@@ -14,13 +14,13 @@ constexpr int kMaxTwips = 31680;     // 22 inches
 constexpr int kMaxParam = 0x7FFFFFFF;
 
 enum class TDest : std::uint8_t {
-  Text, FontTable, ColorTable, FieldInst, Picture, ListTable, ListOverrideTable, LevelText, Pn, Ignore
+  Text, FontTable, ColorTable, StyleSheet, FieldInst, Picture, ListTable, ListOverrideTable, LevelText, Pn, Ignore
 };
 
 enum class W : std::uint8_t {
   Unknown,
   // destinations
-  Rtf, FontTable, ColorTable, Pict, Object, Shp, Footnote, Field, FldInst, FldRslt, ShpPict, NonShpPict,
+  Rtf, FontTable, ColorTable, StyleSheet, Pict, Object, Shp, Footnote, Field, FldInst, FldRslt, ShpPict, NonShpPict,
   Pn, ListTable, ListOverrideTable, List, ListLevel, LevelText, ListOverride, ListText, SkipDest,
   // document
   Ansi, Mac, Pc, Pca, AnsiCpg, Deff,
@@ -30,7 +30,7 @@ enum class W : std::uint8_t {
   Plain, B, I, Ul, UlNone, UlDot, UlDash, UlDashDot, UlDashDotDot, UlWave, Strike, Fs, Cf, Cb, V, Caps,
   Super, Sub, NoSuperSub, Up, Dn,
   // paragraphs
-  Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Outline, Checked, InTbl, Itap, Ls, Ilvl,
+  Pard, Ql, Qc, Qr, Qj, Li, Ri, Fi, Sb, Sa, Outline, Checked, InTbl, Itap, Ls, Ilvl, S,
   // tables
   TrowD, CellX, TrLeft, TrGaph, Border, ClCbPat, ClMgf, ClMrg, ClVMgf, ClVMrg, Cell, Row, NestCell, NestRow,
   // breaks and special characters
@@ -91,6 +91,7 @@ const TWordTable& Words() {
     add("rtf", W::Rtf);
     add("fonttbl", W::FontTable);
     add("colortbl", W::ColorTable);
+    add("stylesheet", W::StyleSheet);
     add("pict", W::Pict);
     add("object", W::Object);
     add("shp", W::Shp);
@@ -109,7 +110,7 @@ const TWordTable& Words() {
     add("listoverride", W::ListOverride);
     add("listtext", W::ListText);
     for (std::string_view s :
-         {"stylesheet", "info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
+         {"info", "header", "headerl", "headerr", "headerf", "footer", "footerl", "footerr",
           "footerf", "pntext", "xe", "tc", "txe", "rxe", "themedata", "colorschememapping",
           "datastore", "latentstyles", "xmlnstbl", "filetbl", "revtbl", "rsidtbl", "generator", "pgdsctbl",
           "listpicture", "docvar", "userprops", "template", "nesttableprops", "ftnsep", "ftnsepc", "ftncn",
@@ -184,6 +185,7 @@ const TWordTable& Words() {
     add("itap", W::Itap);
     add("ls", W::Ls);
     add("ilvl", W::Ilvl);
+    add("s", W::S);
     add("trowd", W::TrowD);
     add("cellx", W::CellX);
     add("trleft", W::TrLeft);
@@ -457,6 +459,8 @@ struct TRtfParser::TImpl {
   int skip = 0;      // characters still to skip after \u
   int docCp = 1252;
   int curFont = 0;
+  int curStyle = 0;
+  size_t styleSheetDepth = 0;
   bool paraHasContent = false;
   TCellDef cellDef;
   std::vector<TList> lists;
@@ -550,6 +554,10 @@ struct TRtfParser::TImpl {
       case TDest::LevelText:
         levelText += text;
         break;
+      case TDest::StyleSheet:
+        if (stack.size() > styleSheetDepth)  // an entry's name, not text between entries
+          o.styles_[curStyle].name += text;
+        break;
       default:
         break;
     }
@@ -626,6 +634,8 @@ struct TRtfParser::TImpl {
       ++overflow;
       return;
     }
+    if (S().dest == TDest::StyleSheet && stack.size() == styleSheetDepth)
+      curStyle = 0;  // an entry without \s is the normal style
     TState copy = S();
     copy.fieldOwner = false;
     copy.pictOwner = false;
@@ -652,6 +662,8 @@ struct TRtfParser::TImpl {
       lists.back().levels.back().text = levelText;
     if (done.dest == TDest::FontTable && S().dest != TDest::FontTable)
       TidyFontNames();
+    if (done.dest == TDest::StyleSheet && S().dest != TDest::StyleSheet)
+      TidyStyleNames();
     if (done.pictOwner)
       EndPicture(done, at);
     if (done.fieldOwner)
@@ -665,6 +677,15 @@ struct TRtfParser::TImpl {
       if (semi >= 0)
         f.name.truncate(semi);
       f.name = f.name.trimmed();
+    }
+  }
+
+  void TidyStyleNames() {
+    for (auto& [n, st] : o.styles_) {
+      const qsizetype semi = st.name.indexOf(u';');
+      if (semi >= 0)
+        st.name.truncate(semi);
+      st.name = st.name.trimmed();
     }
   }
 
@@ -831,6 +852,7 @@ struct TRtfParser::TImpl {
       case TDest::FieldInst:
       case TDest::FontTable:
       case TDest::LevelText:
+      case TDest::StyleSheet:
         if (st.dest == TDest::Text && st.ch.hidden && st.quiet)
           return;
         if (highSurrogate) {
@@ -902,7 +924,8 @@ struct TRtfParser::TImpl {
       return;
     }
     const TDest d = S().dest;
-    if (d == TDest::Text || d == TDest::FieldInst || d == TDest::FontTable || d == TDest::LevelText)
+    if (d == TDest::Text || d == TDest::FieldInst || d == TDest::FontTable || d == TDest::LevelText ||
+        d == TDest::StyleSheet)
       AddChar(c);
   }
 
@@ -949,7 +972,8 @@ struct TRtfParser::TImpl {
       // control characters are no text; a bare \u is no character
       const bool keep = hasParam && (v >= 0x20 || v == '\t');
       const TDest d = s.dest;
-      if (keep && (d == TDest::Text || d == TDest::FieldInst || d == TDest::FontTable || d == TDest::LevelText))
+      if (keep && (d == TDest::Text || d == TDest::FieldInst || d == TDest::FontTable || d == TDest::LevelText ||
+                   d == TDest::StyleSheet))
         AddChar(static_cast<char32_t>(v));
       skip = s.uc;
       return;
@@ -982,6 +1006,16 @@ struct TRtfParser::TImpl {
           o.fonts_[curFont].codePage = CodePageOfCharset(n);
         } else if (w == W::Cpg && n > 0) {
           o.fonts_[curFont].codePage = n;
+        }
+        return;
+      case TDest::StyleSheet:
+        if (w == W::S) {
+          curStyle = Clamp(n, 0, kMaxParam);
+          o.styles_[curStyle];
+        } else if (w == W::Outline) {
+          o.styles_[curStyle].outline = n >= 0 && n <= 5 ? n : -1;
+        } else if (w == W::SkipDest) {
+          SkipGroup();
         }
         return;
       case TDest::ColorTable:
@@ -1077,6 +1111,10 @@ struct TRtfParser::TImpl {
         break;
       case W::FontTable:
         s.dest = TDest::FontTable;
+        break;
+      case W::StyleSheet:
+        s.dest = TDest::StyleSheet;
+        styleSheetDepth = stack.size();
         break;
       case W::ColorTable:
         s.dest = TDest::ColorTable;
@@ -1200,6 +1238,7 @@ struct TRtfParser::TImpl {
       case W::Itap: s.pa.inTable = n > 0; break;
       case W::Ls: s.pa.ls = Clamp(n, 0, kMaxParam); break;
       case W::Ilvl: s.pa.ilvl = Clamp(n, 0, 8); break;
+      case W::S: s.pa.style = Clamp(n, 0, kMaxParam); break;
       case W::TrowD:
         o.row_ = TRowDef{};
         cellDef = TCellDef{};

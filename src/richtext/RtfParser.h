@@ -36,6 +36,13 @@ struct TParaState {
   int ilvl = 0;
   TListKind pn = TListKind::None;  // old \pn form
   int pnLevel = 0;
+  int style = 0;  // \s number
+};
+
+// A paragraph style of the style sheet.
+struct TStyleDef {
+  QString name;
+  int outline = -1;
 };
 
 // Which list a finished paragraph belongs to. Key >= 1 is a \ls number (numbering runs on across
@@ -98,6 +105,7 @@ public:
   const std::vector<QColor>& Colors() const { return colors_; }
   const std::vector<QString>& Links() const { return links_; }
   const TRowDef& Row() const { return row_; }
+  const std::map<int, TStyleDef>& Styles() const { return styles_; }
 
   // The font a character state draws with (its own or the default font), or nullptr.
   const TFont* FontOf(const TCharState& ch) const;
@@ -111,6 +119,7 @@ private:
   std::map<int, TFont> fonts_;
   std::vector<QColor> colors_;
   std::vector<QString> links_;
+  std::map<int, TStyleDef> styles_;
   TRowDef row_;
   int deff_ = 0;
   int tablesRevision_ = 0;

@@ -1,4 +1,5 @@
 // Builds a QTextDocument from what the parser finds.
+#include "ParagraphStyle.h"
 #include "Rtf.h"
 #include "RtfParser.h"
 
@@ -60,18 +61,23 @@ QTextListFormat::Style ListStyle(TListKind kind) {
 // What a paragraph's block format is made of.
 struct TBlockKey {
   std::uint8_t align = 0;
+  TParaStyle style = TParaStyle::Body;
   int left = 0, first = 0, right = 0, before = 0, after = 0;
   int outline = -1, checked = -1;
   bool operator==(const TBlockKey&) const = default;
 };
 
-TBlockKey BlockKeyOf(const TParaState& pa, bool inList) {
+TBlockKey BlockKeyOf(const TParaState& pa, bool inList, TParaStyle style) {
   // list paragraphs are indented by their list; their \li and \fi only repeat that
-  return {pa.align, inList ? 0 : pa.left, inList ? 0 : pa.first, pa.right, pa.before, pa.after, pa.outline, pa.checked};
+  return {pa.align, style, inList ? 0 : pa.left, inList ? 0 : pa.first, pa.right, pa.before, pa.after, pa.outline, pa.checked};
 }
 
 QTextBlockFormat BlockFormat(const TBlockKey& key) {
-  QTextBlockFormat bf;
+  // the style's properties; the spacing is the paragraph's own, as written
+  QTextBlockFormat bf = StyledBlock(QTextBlockFormat(), key.style);
+  for (const int p : {QTextFormat::BlockLeftMargin, QTextFormat::BlockRightMargin, QTextFormat::BlockTopMargin,
+                      QTextFormat::BlockBottomMargin})
+    bf.clearProperty(p);
   switch (key.align) {
     case 1: bf.setAlignment(Qt::AlignHCenter); break;
     case 2: bf.setAlignment(Qt::AlignRight); break;
@@ -266,6 +272,22 @@ private:
     return f;
   }
 
+  // Our style for a paragraph's \s and \outlinelevel, by the style sheet's names.
+  TParaStyle StyleOfPara(const TParaState& pa) {
+    if (pa.style == 0 && pa.outline < 0 && parser_->Styles().empty())
+      return TParaStyle::Body;
+    const long long cacheKey = static_cast<long long>(pa.style) * 16 + pa.outline + 1;
+    if (const auto known = styleCache_.find(cacheKey); known != styleCache_.end())
+      return known->second;
+    const auto& styles = parser_->Styles();
+    const auto it = styles.find(pa.style);
+    const QString name = it == styles.end() ? QString() : it->second.name;
+    const int outline = pa.outline >= 0 ? pa.outline : it == styles.end() ? -1 : it->second.outline;
+    const TParaStyle style = StyleFromRtf(name, outline);
+    styleCache_[cacheKey] = style;
+    return style;
+  }
+
   QColor Color(int index) const {
     const auto& colors = parser_->Colors();
     return index >= 0 && index < static_cast<int>(colors.size()) ? colors[index] : QColor();
@@ -278,7 +300,8 @@ private:
     if (!parPending_)
       return;
     parPending_ = false;
-    const TBlockKey key = pa ? BlockKeyOf(*pa, pa->ls > 0 || pa->pn != TListKind::None) : TBlockKey{};
+    const TBlockKey key =
+        pa ? BlockKeyOf(*pa, pa->ls > 0 || pa->pn != TListKind::None, StyleOfPara(*pa)) : TBlockKey{};
     cur_.insertBlock(BlockFormat(key), Format(parCh_));
     blockOurs_ = true;
     blockKey_ = key;
@@ -430,7 +453,7 @@ private:
 
   void FinishBlock(const TCharState& ch, const TParaState& pa, const TListRef& list) {
     FlushText();
-    const TBlockKey key = BlockKeyOf(pa, list.kind != TListKind::None);
+    const TBlockKey key = BlockKeyOf(pa, list.kind != TListKind::None, StyleOfPara(pa));
     if (!blockOurs_ || !(key == blockKey_))
       cur_.setBlockFormat(BlockFormat(key));
     if (!blockOurs_ || !(ch == blockCh_) || blockRevision_ != parser_->TablesRevision())
@@ -476,6 +499,7 @@ private:
   std::vector<TRowDef> rows_;
   std::map<std::pair<int, int>, QPointer<QTextList>> lsLists_;
   std::map<int, QPointer<QTextList>> pnLists_;
+  std::unordered_map<long long, TParaStyle> styleCache_;
 };
 
 void InsertPlain(const QByteArray& data, QTextCursor& cursor) {

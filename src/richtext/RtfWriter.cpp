@@ -1,5 +1,6 @@
 // Writes a QTextDocument as 7-bit RTF.
 #include "Cp1252.h"
+#include "ParagraphStyle.h"
 #include "Rtf.h"
 
 #include <QBuffer>
@@ -46,6 +47,7 @@ public:
   QByteArray Run() {
     body_.reserve(doc_.characterCount() * 2 + 256);
     Frame(doc_.rootFrame());
+    const QByteArray styles = StyleSheet();
     QByteArray out;
     out.reserve(body_.size() + 1024);
     out += "{\\rtf1\\ansi\\ansicpg1252\\deff0\\uc1\r\n{\\fonttbl";
@@ -61,6 +63,7 @@ public:
       out += "\\red" + QByteArray::number(qRed(c)) + "\\green" + QByteArray::number(qGreen(c)) + "\\blue" +
              QByteArray::number(qBlue(c)) + ';';
     out += "}\r\n";
+    out += styles;
     ListTables(out);
     out += "\\viewkind4\r\n";
     out += body_;
@@ -305,6 +308,70 @@ private:
     body_ += '}';
   }
 
+  // ---- paragraph styles
+
+  // Numbers as word processors give their built-in styles: heading 1 is \s1.
+  static int StyleNumber(TParaStyle s) {
+    switch (s) {
+      case TParaStyle::Heading1: return 1;
+      case TParaStyle::Heading2: return 2;
+      case TParaStyle::Heading3: return 3;
+      case TParaStyle::Title: return 4;
+      case TParaStyle::Quote: return 5;
+      case TParaStyle::Code: return 6;
+      default: return 0;
+    }
+  }
+
+  static int OutlineLevel(TParaStyle s) {
+    switch (s) {
+      case TParaStyle::Heading1: return 0;
+      case TParaStyle::Heading2: return 1;
+      case TParaStyle::Heading3: return 2;
+      default: return -1;
+    }
+  }
+
+  // The styles the text uses, with their look, so that a word processor shows them as its own.
+  QByteArray StyleSheet() {
+    if (!usedStyles_)
+      return {};
+    QByteArray out = "{\\stylesheet{\\snext0\\f0\\fs" + QByteArray::number(std::lround(defaultSize_ * 2)) + " Normal;}";
+    QFont body(defaultFamily_);
+    body.setPointSizeF(defaultSize_);
+    for (int i = 1; i < kParaStyleCount; ++i) {
+      const auto style = static_cast<TParaStyle>(i);
+      if (!(usedStyles_ & (1u << i)))
+        continue;
+      const QByteArray n = QByteArray::number(StyleNumber(style));
+      out += "\r\n{\\s" + n + "\\sbasedon0\\snext" + (OutlineLevel(style) >= 0 ? "0" : n);
+      if (const int level = OutlineLevel(style); level >= 0)
+        out += "\\outlinelevel" + QByteArray::number(level);
+      const QTextBlockFormat bf = StyledBlock(QTextBlockFormat(), style);
+      if (bf.leftMargin() > 0)
+        out += "\\li" + QByteArray::number(Twips(bf.leftMargin()));
+      if (bf.rightMargin() > 0)
+        out += "\\ri" + QByteArray::number(Twips(bf.rightMargin()));
+      if (bf.topMargin() > 0)
+        out += "\\sb" + QByteArray::number(Twips(bf.topMargin()));
+      if (bf.bottomMargin() > 0)
+        out += "\\sa" + QByteArray::number(Twips(bf.bottomMargin()));
+      const QTextCharFormat cf = StyleCharFormat(style, body);
+      const QStringList families = cf.fontFamilies().toStringList();
+      out += "\\f" + QByteArray::number(FontIndex(families.value(0, defaultFamily_))) + "\\fs" +
+             QByteArray::number(std::lround(cf.fontPointSize() * 2));
+      if (cf.fontWeight() >= QFont::DemiBold)
+        out += "\\b";
+      if (cf.fontItalic())
+        out += "\\i";
+      out += ' ';
+      Escape(StyleRtfName(style), out);
+      out += ";}";
+    }
+    out += "}\r\n";
+    return out;
+  }
+
   // ---- paragraphs, lists, tables
 
   int ListIndex(QTextList* list) {
@@ -370,6 +437,10 @@ private:
     QByteArray& o = body_;
     o += inTable ? "\\pard\\intbl" : "\\pard";
     const QTextBlockFormat bf = block.blockFormat();
+    if (const TParaStyle style = StyleOf(bf); style != TParaStyle::Body) {
+      usedStyles_ |= 1u << static_cast<int>(style);
+      o += "\\s" + QByteArray::number(StyleNumber(style));
+    }
     const Qt::Alignment align = bf.alignment() & Qt::AlignHorizontal_Mask;
     if (align & Qt::AlignHCenter)
       o += "\\qc";
@@ -543,6 +614,7 @@ private:
   QHash<QTextList*, int> listIndex_;
   TRun last_;
   bool haveRun_ = false;
+  unsigned usedStyles_ = 0;
   QString href_;
 };
 

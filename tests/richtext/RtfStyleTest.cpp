@@ -1,0 +1,200 @@
+// Paragraph styles through RTF: ours written and read back, word processors' read as ours.
+#include "DocDump.h"
+#include "ParagraphStyle.h"
+#include "Rtf.h"
+
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using rtf::TParaStyle;
+
+QTextBlock BlockWith(const QTextDocument& doc, const QString& text) {
+  for (QTextBlock b = doc.begin(); b.isValid(); b = b.next())
+    if (b.text() == text)
+      return b;
+  return {};
+}
+
+TParaStyle StyleOfText(const QTextDocument& doc, const QString& text) {
+  const QTextBlock b = BlockWith(doc, text);
+  EXPECT_TRUE(b.isValid()) << text.toStdString();
+  return rtf::StyleOf(b.blockFormat());
+}
+
+struct TStyleCase {
+  TParaStyle style;
+  const char* rtfName;
+  int headingLevel;  // Qt's own, for HTML and Markdown
+};
+
+class StyleRoundTrip : public ::testing::TestWithParam<TStyleCase> {};
+
+// Each style in a paragraph between body paragraphs: written as a style-sheet entry and an \s
+// reference, read back as the same style with its look, the neighbours left as body text.
+TEST_P(StyleRoundTrip, WrittenAsStyleSheetEntryAndReadBack) {
+  const TStyleCase& c = GetParam();
+  QTextDocument doc;
+  QFont body(QStringLiteral("Liberation Sans"));
+  body.setPointSize(10);
+  doc.setDefaultFont(body);
+  QTextCursor cur(&doc);
+  cur.insertText(QStringLiteral("before"));
+  cur.insertBlock();
+  cur.insertText(QStringLiteral("styled"));
+  rtf::ApplyStyle(cur, c.style, body);
+  cur.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  cur.setBlockFormat(QTextBlockFormat());
+  cur.insertText(QStringLiteral("after"));
+
+  const QByteArray written = rtf::Write(doc);
+  EXPECT_TRUE(written.contains(QByteArray(" ") + c.rtfName + ";}")) << written.constData();
+  QTextDocument back;
+  back.setDefaultFont(body);
+  rtf::Read(written, back);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("styled")), c.style);
+  EXPECT_EQ(BlockWith(back, QStringLiteral("styled")).blockFormat().headingLevel(), c.headingLevel);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("before")), TParaStyle::Body);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("after")), TParaStyle::Body);
+  EXPECT_EQ(Dump(back), Dump(doc));
+  // and a second time unchanged
+  EXPECT_EQ(rtf::Write(back), written);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachStyle, StyleRoundTrip,
+    ::testing::Values(TStyleCase{TParaStyle::Title, "Title", 0}, TStyleCase{TParaStyle::Heading1, "heading 1", 1},
+                      TStyleCase{TParaStyle::Heading2, "heading 2", 2}, TStyleCase{TParaStyle::Heading3, "heading 3", 3},
+                      TStyleCase{TParaStyle::Quote, "Quote", 0}, TStyleCase{TParaStyle::Code, "Code", 0}));
+
+// A document with no style but body text has no style sheet at all.
+TEST(RtfStyles, BodyTextNeedsNoStyleSheet) {
+  QTextDocument doc;
+  QTextCursor(&doc).insertText(QStringLiteral("just text"));
+  const QByteArray written = rtf::Write(doc);
+  EXPECT_FALSE(written.contains("\\stylesheet"));
+  EXPECT_FALSE(written.contains("\\s1"));
+}
+
+// Word processors' heading styles, by name in their own words, by outline level, and the styles
+// nothing maps become body text.
+TEST(RtfStyles, WordProcessorStylesBecomeOurs) {
+  QTextDocument doc;
+  rtf::Read(Fixture("word_headings.rtf"), doc);
+  const struct {
+    const char* text;
+    TParaStyle style;
+  } cases[] = {
+      {"The title", TParaStyle::Title},
+      {"First heading", TParaStyle::Heading1},
+      {"Body text under it.", TParaStyle::Body},
+      {"Second heading", TParaStyle::Heading2},
+      {"Third heading", TParaStyle::Heading3},  // "Überschrift 3"
+      {"Fourth heading", TParaStyle::Heading3},
+      {"A quoted line.", TParaStyle::Quote},
+      {"int main();", TParaStyle::Code},
+      {"Chapter by outline", TParaStyle::Heading2},
+      {"Own style line", TParaStyle::Body},
+      {"Direct outline level", TParaStyle::Heading3},
+      {"Unknown style number", TParaStyle::Body},
+      {"Last line.", TParaStyle::Body},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(StyleOfText(doc, QString::fromUtf8(c.text)), c.style) << c.text;
+  // the look the word processor gave its heading stays as it was written
+  const QTextCharFormat h1 = FormatAt(doc, QStringLiteral("First heading"));
+  EXPECT_EQ(h1.fontPointSize(), 16);
+  EXPECT_EQ(h1.fontFamilies().toStringList().value(0), QStringLiteral("Arial"));
+  // the alignment written with the title stays
+  EXPECT_EQ(BlockWith(doc, QStringLiteral("The title")).blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+            Qt::AlignHCenter);
+}
+
+// The style names of older note texts and word processors' own map onto ours.
+TEST(RtfStyles, StyleNamesMapOntoOurs) {
+  const struct {
+    const char* name;
+    int outline;
+    TParaStyle style;
+  } cases[] = {
+      {"Heading", -1, TParaStyle::Heading1},      {"Subheading", -1, TParaStyle::Heading2},
+      {"Normal text", -1, TParaStyle::Body},      {"Keywords", -1, TParaStyle::Body},
+      {"Paragraph Style", -1, TParaStyle::Body},  {"Centered", -1, TParaStyle::Body},
+      {"Heading1", -1, TParaStyle::Heading1},     {"HEADING 2", -1, TParaStyle::Heading2},
+      {"Titre 2", -1, TParaStyle::Heading2},      {"Titre", -1, TParaStyle::Title},
+      {"\xd0\x97\xd0\xb0\xd0\xb3\xd0\xbe\xd0\xbb\xd0\xbe\xd0\xb2\xd0\xbe\xd0\xba 1", -1, TParaStyle::Heading1},
+      {"HTML Preformatted", -1, TParaStyle::Code}, {"Block Text", -1, TParaStyle::Quote},
+      {"My heading", 0, TParaStyle::Heading1},    {"My heading", 5, TParaStyle::Heading3},
+      {"Heading 2", 0, TParaStyle::Heading2},     {"Default Paragraph Style", -1, TParaStyle::Body},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(rtf::StyleFromRtf(QString::fromUtf8(c.name), c.outline), c.style) << c.name << " " << c.outline;
+}
+
+// Headings, quotes and code pasted from a web page keep their styles through save and reopen
+// (they used to come back as bold body text).
+TEST(RtfStyles, WebPageHeadingsSurviveSaveAndReopen) {
+  QTextDocument pasted;
+  pasted.setHtml(QStringLiteral("<h1>Big</h1><h2>Middle</h2><h3>Small</h3><h5>Tiny</h5><p>Words</p>"
+                                "<blockquote>Said</blockquote><pre>x = 1;</pre>"));
+  QTextDocument back;
+  rtf::Read(rtf::Write(pasted), back);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("Big")), TParaStyle::Heading1);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("Middle")), TParaStyle::Heading2);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("Small")), TParaStyle::Heading3);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("Tiny")), TParaStyle::Heading3);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("Words")), TParaStyle::Body);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("Said")), TParaStyle::Quote);
+  EXPECT_EQ(StyleOfText(back, QStringLiteral("x = 1;")), TParaStyle::Code);
+  EXPECT_EQ(BlockWith(back, QStringLiteral("Big")).blockFormat().headingLevel(), 1);
+}
+
+// Changing a paragraph's style changes the look of its text; giving it the style it has leaves
+// the words formatted by hand alone. One undo step takes the change back.
+TEST(RtfStyles, ApplyingAStyleRestylesTheTextOnlyWhenTheStyleChanges) {
+  QTextDocument doc;
+  QFont body(QStringLiteral("Liberation Sans"));
+  body.setPointSize(10);
+  doc.setDefaultFont(body);
+  QTextCursor cur(&doc);
+  cur.insertText(QStringLiteral("plain "));
+  QTextCharFormat bold;
+  bold.setFontWeight(QFont::Bold);
+  cur.insertText(QStringLiteral("bold"), bold);
+  rtf::ApplyStyle(cur, TParaStyle::Body, body);
+  EXPECT_EQ(FormatAt(doc, QStringLiteral("bold")).fontWeight(), QFont::Bold);
+
+  rtf::ApplyStyle(cur, TParaStyle::Heading1, body);
+  EXPECT_EQ(FormatAt(doc, QStringLiteral("plain")).fontWeight(), QFont::Bold);
+  EXPECT_EQ(FormatAt(doc, QStringLiteral("plain")).fontPointSize(), 16);
+  rtf::ApplyStyle(cur, TParaStyle::Body, body);
+  EXPECT_EQ(FormatAt(doc, QStringLiteral("bold")).fontWeight(), QFont::Normal);
+  EXPECT_EQ(FormatAt(doc, QStringLiteral("plain")).fontPointSize(), 10);
+  EXPECT_FALSE(doc.begin().blockFormat().hasProperty(QTextFormat::BlockTopMargin));
+  doc.undo();
+  EXPECT_EQ(rtf::StyleOf(doc.begin().blockFormat()), TParaStyle::Heading1);
+}
+
+// A selection over several paragraphs styles them all, a table cell's paragraph included.
+TEST(RtfStyles, SelectionStylesEveryParagraphItTouches) {
+  QTextDocument doc;
+  QTextCursor cur(&doc);
+  cur.insertText(QStringLiteral("one"));
+  cur.insertBlock();
+  cur.insertText(QStringLiteral("two"));
+  cur.insertBlock();
+  cur.insertText(QStringLiteral("three"));
+  QTextCursor sel(&doc);
+  sel.setPosition(1);
+  sel.setPosition(5, QTextCursor::KeepAnchor);  // "ne" to "t" of "two"
+  rtf::ApplyStyle(sel, TParaStyle::Quote, doc.defaultFont());
+  EXPECT_EQ(StyleOfText(doc, QStringLiteral("one")), TParaStyle::Quote);
+  EXPECT_EQ(StyleOfText(doc, QStringLiteral("two")), TParaStyle::Quote);
+  EXPECT_EQ(StyleOfText(doc, QStringLiteral("three")), TParaStyle::Body);
+}
+
+}  // namespace
