@@ -354,7 +354,7 @@ void TProjectHistory::Replay(TStep& step, bool forward) {
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   for (TPoolItem* item : touched)
-    if (item->InPool() && !std::binary_search(moved.begin(), moved.end(), item)) ShowItemAgain(item, true);
+    if (item->InPool() && !std::binary_search(moved.begin(), moved.end(), item)) ShowItemChanged(item);
   // Taken out first, so that a node put back does not meet a stale one; then put back in pool
   // order of the step.
   for (TPoolItem* item : moved)

@@ -338,10 +338,11 @@ void ShowItemAgain(TPoolItem* item, bool present) {
     if (nodes) nodes->DeleteMembers();
     return;
   }
-  if (nodes && nodes->MemberCount() == 0 && !dynamic_cast<TLinkItem*>(item)) {
-    if (TModelUi* ui = ModelUi()) ui->RefreshNavigators(item);
-    return;
-  }
+  // As the add operations do; the navigator finds the item's place itself.
+  if (TModelUi* ui = ModelUi(); ui && nodes && nodes->MemberCount() == 0) ui->RefreshNavigators(item);
+}
+
+void ShowItemChanged(TPoolItem* item) {
   if (auto* n = dynamic_cast<TNoteItem*>(item)) {
     for (TPoolItem* pos : n->Positions()) RenameNodes(static_cast<TPosItem*>(pos)->TreeNodes(), n->Caption());
     RenameNodes(n->TreeNodes(), n->Caption());

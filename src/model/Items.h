@@ -266,5 +266,7 @@ private:
 // "Note "Budget"", "Sheet "Plan"", "Link": how a step names the item it changes.
 std::string ItemTitle(const TPoolItem* item);
 // After undo or redo: an item taken out loses its navigator nodes; one put back is offered to the
-// navigators (ModelUi()->RefreshNavigators) or, still shown, gets its node texts and image again.
+// navigators (ModelUi()->RefreshNavigators), as an add does.
 void ShowItemAgain(TPoolItem* item, bool present);
+// After undo or redo changed an item's fields: its nodes get their texts and image again.
+void ShowItemChanged(TPoolItem* item);

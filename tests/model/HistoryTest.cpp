@@ -566,3 +566,56 @@ TEST(HistoryTest, AnItemTakenOutAgainAfterAnUndoOutlivesTheDroppedRedo) {
   EXPECT_EQ(Files(s.P), before);
   EXPECT_TRUE(s.P.ContainsNote(s.B));
 }
+
+TEST(HistoryTest, UndoTellsTheNavigatorsAsTheEditsThemselvesDo) {
+  TRecordingUi ui;
+  TScopedModelUi scoped(&ui);
+  TSmallProject s;
+  auto node = [](int n) { return reinterpret_cast<TTreeNodeHandle>(static_cast<std::uintptr_t>(n)); };
+  s.P.NoteTreePool().AddTreeNode(TTreeNodeInfo{-1, -1, s.B, node(1)});
+  s.P.PosTreePool().AddTreeNode(TTreeNodeInfo{-1, -1, s.P.FindPosition(s.B, s.S0), node(2)});
+  TProjectHistory& h = s.P.History();
+
+  s.B->SetCaption("Budget");
+  ui.Texts.clear();
+  h.Undo();
+  using T = std::vector<std::pair<TTreeNodeHandle, std::string>>;
+  EXPECT_EQ(ui.Texts, (T{{node(2), "B"}, {node(1), "B"}})) << "the position's node first, as a rename does";
+
+  s.B->Delete();
+  EXPECT_EQ(ui.Deleted.size(), 2u);
+  EXPECT_EQ(s.P.NoteTreePool().Count(), 0);
+  ui.Refreshed.clear();
+  h.Undo();
+  // Put back without nodes: the navigators are offered the note and its position again.
+  EXPECT_NE(std::find(ui.Refreshed.begin(), ui.Refreshed.end(), s.B), ui.Refreshed.end());
+  EXPECT_NE(std::find(ui.Refreshed.begin(), ui.Refreshed.end(), s.P.FindPosition(s.B, s.S0)), ui.Refreshed.end());
+  // Redo takes the nodes the navigator made for them away again.
+  s.P.NoteTreePool().AddTreeNode(TTreeNodeInfo{-1, -1, s.B, node(3)});
+  ui.Deleted.clear();
+  h.Redo();
+  EXPECT_EQ(ui.Deleted, std::vector<TTreeNodeHandle>{node(3)});
+  EXPECT_EQ(s.P.NoteTreePool().Count(), 0);
+}
+
+TEST(HistoryTest, TheStepListGoesBackAndForthToAChosenRow) {
+  TSmallProject s;
+  TProjectHistory& h = s.P.History();
+  h.Clear();
+  for (int i = 0; i < 5; ++i) {
+    TStepScope step(h, "Move " + std::to_string(i));
+    s.P.PlaceNoteAt(s.A, s.S0, 100 + i, 100);
+  }
+  EXPECT_EQ(h.StepNames(), (std::vector<std::string>{"Move 0", "Move 1", "Move 2", "Move 3", "Move 4"}));
+  h.GoTo(2);
+  EXPECT_EQ(h.Current(), 2);
+  EXPECT_EQ(s.P.FindPosition(s.A, s.S0)->X(), 101);
+  EXPECT_EQ(h.UndoName(), "Move 1");
+  EXPECT_EQ(h.RedoName(), "Move 2");
+  EXPECT_EQ(h.StepNames().size(), 5u) << "the undone steps stay listed";
+  h.GoTo(5);
+  EXPECT_EQ(s.P.FindPosition(s.A, s.S0)->X(), 104);
+  h.GoTo(0);
+  EXPECT_EQ(s.P.FindPosition(s.A, s.S0)->X(), 10);
+  EXPECT_FALSE(h.CanUndo());
+}
