@@ -133,6 +133,7 @@ void ReadSheetInfo(const QJsonObject& top, TCanvasDocument& doc) {
   info.Height = OptionalNumber(o, "height", where, 1, CanvasMaxCoordinate, info.Height);
   info.Zoom = OptionalNumber(o, "zoom", where, 1, 10000, info.Zoom);
   info.Index = OptionalNumber(o, "index", where, 0, CanvasMaxItems, -1);
+  info.Description = OptionalString(o, "description", where);
 }
 
 QJsonArray OptionalArray(const QJsonObject& top, const char* key) {
@@ -353,6 +354,7 @@ QByteArray WriteCanvas(const TCanvasDocument& doc) {
     Field(out, "zoom", info.Zoom);
     if (info.Index >= 0)
       Field(out, "index", info.Index);
+    Optional(out, "description", info.Description);
     out += '}';
   }
   if (!doc.JexProject.isEmpty()) {

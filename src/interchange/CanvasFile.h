@@ -55,6 +55,7 @@ struct TCanvasSheetInfo {
   int Height = 9999;
   int Zoom = 80;
   int Index = -1;  // the sheet's place among the project's sheets
+  QString Description;  // Markdown
   bool operator==(const TCanvasSheetInfo&) const = default;
 };
 

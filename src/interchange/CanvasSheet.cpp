@@ -59,6 +59,7 @@ TCanvasDocument SheetToCanvas(TContainer& project, TSheetItem* sheet, const TCan
   doc.JexSheet.Height = sheet->Height();
   doc.JexSheet.Zoom = sheet->Zoom();
   doc.JexSheet.Index = project.SheetPool().IndexOf(sheet);
+  doc.JexSheet.Description = RtfToMarkdown(sheet->Description());
   const bool files = naming && naming->NoteFile;
   std::unordered_map<const TNoteItem*, QString> ids;
   int attachments = 0;
@@ -255,6 +256,7 @@ TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, cons
     sheetRec.Width = doc.JexSheet.Width;
     sheetRec.Height = doc.JexSheet.Height;
     sheetRec.Zoom = doc.JexSheet.Zoom;
+    sheetRec.Description = MarkdownToRtf(doc.JexSheet.Description);
   }
   // A sheet we wrote keeps its size unless something sticks out; others get room around.
   const long long margin = doc.JexSheet.Present ? 0 : 2 * ImportMargin;

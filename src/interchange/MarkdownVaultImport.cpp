@@ -5,6 +5,7 @@
 #include "FrontMatter.h"
 #include "InterchangeError.h"
 #include "Items.h"
+#include "Markdown.h"
 #include "MarkdownVaultFormat.h"
 #include "Rtf.h"
 
@@ -308,6 +309,7 @@ private:
       rec.Width = info->Width;
       rec.Height = info->Height;
       rec.Zoom = info->Zoom;
+      rec.Description = MarkdownToRtf(info->Description);
     }
     // A sheet we wrote keeps its size unless something sticks out; others get room around.
     const long long margin = info && info->Present ? 0 : 2 * ImportMargin;

@@ -150,7 +150,7 @@ TEST(CanvasFile, OurOwnFieldsReadBackAndOthersIgnoreThem) {
   plain.FromNode = e.FromNode;
   plain.ToNode = e.ToNode;
   doc.Edges = {e, plain};
-  doc.JexSheet = {true, QStringLiteral("Plan"), QStringLiteral("#102030"), 500, 400, 120, 3};
+  doc.JexSheet = {true, QStringLiteral("Plan"), QStringLiteral("#102030"), 500, 400, 120, 3, QStringLiteral("**Why** we plan")};
   doc.JexProject = QStringLiteral("/home/ann/plan.jex");
   const TCanvasDocument again = ReadCanvas(WriteCanvas(doc));
   EXPECT_EQ(again.Nodes, doc.Nodes);

@@ -60,7 +60,8 @@ inline TVaultSignature VaultSignatureOf(const TContainer& p, bool fileNamesOnly)
     }
     std::sort(placed.begin(), placed.end());
     std::string line = sh->Caption() + " | " + std::to_string(sh->Color()) + " " + std::to_string(sh->Width()) + "x" +
-                       std::to_string(sh->Height()) + " zoom " + std::to_string(sh->Zoom());
+                       std::to_string(sh->Height()) + " zoom " + std::to_string(sh->Zoom()) + " | " +
+                       MarkdownText(sh->Description());
     for (const std::string& pl : placed)
       line += " | " + pl;
     s.Sheets.push_back(line);
