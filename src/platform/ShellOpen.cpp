@@ -1,6 +1,9 @@
 #include "ShellOpen.h"
 
+#include "Prompter.h"
+
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QUrl>
 
@@ -9,11 +12,28 @@ TShellOpener& Opener() {
   static TShellOpener opener;
   return opener;
 }
+
+QUrl TargetUrl(const QString& target) {
+  const QString t = target.trimmed();
+  if (t.isEmpty())
+    return {};
+  // A path that exists is a file even when it looks like "c:..." or holds a colon.
+  if (QFileInfo::exists(t))
+    return QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath());
+  return QUrl::fromUserInput(t);
+}
 } // namespace
 
 void SetShellOpener(TShellOpener opener) { Opener() = std::move(opener); }
 
-bool ShellOpenUrl(const QUrl& url) {
+QString NoProgramText(const QUrl& url) {
+  const QString what = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toDisplayString();
+  return QStringLiteral("No program on this desktop could open\n%1\n\n"
+                        "Choose a program for it in the desktop's settings (default applications), then try again.")
+      .arg(what);
+}
+
+bool ShellOpenUrlQuietly(const QUrl& url) {
   if (url.isEmpty() || !url.isValid())
     return false;
   if (Opener())
@@ -21,13 +41,15 @@ bool ShellOpenUrl(const QUrl& url) {
   return QDesktopServices::openUrl(url);
 }
 
-bool ShellOpen(const QString& target) {
-  const QString t = target.trimmed();
-  if (t.isEmpty())
+bool ShellOpenUrl(const QUrl& url) {
+  if (url.isEmpty() || !url.isValid())
     return false;
-  // A path that exists is a file even when it looks like "c:..." or holds a colon.
-  if (QFileInfo::exists(t))
-    return ShellOpenUrl(QUrl::fromLocalFile(QFileInfo(t).absoluteFilePath()));
-  const QUrl url = QUrl::fromUserInput(t);
-  return ShellOpenUrl(url);
+  if (ShellOpenUrlQuietly(url))
+    return true;
+  Prompter().Message(NoProgramText(url), TPrompter::Kind::Warning, TPrompter::Ok, QStringLiteral("Cannot open"));
+  return false;
 }
+
+bool ShellOpenQuietly(const QString& target) { return ShellOpenUrlQuietly(TargetUrl(target)); }
+
+bool ShellOpen(const QString& target) { return ShellOpenUrl(TargetUrl(target)); }

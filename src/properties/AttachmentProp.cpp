@@ -281,10 +281,10 @@ bool TAttachPrp::BTN_OpenClick() {
     BTN_PreviewClick();
   const QString target = ED_AttachFile->text();
   const QFileInfo file(target);
-  // The path goes to the desktop's handler as one file address: no shell ever sees it.
-  if (IsFileKind() && !target.isEmpty() && file.exists() &&
-      ShellOpenUrl(QUrl::fromLocalFile(file.absoluteFilePath())))
-    return true;
+  // The path goes to the desktop's handler as one file address: no shell ever sees it. A file
+  // that no program opens is reported as such by the opening itself.
+  if (IsFileKind() && !target.isEmpty() && file.exists())
+    return ShellOpenUrl(QUrl::fromLocalFile(file.absoluteFilePath()));
   Prompter().Message(QStringLiteral("No File To Open..."), TPrompter::Kind::Error, TPrompter::Ok);
   return false;
 }

@@ -308,8 +308,14 @@ void TJEXMain::CB_ZoomChange() {
 
 void TJEXMain::PrintClick() {
   TSheetWindowLink* s = ActiveSheetWindow();
-  if (!s)
+  if (!s) {
+    Prompter().Message(SheetWindows().isEmpty()
+                           ? QStringLiteral("There is no sheet to print: first open a sheet (double-click it in "
+                                            "the navigator).")
+                           : QStringLiteral("Print prints the sheet in front: first click the sheet to print."),
+                       TPrompter::Kind::Information, TPrompter::Ok, QStringLiteral("Print"));
     return;
+  }
   TPrompter& prompter = Prompter();
   if (!prompter.PrinterAvailable())
     prompter.Message(QStringLiteral("No printer is set up. The sheet can still be printed to a PDF file."),
@@ -348,6 +354,13 @@ void TJEXMain::OverlapClick() {
   TNavigatorLink* nav = Navigator();
   if (!nav)
     return;
+  // Its notes are dragged onto an open sheet; without one it has nothing to do.
+  if (SheetWindows().isEmpty()) {
+    Prompter().Message(QStringLiteral("First open a Sheet..\nOverlap lists the notes that lie on two sheets, to "
+                                      "drag them onto an open sheet."),
+                       TPrompter::Kind::Information, TPrompter::Ok, QStringLiteral("Overlap"));
+    return;
+  }
   // The overlap window compares with the sheet selected in the navigator: show it.
   ShowNavigator();
   nav->RecreateOverLp();

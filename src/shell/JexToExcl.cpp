@@ -55,7 +55,8 @@ bool TJexToExcl::Export(TContainer& project, const QString& caption) {
   }
   QApplication::restoreOverrideCursor();
   const QString where = QDir::toNativeSeparators(target);
-  if (ShellOpen(target))
+  // Said below in this command's own words when no program opens it.
+  if (ShellOpenQuietly(target))
     Prompter().Message(QStringLiteral("The spreadsheet has been saved as\n%1").arg(where), TPrompter::Kind::Information,
                        TPrompter::Ok);
   else

@@ -4,10 +4,12 @@
 #include "QtPrompter.h"
 #include "Settings.h"
 #include "ShellOpen.h"
+#include "TestPrompter.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QMessageBox>
@@ -18,6 +20,8 @@
 #include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 class PlatformTest : public ::testing::Test {
@@ -222,4 +226,48 @@ TEST(QtPrompter, MessagesShowTheirLinesAsPlainText) {
     EXPECT_EQ(title, c.title);
     EXPECT_EQ(format, Qt::PlainText);
   }
+}
+
+TEST_F(PlatformTest, WhatNoProgramOpensIsSaidOnceAndQuietOpeningsSayNothing) {
+  QTemporaryDir dir;
+  const QString file = dir.filePath("drawing.odg");
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.close();
+  TScopedTestPrompter prompter;
+  struct Case {
+    const char* What;
+    std::function<bool()> Open;
+    QUrl Target;
+    bool Says;
+  } cases[] = {
+      {"a file", [&] { return ShellOpen(file); }, QUrl::fromLocalFile(file), true},
+      {"a web address", [] { return ShellOpen("https://dorvane.example/jex"); }, QUrl("https://dorvane.example/jex"), true},
+      {"an address", [] { return ShellOpenUrl(QUrl("mailto:a@dorvane.example")); }, QUrl("mailto:a@dorvane.example"), true},
+      {"a help page", [] { return OpenHelpPage("html/overlap.htm"); }, HelpPageUrl("html/overlap.htm"), true},
+      {"a file, quietly", [&] { return ShellOpenQuietly(file); }, QUrl::fromLocalFile(file), false},
+      {"an address, quietly", [] { return ShellOpenUrlQuietly(QUrl("https://a.example/")); }, QUrl("https://a.example/"), false},
+  };
+  for (const bool desktopOpensIt : {false, true}) {
+    SetShellOpener([&](const QUrl&) { return desktopOpensIt; });
+    for (const Case& c : cases) {
+      prompter.Messages.clear();
+      EXPECT_EQ(c.Open(), desktopOpensIt) << c.What;
+      if (desktopOpensIt || !c.Says) {
+        EXPECT_TRUE(prompter.Messages.isEmpty()) << c.What;
+        continue;
+      }
+      ASSERT_EQ(prompter.Messages.size(), 1) << c.What;
+      EXPECT_EQ(prompter.Messages[0].Text, NoProgramText(c.Target)) << c.What;
+      EXPECT_EQ(prompter.Messages[0].MessageButtons, TPrompter::Ok);
+    }
+  }
+  // The text names the file as the user knows it, and says what to do.
+  const QString text = NoProgramText(QUrl::fromLocalFile(file));
+  EXPECT_TRUE(text.contains(QDir::toNativeSeparators(file))) << text.toStdString();
+  EXPECT_TRUE(text.contains("default applications")) << text.toStdString();
+  // Nothing to open is not a desktop without a program: no message.
+  prompter.Messages.clear();
+  EXPECT_FALSE(ShellOpen("  "));
+  EXPECT_TRUE(prompter.Messages.isEmpty());
 }

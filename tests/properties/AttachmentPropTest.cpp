@@ -280,12 +280,12 @@ TEST(AttachPrp, OpenHandsTheFileToTheDesktopAsOneAddress) {
   }
   EXPECT_EQ(desktop.Opened.size(), 1) << "nothing else reached the desktop";
 
-  // The desktop refusing the file is reported the same way.
+  // A file that is there but that no program on the desktop opens: said so, once.
   SetShellOpener([](const QUrl&) { return false; });
   window.ShowProjectItem(&p.P, p.Add(odd.toStdString(), 0));
   prompter.Messages.clear();
   EXPECT_FALSE(window.BTN_OpenClick());
-  EXPECT_EQ(prompter.MessageTexts(), QStringList{QStringLiteral("No File To Open...")});
+  EXPECT_EQ(prompter.MessageTexts(), QStringList{NoProgramText(QUrl::fromLocalFile(odd))});
 }
 
 TEST(AttachPrp, OpenUrlFollowsThePrefixRuleAndAsksForOtherSchemes) {

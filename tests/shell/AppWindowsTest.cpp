@@ -11,6 +11,7 @@
 #include "SearchForm.h"
 #include "WindowLinks.h"
 
+#include <QAction>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -213,6 +214,8 @@ TEST_F(AppWindowsTest, OverlapCommandKeepsOneWindowWhichFileNewCloses) {
   TJEXMain main;
   CreateApplicationWindows(main);
   StartUp(main);
+  main.NewSheetClick(); // its notes go onto an open sheet
+  ASSERT_EQ(main.SheetWindows().size(), 1);
   main.OverlapClick();
   QPointer<QWidget> first = main.Navigator()->OverlapWindow();
   ASSERT_TRUE(first);
@@ -332,5 +335,29 @@ TEST_F(AppWindowsTest, TheNavigatorsRootFollowsTheNameTheProjectIsSavedUnder) {
     ASSERT_TRUE(QFileInfo::exists(Path(step.Name))) << step.Name;
     EXPECT_EQ(root(), step.Name) << step.Command;
     EXPECT_TRUE(main.windowTitle().startsWith(QString("JEX - ") + step.Name)) << main.windowTitle().toStdString();
+  }
+}
+
+TEST_F(AppWindowsTest, PrintAndOverlapWithoutAnOpenSheetSayWhy) {
+  TJEXMain main;
+  CreateApplicationWindows(main);
+  StartUp(main);
+  struct Case {
+    const char* What;
+    std::function<void()> Run;
+    const char* Says;
+  } cases[] = {
+      {"Print", [&] { main.Action("TB_Print")->trigger(); }, "first open a sheet"},
+      {"Print from the menu", [&] { main.Action("MI_FilePrint")->trigger(); }, "first open a sheet"},
+      {"Overlap", [&] { main.Action("Overlap1")->trigger(); }, "First open a Sheet.."},
+  };
+  for (const Case& c : cases) {
+    Prompts.Messages.clear();
+    Prompts.PrintDialogs = 0;
+    c.Run();
+    ASSERT_EQ(Prompts.Messages.size(), 1) << c.What << ": nothing happened and nothing was said";
+    EXPECT_TRUE(Prompts.Messages[0].Text.contains(c.Says)) << Prompts.Messages[0].Text.toStdString();
+    EXPECT_EQ(Prompts.PrintDialogs, 0) << c.What;
+    EXPECT_EQ(main.Navigator()->OverlapWindow(), nullptr) << c.What;
   }
 }
