@@ -111,6 +111,12 @@ QString TextAsHtml(const std::string& rtfText, const QString& pageName, const QS
   if (doc.isEmpty())
     return QString();
   int pictures = 0;
+  // Formats are changed once the walk is done: a change may merge fragments under the walk.
+  struct TEdit {
+    int Position, Length;
+    QTextCharFormat Format;
+  };
+  std::vector<TEdit> edits;
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
@@ -129,10 +135,13 @@ QString TextAsHtml(const std::string& rtfText, const QString& pageName, const QS
         QString suffix = QStringLiteral("png");
         if (resource.typeId() == QMetaType::QByteArray) {
           bytes = resource.toByteArray();
-          if (bytes.startsWith("\xFF\xD8"))
+          if (bytes.startsWith("\xFF\xD8")) {
             suffix = QStringLiteral("jpg");
-          else if (!bytes.startsWith("\x89PNG"))
-            picture.loadFromData(bytes), bytes.clear();
+          } else if (!bytes.startsWith("\x89PNG")) {
+            // Another format Qt reads: written as PNG, which every browser shows.
+            picture.loadFromData(bytes);
+            bytes.clear();
+          }
         } else if (resource.typeId() == QMetaType::QImage) {
           picture = resource.value<QImage>();
         }
@@ -154,13 +163,15 @@ QString TextAsHtml(const std::string& rtfText, const QString& pageName, const QS
         f = image;
         changed = true;
       }
-      if (changed) {
-        QTextCursor c(&doc);
-        c.setPosition(fragment.position());
-        c.setPosition(fragment.position() + fragment.length(), QTextCursor::KeepAnchor);
-        c.setCharFormat(f);
-      }
+      if (changed)
+        edits.push_back({fragment.position(), fragment.length(), f});
     }
+  }
+  for (const TEdit& e : edits) {
+    QTextCursor c(&doc);
+    c.setPosition(e.Position);
+    c.setPosition(e.Position + e.Length, QTextCursor::KeepAnchor);
+    c.setCharFormat(e.Format);
   }
   const QString html = doc.toHtml();
   const qsizetype bodyTag = html.indexOf(QLatin1String("<body"));

@@ -42,7 +42,8 @@ struct TWebProject : TInterchangeFixture {
     QTextCursor c(&doc);
     c.insertText(QStringLiteral("Red: "));
     c.insertImage(QStringLiteral("mem:red"));
-    c.insertHtml(QStringLiteral(" <a href=\"javascript:alert(1)\">bad</a> <a href=\"https://example.org/good\">good</a>"));
+    c.insertHtml(QStringLiteral(" <a href=\"javascript:alert(1)\">bad</a> <a href=\"https://example.org/good\">good</a>"
+                                " <a href=\"javascript:alert(2)\">worse</a><a href=\"JavaScript:alert(3)\">worst</a>"));
     Beta->SetText(rtf::WriteString(doc));
   }
 };
