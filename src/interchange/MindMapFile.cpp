@@ -15,6 +15,15 @@ struct TPendingArrow {
 
 TOutlineDocument ReadMindMapFile(const QString& fileName) {
   TXmlInput input(fileName, MaxOutlineFileBytes);
+  return ReadMindMap(input);
+}
+
+TOutlineDocument ReadMindMap(const QByteArray& bytes, const QString& name) {
+  TXmlInput input(bytes, name, MaxOutlineFileBytes);
+  return ReadMindMap(input);
+}
+
+TOutlineDocument ReadMindMap(TXmlInput& input) {
   QXmlStreamReader& xml = input.Xml;
   input.ReadRoot();
   if (xml.name() != QLatin1String("map"))

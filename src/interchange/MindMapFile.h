@@ -17,7 +17,13 @@
 // an arrow at the destination and the label in MIDDLE_LABEL ("leads to" has none).
 #include "OutlineTree.h"
 
+#include <QByteArray>
 #include <QString>
 
+class TXmlInput;
+
 TOutlineDocument ReadMindMapFile(const QString& fileName);
+// The same from bytes; messages call them name.
+TOutlineDocument ReadMindMap(const QByteArray& bytes, const QString& name);
+TOutlineDocument ReadMindMap(TXmlInput& input);
 void WriteMindMapFile(const TOutlineDocument& doc, const QString& fileName);

@@ -17,6 +17,15 @@ struct TPendingRepeat {
 
 TOutlineDocument ReadOpmlFile(const QString& fileName) {
   TXmlInput input(fileName, MaxOutlineFileBytes);
+  return ReadOpml(input);
+}
+
+TOutlineDocument ReadOpml(const QByteArray& bytes, const QString& name) {
+  TXmlInput input(bytes, name, MaxOutlineFileBytes);
+  return ReadOpml(input);
+}
+
+TOutlineDocument ReadOpml(TXmlInput& input) {
   QXmlStreamReader& xml = input.Xml;
   input.ReadRoot();
   if (xml.name() != QLatin1String("opml"))

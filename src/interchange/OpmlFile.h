@@ -14,7 +14,13 @@
 // reading turns back into one note with two parents. Other cross links are not written.
 #include "OutlineTree.h"
 
+#include <QByteArray>
 #include <QString>
 
+class TXmlInput;
+
 TOutlineDocument ReadOpmlFile(const QString& fileName);
+// The same from bytes; messages call them name.
+TOutlineDocument ReadOpml(const QByteArray& bytes, const QString& name);
+TOutlineDocument ReadOpml(TXmlInput& input);
 void WriteOpmlFile(const TOutlineDocument& doc, const QString& fileName);

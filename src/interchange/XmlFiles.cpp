@@ -22,11 +22,21 @@ TXmlInput::TXmlInput(const QString& fileName, qint64 maxBytes)
     : FFile(fileName), FName(QFileInfo(fileName).fileName()) {
   if (!FFile.open(QIODevice::ReadOnly))
     throw EInterchange(QStringLiteral("%1: cannot be read (%2).").arg(FName, FFile.errorString()).toStdString());
-  if (FFile.size() == 0)
+  Start(FFile, FFile.size(), maxBytes);
+}
+
+TXmlInput::TXmlInput(const QByteArray& bytes, const QString& name, qint64 maxBytes) : FBytes(bytes), FName(name) {
+  FBuffer.setBuffer(&FBytes);
+  FBuffer.open(QIODevice::ReadOnly);
+  Start(FBuffer, FBytes.size(), maxBytes);
+}
+
+void TXmlInput::Start(QIODevice& device, qint64 size, qint64 maxBytes) {
+  if (size == 0)
     FailFile(QStringLiteral("the file is empty."));
-  if (FFile.size() > maxBytes)
-    FailFile(QStringLiteral("the file holds %1 MB; at most %2 MB are read.").arg(Megabytes(FFile.size()), Megabytes(maxBytes)));
-  Xml.setDevice(&FFile);
+  if (size > maxBytes)
+    FailFile(QStringLiteral("the file holds %1 MB; at most %2 MB are read.").arg(Megabytes(size), Megabytes(maxBytes)));
+  Xml.setDevice(&device);
   // Undeclared entities are errors anyway; this also bounds what a declared one could become.
   Xml.setEntityExpansionLimit(1024);
 }

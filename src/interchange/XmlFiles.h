@@ -4,6 +4,7 @@
 // expand into gigabytes), every failure names the file and the place, and a file is written
 // aside and put in place only when every byte was written.
 #include <QFile>
+#include <QBuffer>
 #include <QString>
 #include <QXmlStreamReader>
 #include <functional>
@@ -14,6 +15,8 @@ class TXmlInput {
 public:
   // Opens the file; throws EInterchange when it cannot be read or is larger than maxBytes.
   TXmlInput(const QString& fileName, qint64 maxBytes);
+  // The same over bytes already read; name is what messages call them.
+  TXmlInput(const QByteArray& bytes, const QString& name, qint64 maxBytes);
   TXmlInput(const TXmlInput&) = delete;
   TXmlInput& operator=(const TXmlInput&) = delete;
 
@@ -29,7 +32,11 @@ public:
   [[noreturn]] void FailFile(const QString& what) const;
 
 private:
+  void Start(QIODevice& device, qint64 size, qint64 maxBytes);
+
   QFile FFile;
+  QByteArray FBytes;
+  QBuffer FBuffer;
   QString FName;
 };
 
