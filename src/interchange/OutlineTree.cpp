@@ -236,7 +236,8 @@ QString FileNamePart(const QString& path) {
 }
 } // namespace
 
-TOutlineImport ImportOutline(TContainer& project, const TOutlineDocument& doc, const std::string& sheetCaption) {
+TOutlineImport ImportOutline(TContainer& project, const TOutlineDocument& doc, const std::string& sheetCaption,
+                             const std::string& stepName) {
   TOutlineImport result;
   result.SkippedArrows = doc.SkippedArrows;
   const std::size_t count = doc.Nodes.size();
@@ -334,6 +335,8 @@ TOutlineImport ImportOutline(TContainer& project, const TOutlineDocument& doc, c
   if (treeWidth + Margin > SheetUnitLimit)
     throw EInterchange("The tree is too large to be laid out on one sheet: it is both very deep and very wide.");
 
+  // One undo takes the whole import back; a failure on the way leaves nothing behind.
+  TStepScope step(project.History(), stepName);
   TSheet sheetRec;
   sheetRec.Caption = sheetCaption;
   sheetRec.Width = static_cast<int>(std::min<long long>(SheetUnitLimit, std::max<long long>(sheetRec.Width, treeWidth + Margin)));

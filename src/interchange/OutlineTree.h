@@ -70,5 +70,6 @@ struct TOutlineImport {
 // Adds the document as a new sheet with the caption (Windows-1252). Needs a GUI application
 // (captions are measured to size the boxes). A tree wider or taller than a sheet can be is cut
 // into pieces set beside one another; one that would not fit even so throws EInterchange and
-// adds nothing.
-TOutlineImport ImportOutline(TContainer& project, const TOutlineDocument& doc, const std::string& sheetCaption);
+// adds nothing. The import is one step of the project's history, named stepName.
+TOutlineImport ImportOutline(TContainer& project, const TOutlineDocument& doc, const std::string& sheetCaption,
+                             const std::string& stepName = "Import Outline");

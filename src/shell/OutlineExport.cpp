@@ -112,7 +112,8 @@ TSheetItem* TOutlineExporter::Import(QWidget* owner, TContainer& project, const 
     TBusy busy;
     // The whole file is read and checked before the first note is made.
     const TOutlineDocument doc = IsMindMap(format) ? ReadMindMapFile(file) : ReadOpmlFile(file);
-    result = ImportOutline(project, doc, ImportedSheetCaption(project, file));
+    result = ImportOutline(project, doc, ImportedSheetCaption(project, file),
+                           IsMindMap(format) ? "Import Mind Map" : "Import OPML Outline");
   } catch (const std::exception& e) {
     ShowError(QStringLiteral("%1 cannot be imported.\n%2").arg(QFileInfo(file).fileName(), QString::fromStdString(e.what())));
     return nullptr;

@@ -302,6 +302,16 @@ TEST(MindMapFile, HandWrittenMapGivesItsNodesTextsLinksAndAttachments) {
   EXPECT_EQ(basil->Attachments().MemberAs<TAttachItem>(0)->Location(), "notes/basil.txt");
   EXPECT_EQ(basil->Attachments().MemberAs<TAttachItem>(0)->LocationKind(), 0);
   EXPECT_EQ(basil->Attachments().MemberAs<TAttachItem>(0)->Caption(), "basil.txt");
+
+  // One step: one undo takes the whole map back, one redo brings it again.
+  EXPECT_EQ(project.History().UndoName(), "Import Outline");
+  ASSERT_TRUE(project.History().Undo());
+  EXPECT_EQ(project.SheetCount(), 0);
+  EXPECT_EQ(project.NoteCount(), 0);
+  EXPECT_EQ(project.LinkCount(), 0);
+  EXPECT_FALSE(project.History().CanUndo());
+  ASSERT_TRUE(project.History().Redo());
+  EXPECT_EQ(project.NoteCount(), 8);
 }
 
 TEST(OpmlFile, HandWrittenOutlineGivesItsItemsNotesLinksAndSecondParents) {
