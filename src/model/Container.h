@@ -133,10 +133,17 @@ public:
   int LinkCount() const { return FLinkPool->Count(); }
   int SheetCount() const { return FSheetPool->Count(); }
   int RelationCount() const { return FRelationPool->Count(); }
-  // Safe with pointers to deleted items: only addresses are compared.
+  // False for a removed item; only the address is compared, so it is safe with any pointer.
+  // A removed item's memory stays while the history keeps it, but once the step holding it has
+  // gone (the memory bound, a new step after undo) its address may come to another item: a
+  // window that keeps an item across steps asks with the Id it took along, which no other item
+  // ever has.
   bool ContainsNote(const TNoteItem* note) const { return FNotePool->Contains(note); }
   bool ContainsSheet(const TSheetItem* sheet) const { return FSheetPool->Contains(sheet); }
   bool ContainsAttachment(const TAttachItem* a) const { return FAttachPool->Contains(a); }
+  bool ContainsNote(const TNoteItem* note, std::uint64_t id) const { return FNotePool->Contains(note, id); }
+  bool ContainsSheet(const TSheetItem* sheet, std::uint64_t id) const { return FSheetPool->Contains(sheet, id); }
+  bool ContainsAttachment(const TAttachItem* a, std::uint64_t id) const { return FAttachPool->Contains(a, id); }
   // The last link among Items whose Index is i, or nullptr.
   TLinkItem* LinkWithIndex(int i) const;
 

@@ -9,9 +9,16 @@
 //   IndexOf(item) in constant time.
 // - Change items only through their setters (they mark the item modified, and rename tree nodes
 //   where needed) and the container's add/place/change operations. Remove an item with its
-//   Delete(): it cascades (a note takes its attachments, positions, links and tree nodes with it),
-//   and the pointer is dangling afterwards; ContainsNote/ContainsSheet/ContainsAttachment are
-//   safe to call with such a pointer.
+//   Delete(): it cascades (a note takes its attachments, positions, links and tree nodes with it).
+//   The removed items are kept by the undo history, so the pointer stays valid memory while the
+//   project no longer contains it (ContainsNote/ContainsSheet/ContainsAttachment say false); an
+//   item's Id() is never reused.
+// - Every change is part of a step of the project's undo history (History.h): wrap what one user
+//   action does in a TStepScope named for the Edit menu ("Move 3 Notes"); a change outside any
+//   scope is a step of its own. project.History().Undo()/Redo() take steps back and forth exactly.
+// - Windows that show the project register a TProjectObserver (ProjectObserver.h) with
+//   project.Register(): each step, undo and redo tells them once what was added, removed and
+//   changed, and on which sheet.
 // - Membership lists (TRelationShip): note->Positions(), ->LinksOut(), ->LinksIn(), ...; read
 //   with MemberCount() and Member(i) / MemberAs<TPosItem>(i), or range-for over TPoolItem*.
 // - The model shows nothing itself. The window layer implements TModelUi (ModelUi.h) and
@@ -24,8 +31,10 @@
 //   header together with the data files; the keys it sets come from TContainer::HeaderKeys.
 #include "Container.h"
 #include "DataFormat.h"
+#include "History.h"
 #include "Items.h"
 #include "ModelError.h"
 #include "ModelUi.h"
 #include "Pools.h"
+#include "ProjectObserver.h"
 #include "Records.h"

@@ -135,6 +135,8 @@ public:
   TPoolItem* AllItems(int i) const;
   // Whether the pointer is one of Items (compares addresses only, so a deleted item is safe).
   bool Contains(const TPoolItem* item) const;
+  // The same, and it is the item of that Id (not another one at a freed item's address).
+  bool Contains(const TPoolItem* item, std::uint64_t id) const { return Contains(item) && item->Id() == id; }
 
   bool SubsetActive() const { return FSubsetActive; }
   void SetSubsetActive(bool value) { FSubsetActive = value; }

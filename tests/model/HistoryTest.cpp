@@ -619,3 +619,21 @@ TEST(HistoryTest, TheStepListGoesBackAndForthToAChosenRow) {
   EXPECT_EQ(s.P.FindPosition(s.A, s.S0)->X(), 10);
   EXPECT_FALSE(h.CanUndo());
 }
+
+TEST(HistoryTest, AnIdTellsAnItemFromANewOneAtTheAddressOfAFreedOne) {
+  TSmallProject s;
+  TNoteItem* old = s.C;
+  const std::uint64_t id = old->Id();
+  EXPECT_TRUE(s.P.ContainsNote(old, id));
+  old->Delete();
+  EXPECT_FALSE(s.P.ContainsNote(old, id));
+  // The step keeping the note goes (the bound keeps only the newest step): the note is freed, and
+  // new notes may take its address.
+  s.P.History().SetMemoryLimit(0);
+  for (int i = 0; i < 200; ++i) {
+    TNoteItem* n = s.P.AddNote(TNote{});
+    EXPECT_NE(n->Id(), id);
+    EXPECT_FALSE(s.P.ContainsNote(old, id)) << "a new note at the old address is not the old note";
+    if (n == old) EXPECT_TRUE(s.P.ContainsNote(old)) << "the address alone cannot tell";
+  }
+}
