@@ -584,8 +584,9 @@ TEST_F(AutoSaveTest, TimersSwitchedOffAndOnAgainRunAgain) {
     main.LoadAutoSaveSettings();
     for (QTimer* timer : {main.trAutoSave, main.trAutoSaveBackup}) {
       EXPECT_EQ(timer->isActive(), step.Active) << step.Minutes;
-      if (step.Active)
+      if (step.Active) {
         EXPECT_EQ(timer->interval(), QString(step.Minutes).toInt() * 60000) << step.Minutes;
+      }
     }
   }
 }
