@@ -370,7 +370,8 @@ TEST(MarkdownVault, LinksInTheFolderAreNotFollowed) {
 TEST(MarkdownVault, CaptionsNeverNameAPlaceOutsideTheFolder) {
   TContainer p;
   const char* captions[] = {"../../escape", "/etc/passwd", "CON", "nul.txt", "com1", "a:b*c?|d", "", "...", ".hidden",
-                            "Plan", "plan", "Plan", "x[y]#z^", "tab\there"};
+                            "Plan", "plan", "Plan", "x[y]#z^", "tab\there",
+                            "say \"hi\" \\ now", "\xC3\xA9t\xC3\xA9 \xE2\x82\xAC"};
   for (const char* c : captions) {
     TNote n;
     n.Caption = c;
@@ -388,11 +389,11 @@ TEST(MarkdownVault, CaptionsNeverNameAPlaceOutsideTheFolder) {
   // Only the folder was made beside it.
   EXPECT_EQ(QDir(parent.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{"out"});
   QStringList files = FilesBelow(folder);
-  EXPECT_EQ(files.size(), 16);
+  EXPECT_EQ(files.size(), 18);
   for (const char* expected : {"_.._escape.md", "_etc_passwd.md", "_CON.md", "_nul.txt.md", "_com1.md", "a_b_c__d.md", "Note.md",
-                               "Note (2).md", "hidden.md", "Plan.md", "plan (2).md", "Plan (3).md", "x_y__z_.md", "tab_here.md",
+                               "Note (2).md", "hidden.md", "Plan.md", "plan (2).md", "Plan (3).md", "x_y__z_.md", "tab_here.md", "say _hi_ _ now.md", "\u00e9t\u00e9 \u20ac.md",
                                "_sheet.canvas"})
-    EXPECT_TRUE(files.contains(QLatin1String(expected))) << expected << " in " << files.join(QLatin1String(" / ")).toStdString();
+    EXPECT_TRUE(files.contains(QString::fromUtf8(expected))) << expected << " in " << files.join(QLatin1String(" / ")).toStdString();
   for (const QString& f : files)
     EXPECT_LE(f.toUtf8().size(), 210) << f.toStdString();
 
