@@ -100,8 +100,11 @@ void TJEXMain::CreateDefaultRelations() {
     FProject->AddRelation(r);
   }
   // Only new projects get them: one that holds nothing else has nothing to save.
-  if (FProject->NoteCount() == 0 && FProject->SheetCount() == 0 && FProject->RelationCount() == 3)
+  if (FProject->NoteCount() == 0 && FProject->SheetCount() == 0 && FProject->RelationCount() == 3) {
     FProject->SetModified(false);
+    // Nor anything to undo: the relation types come with the project.
+    FProject->History().Clear();
+  }
 }
 
 void TJEXMain::OpenLastProject() {

@@ -104,11 +104,13 @@ TEST_F(MainWindowSafetyTest, ImportFollowedByExitAsksToSave) {
   TJEXMain main;
   CreateApplicationWindows(main);
   StartUp(main);
-  // A fresh project has nothing to ask about.
+  // A fresh project has nothing to ask about, and nothing to undo.
   EXPECT_FALSE(main.Project().IsModified());
+  EXPECT_FALSE(main.Project().History().CanUndo());
   Prompts.FileAnswers = {other};
   Click(main, "tbImport");
   EXPECT_EQ(main.Project().NoteCount(), 3);
+  EXPECT_EQ(main.Project().History().UndoName(), "Import Project");
   EXPECT_TRUE(Prompts.Messages.isEmpty());
 
   const QString question = QString::fromStdString(main.Project().FileName()) + ModifiedQuestion;
