@@ -15,6 +15,7 @@
 #include "OutlineExport.h"
 #include "VaultExport.h"
 #include "SheetExport.h"
+#include "SheetView.h"
 #include "SheetWindowServices.h"
 #include "WindowLinks.h"
 #include "ZoomList.h"
@@ -46,6 +47,7 @@ public:
   void ZoomOut() override { TDrawSheet::ZoomOut(); }
   void SetZoom(int percent) override { TDrawSheet::SetZoom(percent); }
   bool Print(QPrinter& printer) override { return PrintSheet(printer); }
+  int SelectedNoteCount() const override { return View ? int(View->Selection().size()) : 0; }
 };
 
 // A search window as the main window drives it.

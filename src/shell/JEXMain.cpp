@@ -8,6 +8,7 @@
 #include "ProjectLock.h"
 #include "Prompter.h"
 #include "ShellText.h"
+#include "StatusBar.h"
 #include "SmoothDrawing.h"
 #include "ToolIcons.h"
 #include "WindowLinks.h"
@@ -127,6 +128,8 @@ TJEXMain::TJEXMain(QWidget* parent) : QMainWindow(parent) {
   FAbout = new Tfrm_about(this);
   UpdateCommandStates();
   InstallWindowPlacement(*this);
+  FStatus = new TMainStatusBar(*this);
+  connect(this, &TJEXMain::ProjectSaved, FStatus, [this] { FStatus->ProjectSaved(); });
 }
 
 TJEXMain::~TJEXMain() {

@@ -32,6 +32,7 @@ class TNavigatorLink;
 class TSheetWindowLink;
 class TNoteEditorLink;
 class TSearchWindowLink;
+class TMainStatusBar;
 
 // The windows that other parts of the program provide. Each command that opens one is
 // disabled until its provider is set; src/shell/AppWindows.cpp is where they are set.
@@ -175,6 +176,7 @@ public:
   // Exit's writes: placement, default note font, note editor and overlap window placement.
   void StoreWindowSettings();
   TStartForm* StartForm() const { return FStartForm; }
+  TMainStatusBar* Status() const { return FStatus; }
   bool StartUpDone() const { return FStartUpDone; }
 
   // --- auto-save
@@ -214,6 +216,8 @@ signals:
   void ProjectAboutToBeReplaced(TContainer* oldProject);
   // Emitted once the new project is in place.
   void ProjectReplaced(TContainer* newProject);
+  // The project has been written to its files.
+  void ProjectSaved();
   void StartUpFinished();
   // LoadAutoSaveSettings has refreshed AutoSave from the settings store.
   void AutoSaveSettingsLoaded();
@@ -267,6 +271,7 @@ private:
   bool FStartUpDone = false;
   bool FCloseConfirmed = false;
   QPointer<QWidget> FToolBarMain;
+  TMainStatusBar* FStatus = nullptr;
   QMenu* FWindowMenu = nullptr;
   QHash<QString, QAction*> FActions;
 

@@ -5,11 +5,13 @@
 #include "Container.h"
 #include "Items.h"
 #include "ModelError.h"
+#include "BusyWork.h"
 #include "ProjectLock.h"
 #include "Prompter.h"
 #include "SaveLoadForm.h"
 #include "Settings.h"
 #include "ShellText.h"
+#include "StatusBar.h"
 #include "WindowLinks.h"
 #include "adpMRU.h"
 
@@ -124,7 +126,9 @@ void TJEXMain::OpenLastProject() {
 }
 
 bool TJEXMain::OpenProject(const QString& fileName) {
-  FProject->SetProgressBar(StartProgressBar);
+  // The start window's bar at start, else the status bar's.
+  TBusyWork busy(QStringLiteral("Opening %1...").arg(QFileInfo(fileName).fileName()));
+  FProject->SetProgressBar(StartProgressBar ? StartProgressBar : (FStatus ? FStatus->LoadProgress() : nullptr));
   bool ok = true;
   try {
     FProject->LoadProject(PathToModel(fileName));
@@ -167,6 +171,7 @@ bool TJEXMain::WriteProject(const QString& fileName) {
       SetProjectCaption(fileName);
       ok = true;
       FSavedName = fileName;
+      emit ProjectSaved();
       // Saved under a new name: the lock moves with the project.
       if (!FLock || !FLock->IsFor(fileName))
         FLock = std::move(claim);

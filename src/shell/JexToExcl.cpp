@@ -1,5 +1,6 @@
 #include "JexToExcl.h"
 
+#include "BusyWork.h"
 #include "Container.h"
 #include "JEXMain.h"
 #include "Prompter.h"
@@ -7,6 +8,7 @@
 #include "ShellText.h"
 #include "Workbook.h"
 
+#include <memory>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -43,17 +45,17 @@ bool TJexToExcl::Export(TContainer& project, const QString& caption) {
   const QString target = ChooseTarget(PathFromModel(project.FileName()));
   if (target.isEmpty())
     return false;
-  QApplication::setOverrideCursor(Qt::WaitCursor);
+  auto busy = std::make_unique<TBusyWork>(QStringLiteral("Exporting to the spreadsheet..."));
   try {
     spreadsheet::WriteProjectWorkbook(project, caption.toStdString(), PathToModel(target));
   } catch (const std::exception& e) {
-    QApplication::restoreOverrideCursor();
+    busy.reset();
     Prompter().Message(QStringLiteral("An error occurred while exporting to the spreadsheet!\nDetailInfo: ") +
                            QString::fromLocal8Bit(e.what()),
                        TPrompter::Kind::Error, TPrompter::Ok);
     return false;
   }
-  QApplication::restoreOverrideCursor();
+  busy.reset();
   const QString where = QDir::toNativeSeparators(target);
   // Said below in this command's own words when no program opens it.
   if (ShellOpenQuietly(target))

@@ -1,5 +1,6 @@
 #include "OutlineExport.h"
 
+#include "BusyWork.h"
 #include "CanvasSheet.h"
 #include "Container.h"
 #include "MindMapFile.h"
@@ -25,9 +26,9 @@ QString ProjectName(const TContainer& project) {
   return name.isEmpty() ? QStringLiteral("Project") : name;
 }
 
-struct TBusy {
-  TBusy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusy() { QGuiApplication::restoreOverrideCursor(); }
+// The wait cursor and the status bar's sign while the files are written or read.
+struct TBusy : TBusyWork {
+  TBusy() : TBusyWork(QStringLiteral("Working...")) {}
 };
 
 void ShowError(const QString& text) { Prompter().Message(text, TPrompter::Kind::Error, TPrompter::Ok); }

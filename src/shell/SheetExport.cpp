@@ -1,5 +1,6 @@
 #include "SheetExport.h"
 
+#include "BusyWork.h"
 #include "CanvasSheet.h"
 #include "Container.h"
 #include "InterchangeError.h"
@@ -26,9 +27,9 @@ QString ProjectFolder(const TContainer& project) {
 QString SafeName(const TSheetItem* sheet) { return CanvasFileNameFor(sheet).chopped(7); }
 
 // A busy cursor for work that takes a moment on a large sheet.
-struct TBusy {
-  TBusy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusy() { QGuiApplication::restoreOverrideCursor(); }
+// The wait cursor and the status bar's sign while the files are written or read.
+struct TBusy : TBusyWork {
+  TBusy() : TBusyWork(QStringLiteral("Working...")) {}
 };
 
 void ShowError(const QString& text) { Prompter().Message(text, TPrompter::Kind::Error, TPrompter::Ok); }

@@ -1,5 +1,6 @@
 #include "VaultExport.h"
 
+#include "BusyWork.h"
 #include "Container.h"
 #include "MarkdownVault.h"
 #include "Prompter.h"
@@ -15,9 +16,9 @@ QString ProjectFolder(const TContainer& project) {
   return dir.isEmpty() ? QDir::homePath() : dir;
 }
 
-struct TBusy {
-  TBusy() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TBusy() { QGuiApplication::restoreOverrideCursor(); }
+// The wait cursor and the status bar's sign while the files are written or read.
+struct TBusy : TBusyWork {
+  TBusy() : TBusyWork(QStringLiteral("Working...")) {}
 };
 
 void ShowError(const QString& text) { Prompter().Message(text, TPrompter::Kind::Error, TPrompter::Ok); }

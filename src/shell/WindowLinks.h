@@ -42,6 +42,8 @@ public:
   // Prints the sheet through its own drawing, at the printer's resolution; false when the
   // printer could not be used.
   virtual bool Print(class QPrinter& printer) = 0;
+  // How many of its notes are selected (0 when the window does not tell).
+  virtual int SelectedNoteCount() const { return 0; }
 };
 
 // The note editor opened by New note.

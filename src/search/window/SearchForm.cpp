@@ -1,5 +1,6 @@
 #include "SearchForm.h"
 
+#include "BusyWork.h"
 #include "ColorPanel.h"
 #include "Container.h"
 #include "DragObjects.h"
@@ -113,11 +114,9 @@ QGroupBox* ColorBox(QCheckBox*& check, const char* checkName, TColorPanel*& pane
 }
 
 // The wait cursor for as long as it lives.
-struct TWaitCursor {
-  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
-  TWaitCursor(const TWaitCursor&) = delete;
-  TWaitCursor& operator=(const TWaitCursor&) = delete;
+// The wait cursor and the status bar's sign while the search runs.
+struct TWaitCursor : TBusyWork {
+  TWaitCursor() : TBusyWork(QStringLiteral("Searching...")) {}
 };
 
 }  // namespace
