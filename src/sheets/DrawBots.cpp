@@ -104,11 +104,13 @@ void TNoteDrawBot::Draw() {
     h = Sheet->Height() - py;
 
   TVCanvas& c = *Canvas;
+  // Frame and shadow in the ink of the sheet's ground: light on a dark sheet.
+  const std::uint32_t ink = Xor ? 0 : InkOn(Sheet->Color());
   c.Pen->SetWidth(0);
-  c.Pen->SetColor(0);
+  c.Pen->SetColor(ink);
   c.Pen->SetStyle(TPenStyle::Solid);
   if (Note->IsAggregation()) {
-    c.Brush().SetColor(0);
+    c.Brush().SetColor(ink);
     c.Brush().SetStyle(TBrushStyle::Solid);
     c.Rectangle(px + 5, py + 5, px + 5 + w, py + 5 + h);
   }
@@ -140,18 +142,23 @@ void TNoteDrawBot::Draw() {
   const bool smoothSelection = Selected && c.Smooth() && !Xor;
   if (smoothSelection)
     DrawSmoothSelection(px, py, w, h);
-  if (DrawCaption && (!c.Smooth() || c.TextReadable()))
+  if (DrawCaption && (!c.Smooth() || c.TextReadable())) {
+    // The caption stands on the note's own colour.
+    const std::uint32_t textInk = c.TextInk;
+    c.TextInk = InkOn(Note->Color());
     DrawCaptionText(px, py);
+    c.TextInk = textInk;
+  }
 
   if (Selected && !smoothSelection) {
-    c.Pen->SetColor(0xFFFFFF);
+    c.Pen->SetColor(ink ^ 0xFFFFFF);
     c.Pen->SetStyle(TPenStyle::Dot);
-    c.Brush().SetColor(0);
+    c.Brush().SetColor(ink);
     c.Brush().SetStyle(TBrushStyle::BDiagonal);
     c.Rectangle(px, py, px + w, py + h);
-    c.Pen->SetColor(0);
+    c.Pen->SetColor(ink);
     c.Pen->SetStyle(TPenStyle::Solid);
-    c.Brush().SetColor(0);
+    c.Brush().SetColor(ink);
     c.Brush().SetStyle(TBrushStyle::Solid);
     c.Rectangle(px, py, px + 7, py + 7);
     c.Rectangle(px, py + h, px + 7, py + h - 7);
@@ -411,6 +418,9 @@ void TLinkDrawBot::Draw() {
   TVCanvas& c = *Canvas;
   const TBSpline& s = *Spline;
   const bool smooth = c.Smooth() && !Xor;
+  // Marks, handles and the label in the ink of the sheet's ground.
+  const std::uint32_t ground = Sheet ? Sheet->Color() : 0xFFFFFF;
+  const std::uint32_t ink = InkOn(ground);
   if (DrawCurve) {
     c.Pen->SetWidth(Link->LineWidth());
     if (Xor) {
@@ -418,7 +428,7 @@ void TLinkDrawBot::Draw() {
       c.Pen->SetColor(0xFFFFFF);
       c.Pen->SetMode(TPenMode::Xor);
     } else {
-      c.Pen->SetColor(Link->LineColor());
+      c.Pen->SetColor(LineInkOn(Link->LineColor(), ground));
       c.Pen->SetMode(TPenMode::Copy);
     }
     if (smooth) {
@@ -464,9 +474,9 @@ void TLinkDrawBot::Draw() {
 
   if (Selected) {
     c.Pen->SetWidth(1);
-    c.Pen->SetColor(0);
+    c.Pen->SetColor(ink);
     c.Pen->SetMode(TPenMode::Copy);
-    c.Brush().SetColor(0);
+    c.Brush().SetColor(ink);
     c.Brush().SetStyle(TBrushStyle::Solid);
     const auto line = [&](int from, int to) {
       const TVertex a = s.GetVertex(from), b = s.GetVertex(to);
@@ -489,7 +499,7 @@ void TLinkDrawBot::Draw() {
 
   if (DrawEndMark) {
     c.Pen->SetWidth(1);
-    c.Pen->SetColor(0);
+    c.Pen->SetColor(ink);
     c.Brush().SetStyle(TBrushStyle::Clear);
     // Smooth style: a mark too small to be seen is not looked for.
     const bool markShows = !smooth || c.MarkVisible(8);
@@ -525,7 +535,7 @@ void TLinkDrawBot::Draw() {
         const double k = c.ScaleFactor;
         const double radius = 4 * k - painter.pen().widthF() / 2;
         c.PrepareSmooth();
-        painter.setBrush(ColorFromBgr(Sheet ? Sheet->Color() : 0xFFFFFF));
+        painter.setBrush(ColorFromBgr(ground));
         painter.drawEllipse(QPointF(p.X * k + c.OffsetX, p.Y * k + c.OffsetY), radius, radius);
         c.Brush().SetStyle(TBrushStyle::Clear);
       }
@@ -549,9 +559,13 @@ void TLinkDrawBot::Draw() {
     else if (smooth && LabelSink)
       LabelSink->push_back({at, text});
     else if (smooth)
-      c.HaloTextOut(at.x(), at.y(), text, Sheet ? Sheet->Color() : 0xFFFFFF);
-    else
+      c.HaloTextOut(at.x(), at.y(), text, ground);
+    else {
+      const std::uint32_t textInk = c.TextInk;
+      c.TextInk = ink;
       c.TextOut(at.x(), at.y(), text);
+      c.TextInk = textInk;
+    }
   }
 }
 
@@ -704,7 +718,7 @@ void TLinkDrawBot::DrawArrow(const TVertex& tip, const TVertex& direction) {
   const QBrush brush = p.brush();
   c.PrepareSmooth();
   p.setPen(Qt::NoPen);
-  p.setBrush(ColorFromBgr(Link->LineColor()));
+  p.setBrush(ColorFromBgr(LineInkOn(Link->LineColor(), Sheet ? Sheet->Color() : 0xFFFFFF)));
   p.drawPolygon(head, 4);
   p.setPen(pen);
   p.setBrush(brush);

@@ -16,6 +16,40 @@ QColor ColorFromBgr(std::uint32_t bgr) {
   return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
 }
 
+namespace {
+// Linear light of each channel value: every note and link asks for its ink on each repaint.
+struct TLinearChannels {
+  double Of[256];
+  TLinearChannels() {
+    for (int v = 0; v < 256; ++v) {
+      const double c = v / 255.0;
+      Of[v] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    }
+  }
+};
+} // namespace
+
+double Luminance(std::uint32_t bgr) {
+  static const TLinearChannels linear;
+  return 0.2126 * linear.Of[bgr & 0xFF] + 0.7152 * linear.Of[(bgr >> 8) & 0xFF] +
+         0.0722 * linear.Of[(bgr >> 16) & 0xFF];
+}
+
+double ContrastRatio(std::uint32_t a, std::uint32_t b) {
+  const double la = Luminance(a), lb = Luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+std::uint32_t InkOn(std::uint32_t ground) {
+  // Black and white contrast equally with a ground of luminance 0.179; black wins above it.
+  return ContrastRatio(ground, 0) >= ContrastRatio(ground, 0xFFFFFF) ? 0u : 0xFFFFFFu;
+}
+
+std::uint32_t LineInkOn(std::uint32_t line, std::uint32_t ground) {
+  const std::uint32_t ink = InkOn(ground);
+  return ink != 0 && ContrastRatio(line, ground) < 1.5 ? ink : line;
+}
+
 // A pen wider than one pixel ends and joins round, as wide pens on the original surface did;
 // a one-pixel pen leaves out the end pixel of every line.
 static void ApplyCaps(QPen& pen) {
@@ -534,7 +568,10 @@ void TVCanvas::HaloTextOut(int x, int y, const QString& text, std::uint32_t halo
   Canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
   Canvas->fillRect(box, ColorFromBgr(halo));
   Canvas->setCompositionMode(mode);
+  const std::uint32_t ink = TextInk;
+  TextInk = InkOn(halo);
   TextOut(x, y, text);
+  TextInk = ink;
 }
 
 void TVCanvas::TextOut(int x, int y, const QString& text) {
@@ -546,9 +583,9 @@ void TVCanvas::TextOut(int x, int y, const QString& text) {
     Canvas->setRenderHint(QPainter::TextAntialiasing, true);
   const QPen pen = Canvas->pen();
   const auto mode = Canvas->compositionMode();
-  // Text is always black and never combined with the pen mode.
+  // Text is never combined with the pen mode, nor coloured by the pen.
   Canvas->setCompositionMode(QPainter::CompositionMode_SourceOver);
-  Canvas->setPen(Qt::black);
+  Canvas->setPen(ColorFromBgr(TextInk));
   const QPointF origin(MapX(x), MapY(y) + font.Ascent);
   if (KeepTextLayout && PlainLine(text)) {
     for (const QGlyphRun& run : GlyphRuns(text))

@@ -41,6 +41,17 @@ struct TRect {
 // Colours are stored as 0x00BBGGRR.
 QColor ColorFromBgr(std::uint32_t bgr);
 
+// Relative luminance (0 black .. 1 white) of a stored colour, by the sRGB curve.
+double Luminance(std::uint32_t bgr);
+// Contrast ratio of two stored colours (1 .. 21).
+double ContrastRatio(std::uint32_t a, std::uint32_t b);
+// The ink drawn on a ground: black on a light ground, white on a dark one, whichever contrasts
+// more. Stored colours are never changed by it; only what is drawn over them.
+std::uint32_t InkOn(std::uint32_t ground);
+// A stored line colour as drawn on a ground: the colour itself, or the ground's ink where the
+// ground is dark and the colour would all but vanish on it (a black line on a black sheet).
+std::uint32_t LineInkOn(std::uint32_t line, std::uint32_t ground);
+
 // Forwards to the painter's pen; widths are given in sheet units.
 class TVPen {
 public:
@@ -86,6 +97,8 @@ public:
   int ZoomStep = 10;
   double ScaleFactor = 1.0;
   TDrawStyle Style = TDrawStyle::Classic;
+  // The colour TextOut writes in (0x00BBGGRR); set for the ground the text stands on.
+  std::uint32_t TextInk = 0;
   QPainter* Canvas; // not owned
   std::unique_ptr<TVPen> Pen;
 

@@ -10,6 +10,7 @@
 #include "ShellText.h"
 #include "StatusBar.h"
 #include "SmoothDrawing.h"
+#include "Theme.h"
 #include "ToolIcons.h"
 #include "WindowLinks.h"
 #include "WindowPlacement.h"
@@ -293,6 +294,7 @@ void TJEXMain::CreateMenu() {
   view->addAction(A("MI_ViewRelations"));
   view->addSeparator();
   view->addAction(CreateSmoothDrawingAction(this));
+  view->addMenu(CreateThemeMenu(this));
 
   FWindowMenu = mainMenu->addMenu(QStringLiteral("&Window"));
   FWindowMenu->setObjectName(QStringLiteral("MI_window"));

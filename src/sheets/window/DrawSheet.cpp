@@ -132,10 +132,9 @@ TDrawSheet::TDrawSheet(QWidget* parent) : QWidget(parent) {
   LinkHint = new QLabel(PB_Sheet);
   LinkHint->setObjectName(QStringLiteral("LinkHint"));
   LinkHint->setAutoFillBackground(true);
-  QPalette hp = LinkHint->palette();
-  hp.setColor(QPalette::Window, QColor(255, 255, 225));
-  hp.setColor(QPalette::WindowText, Qt::black);
-  LinkHint->setPalette(hp);
+  // A tool tip's colours, from the theme's palette: readable in light and dark alike.
+  LinkHint->setBackgroundRole(QPalette::ToolTipBase);
+  LinkHint->setForegroundRole(QPalette::ToolTipText);
   LinkHint->setFrameStyle(QFrame::Box | QFrame::Plain);
   QFont hf = TVCanvas::BaseFont();
   LinkHint->setFont(hf);
