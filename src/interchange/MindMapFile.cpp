@@ -81,8 +81,23 @@ TOutlineDocument ReadMindMap(TXmlInput& input) {
       arrows.push_back({current, attributes.value(QLatin1String("DESTINATION")).toString(),
                         attributes.value(QLatin1String("MIDDLE_LABEL")).toString()});
       xml.skipCurrentElement();
+    } else if (xml.name() == QLatin1String("hook") && current >= 0 &&
+               attributes.value(QLatin1String("NAME")).endsWith(QLatin1String("NodeNote.properties"))) {
+      // The oldest maps keep a node's note as plain text in a hook.
+      QString note;
+      while (input.Next() != QXmlStreamReader::EndElement || xml.name() != QLatin1String("hook")) {
+        if (xml.isStartElement() && xml.name() == QLatin1String("text"))
+          note += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        else if (xml.isStartElement())
+          xml.skipCurrentElement();
+        if (xml.hasError())
+          input.Fail(QStringLiteral("the file is not well-formed XML (%1).").arg(xml.errorString()));
+      }
+      TOutlineNode& node = doc.Nodes[static_cast<std::size_t>(current)];
+      if (node.Text.empty())
+        node.Text = PlainTextToRtf(note);
     } else if (xml.name() != QLatin1String("node")) {
-      // Icons, fonts, edges, clouds, attributes, hooks: not carried.
+      // Icons, fonts, edges, clouds, attributes, other hooks: not carried.
       xml.skipCurrentElement();
       if (xml.hasError())
         input.Fail(QStringLiteral("the file is not well-formed XML (%1).").arg(xml.errorString()));

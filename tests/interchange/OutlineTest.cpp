@@ -293,7 +293,7 @@ TEST(MindMapFile, HandWrittenMapGivesItsNodesTextsLinksAndAttachments) {
   EXPECT_EQ(rtf::PlainText(notes.at("Garden")->Text()), QStringLiteral("Plan for the spring season.\ndig\nsow"));
   EXPECT_TRUE(HasBold(notes.at("Garden")->Text(), QStringLiteral("spring")));
   EXPECT_EQ(rtf::PlainText(notes.at("Beans")->Text()), QStringLiteral("Climbing, on poles."));
-  EXPECT_TRUE(notes.at("Water")->Text().empty()); // a hook's text is not a note
+  EXPECT_EQ(rtf::PlainText(notes.at("Water")->Text()), QStringLiteral("Rain barrel by the shed.")); // the oldest note form
   const TNoteItem* peas = notes.at("Peas");
   ASSERT_EQ(peas->Attachments().MemberCount(), 1);
   EXPECT_EQ(peas->Attachments().MemberAs<TAttachItem>(0)->LocationKind(), 1);
