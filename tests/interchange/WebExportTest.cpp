@@ -32,7 +32,7 @@ void Touch(const QString& path, const QByteArray& bytes = "x") {
 // picture, a script link and a web link.
 struct TWebProject : TInterchangeFixture {
   TWebProject() {
-    for (const char* caption : {"../../etc/passwd", "CON", "a:b*c|d", "", "alpha", "/abs/path"})
+    for (const char* caption : {"../../etc/passwd", "CON", "a:b*c|d", "", "alpha", "/abs/path", "Caf\xC3\xA9 cr\xC3\xA8me"})
       Note(caption, 700, 300 + 60 * Project.NoteCount(), 80, 40, 0x00FFFFFF);
     Project.SetFileName("/somewhere/Trip.jex");
     QTextDocument doc;
@@ -166,6 +166,8 @@ TEST(WebExport, CaptionsBecomeSafeUniqueFileNames) {
   EXPECT_TRUE(notes.contains(QStringLiteral("alpha-2.html")));
   EXPECT_TRUE(notes.contains(QStringLiteral("note.html")));
   EXPECT_TRUE(notes.contains(QStringLiteral("CON_.html")));
+  EXPECT_TRUE(notes.contains(QStringLiteral("Caf\u00e9-cr\u00e8me.html")));
+  EXPECT_TRUE(Read(folder + QStringLiteral("/index.html")).contains(QStringLiteral("href=\"notes/Caf%C3%A9-cr%C3%A8me.html\"")));
 }
 
 TEST(WebExport, AnEarlierExportIsReplacedOnlyWhenAskedAndOtherFoldersNever) {
