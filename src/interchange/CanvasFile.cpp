@@ -184,6 +184,8 @@ TCanvasDocument ReadCanvas(const QByteArray& json) {
     n.Height = RequiredNumber(o, "height", where, 1, CanvasMaxSize);
     n.Color = CheckedColor(o, where);
     n.JexNote = OptionalString(o, "jexNote", where);
+    n.JexCaption = OptionalString(o, "jexCaption", where);
+    n.JexDescription = OptionalString(o, "jexDescription", where);
     if (n.Type == QLatin1String("text")) {
       n.Text = RequiredString(o, "text", where);
     } else if (n.Type == QLatin1String("file")) {
@@ -316,6 +318,8 @@ QByteArray WriteCanvas(const TCanvasDocument& doc) {
     else
       Optional(out, "label", n.Label);
     Optional(out, "jexNote", n.JexNote);
+    Optional(out, "jexCaption", n.JexCaption);
+    Optional(out, "jexDescription", n.JexDescription);
     out += '}';
   }
   out += doc.Nodes.empty() ? "],\n" : "\n\t],\n";

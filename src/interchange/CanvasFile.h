@@ -22,6 +22,9 @@ struct TCanvasNode {
   // Our own field: the note the node shows (its place in the project's notes), so that a canvas
   // we wrote finds its notes again. Empty in other programs' files.
   QString JexNote;
+  // Our own fields of an attachment's node: its name and description.
+  QString JexCaption;
+  QString JexDescription;
   bool operator==(const TCanvasNode&) const = default;
 };
 

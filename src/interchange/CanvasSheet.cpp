@@ -112,6 +112,8 @@ TCanvasDocument SheetToCanvas(TContainer& project, TSheetItem* sheet, const TCan
         a.Type = QStringLiteral("file");
         a.File = Text(att->Location());
       }
+      a.JexCaption = Text(att->Caption());
+      a.JexDescription = Text(att->Description());
       doc.Nodes.push_back(a);
       attachmentEdges.emplace_back(n.Id, a.Id);
     }
@@ -360,6 +362,9 @@ TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, cons
       rec.Location = Model(n.File);
       rec.Caption = Model(FileNamePart(n.File));
     }
+    if (!n.JexCaption.isEmpty())
+      rec.Caption = Model(n.JexCaption);
+    rec.Description = Model(n.JexDescription);
     project.AddAttachment(rec);
   };
   for (std::size_t i = 0; i < doc.Nodes.size(); ++i) {

@@ -184,6 +184,12 @@ std::multiset<std::tuple<std::string, std::string, std::string, int, int, int, i
 TEST(CanvasImport, OurOwnFieldsBringBackRelationsCurvesAndTheSheet) {
   TInterchangeFixture f;
   f.Sheet->Links().MemberAs<TLinkItem>(0)->SetLineWidth(6);
+  TAttachment about;
+  about.Note = f.Beta;
+  about.Caption = "Minutes";
+  about.Location = "/home/ann/minutes.txt";
+  about.Description = "Who said what,\r\nand when.";
+  f.Project.AddAttachment(about);
   TCanvasDocument doc = SheetToCanvas(f.Project, f.Sheet);
   // Someone edited the labels elsewhere; the relation type still comes back.
   for (TCanvasEdge& e : doc.Edges)
@@ -209,6 +215,10 @@ TEST(CanvasImport, OurOwnFieldsBringBackRelationsCurvesAndTheSheet) {
   EXPECT_TRUE(agg->IsAggregation());
   EXPECT_EQ(agg->AggSheet(), otherBudget);
   EXPECT_EQ(agg->Attachments().MemberCount(), 0);
+  TNoteItem* beta = NoteOn(result.Sheet, "Beta");
+  ASSERT_EQ(beta->Attachments().MemberCount(), 1);
+  EXPECT_EQ(beta->Attachments().MemberAs<TAttachItem>(0)->Caption(), "Minutes");
+  EXPECT_EQ(beta->Attachments().MemberAs<TAttachItem>(0)->Description(), "Who said what,\r\nand when.");
   EXPECT_EQ(result.Placed, 0);
   EXPECT_EQ(result.Notes, 3);
 }
