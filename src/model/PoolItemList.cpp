@@ -103,6 +103,7 @@ void TPoolItemList::FreeAll() {
   FSubset.clear();
   FHoles = 0;
   FFirstHole = 0;
+  FHoleSlots.clear();
 }
 
 void TPoolItemList::Compact() const {
@@ -117,6 +118,7 @@ void TPoolItemList::Compact() const {
   FAll.resize(out);
   FHoles = 0;
   FFirstHole = 0;
+  FHoleSlots.clear();
 }
 
 void TPoolItemList::SetModified(bool value) {
@@ -158,11 +160,17 @@ void TPoolItemList::AppendDirect(TPoolItem* item) {
 }
 
 void TPoolItemList::Remove(TPoolItem* item) {
-  const int pos = IndexOf(item);
-  if (pos < 0) return;
+  // The item's slot is known without compacting (each removal compacting made a cascade of
+  // thousands quadratic); its place among the items is its slot less the holes before it.
+  if (!item || item->FPool != this || item->FPoolPos < 0) return;
+  const auto slot = static_cast<std::size_t>(item->FPoolPos);
+  if (slot >= FAll.size() || FAll[slot] != item) return;
+  const auto before = std::lower_bound(FHoleSlots.begin(), FHoleSlots.end(), slot);
+  const int pos = static_cast<int>(slot - static_cast<std::size_t>(before - FHoleSlots.begin()));
+  FHoleSlots.insert(before, slot);
   if (item->FInSubset) RemoveFromSubset(item);
-  FAll[static_cast<std::size_t>(pos)] = nullptr;
-  if (FHoles == 0 || static_cast<std::size_t>(pos) < FFirstHole) FFirstHole = static_cast<std::size_t>(pos);
+  FAll[slot] = nullptr;
+  if (FHoles == 0 || slot < FFirstHole) FFirstHole = slot;
   ++FHoles;
   FModified = true;
   item->FPoolPos = -1;

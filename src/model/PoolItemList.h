@@ -166,6 +166,7 @@ private:
   mutable std::vector<TPoolItem*> FAll;  // removed items leave a null until the next Compact
   mutable std::size_t FHoles = 0;
   mutable std::size_t FFirstHole = 0;
+  mutable std::vector<std::size_t> FHoleSlots;  // the slots of the holes, in order
   std::vector<TPoolItem*> FSubset;
   bool FModified = false;
   bool FSubsetActive = false;

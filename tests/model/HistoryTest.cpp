@@ -1,6 +1,7 @@
 // The undo history: exact undo and redo of every kind of edit (the bytes of all six data files),
 // identities of removed items, the memory bound, the modified flag, rollback and the observers.
 #include <functional>
+#include <set>
 #include <random>
 #include <string>
 #include <vector>
@@ -636,4 +637,57 @@ TEST(HistoryTest, AnIdTellsAnItemFromANewOneAtTheAddressOfAFreedOne) {
     EXPECT_FALSE(s.P.ContainsNote(old, id)) << "a new note at the old address is not the old note";
     if (n == old) EXPECT_TRUE(s.P.ContainsNote(old)) << "the address alone cannot tell";
   }
+}
+
+namespace {
+// Keeps its own set of the project's items from what it is told, as a window would.
+struct TMirror : TProjectObserver {
+  std::set<TPoolItem*> Items;
+  std::vector<std::string> Faults;
+  void ItemAdded(TPoolItem* i, TSheetItem*) override {
+    if (!Items.insert(i).second) Faults.push_back("added twice");
+  }
+  void ItemRemoved(TPoolItem* i, TSheetItem*) override {
+    if (!Items.erase(i)) Faults.push_back("removed unknown");
+  }
+  void ItemChanged(TPoolItem* i, TSheetItem* s) override {
+    if (!Items.count(i)) Faults.push_back("changed unknown");
+    if (auto* p = dynamic_cast<TPosItem*>(i); p && s != p->Sheet()) Faults.push_back("position on the wrong sheet");
+  }
+};
+
+std::set<TPoolItem*> AllItems(const TContainer& p) {
+  std::set<TPoolItem*> out;
+  for (const TPoolItemList* pool : std::initializer_list<const TPoolItemList*>{
+           &p.AttachPool(), &p.NotePool(), &p.PosPool(), &p.LinkPool(), &p.SheetPool(), &p.RelationPool()})
+    for (int i = 0; i < pool->AllCount(); ++i) out.insert(pool->AllItems(i));
+  return out;
+}
+}  // namespace
+
+TEST(HistoryTest, AWindowThatFollowsTheAnnouncementsKnowsEveryItemOfTheProject) {
+  TWalk w;
+  TMirror mirror;
+  mirror.Items = AllItems(w.P);
+  w.P.Register(&mirror);
+  for (int i = 0; i < 200; ++i) {
+    const TStepKind& k = Kinds()[static_cast<std::size_t>(w.Below(static_cast<int>(Kinds().size())))];
+    if (w.Below(4) == 0) {
+      k.Do(w);  // outside a step: each edit is heard on its own
+    } else {
+      TStepScope step(w.P.History(), k.Name);
+      k.Do(w);
+    }
+    ASSERT_EQ(mirror.Items, AllItems(w.P)) << k.Name;
+    if (w.Below(3) == 0) {
+      w.P.History().Undo();
+      ASSERT_EQ(mirror.Items, AllItems(w.P)) << "undo of " << k.Name;
+      if (w.Below(2) == 0) w.P.History().Redo();
+      ASSERT_EQ(mirror.Items, AllItems(w.P)) << "redo of " << k.Name;
+    }
+  }
+  w.P.History().GoTo(0);
+  EXPECT_EQ(mirror.Items, AllItems(w.P));
+  EXPECT_EQ(mirror.Faults, std::vector<std::string>{});
+  w.P.Unregister(&mirror);
 }
