@@ -420,6 +420,7 @@ TRichEditPane::TRichEditPane(QWidget* parent) : QWidget(parent) {
 
   CreateActions();
   CreateStyleCommands();
+  CreateFormatCommands();
   CreateBars();
   CreateMenus();
   layout->addWidget(FFormatting->parentWidget());
@@ -430,6 +431,7 @@ TRichEditPane::TRichEditPane(QWidget* parent) : QWidget(parent) {
   connect(FEdit, &QTextEdit::cursorPositionChanged, this, [this] {
     UpdateTableActions();
     UpdateStyleBox();
+    UpdateParagraphActions();
   });
   connect(FEdit, &QTextEdit::customContextMenuRequested, this, &TRichEditPane::ShowPopup);
   connect(FEdit, &QTextEdit::undoAvailable, Action(QStringLiteral("rvActionUndo1")), &QAction::setEnabled);
@@ -608,7 +610,22 @@ void TRichEditPane::CreateBars() {
   add(FFormatting, Action(QStringLiteral("rvActionFontBold1")), tr("B"), &b);
   add(FFormatting, Action(QStringLiteral("rvActionFontItalic1")), tr("I"), &i);
   add(FFormatting, Action(QStringLiteral("rvActionFontUnderline1")), tr("U"), &u);
+  QFont s = font();
+  s.setStrikeOut(true);
+  add(FFormatting, Action(QStringLiteral("ActionStrikeOut")), tr("S"), &s);
+  add(FFormatting, Action(QStringLiteral("ActionSuperscript")), QStringLiteral("x\u00B2"));
+  add(FFormatting, Action(QStringLiteral("ActionSubscript")), QStringLiteral("x\u2082"));
+  add(FFormatting, Action(QStringLiteral("ActionTextColor")), tr("Color"));
+  add(FFormatting, Action(QStringLiteral("ActionHighlight")), tr("Mark"));
   add(FFormatting, Action(QStringLiteral("rvActionFonts1")), tr("Font"));
+  add(FFormatting, Action(QStringLiteral("ActionClearFormat")), tr("Clear"));
+  FFormatting->addSeparator();
+  add(FFormatting, Action(QStringLiteral("ActionAlignLeft")), tr("Left"));
+  add(FFormatting, Action(QStringLiteral("ActionAlignCenter")), tr("Center"));
+  add(FFormatting, Action(QStringLiteral("ActionAlignRight")), tr("Right"));
+  add(FFormatting, Action(QStringLiteral("ActionAlignJustify")), tr("Justify"));
+  add(FFormatting, Action(QStringLiteral("ActionOutdent")), QStringLiteral("\u21E4"));
+  add(FFormatting, Action(QStringLiteral("ActionIndent")), QStringLiteral("\u21E5"));
   add(FMain, Action(QStringLiteral("rvActionReplace1")), tr("Replace"));
   add(FMain, Action(QStringLiteral("rvActionUndo1")), QStringLiteral("\u21B6"));
   add(FMain, Action(QStringLiteral("rvActionRedo1")), QStringLiteral("\u21B7"));
@@ -635,6 +652,9 @@ void TRichEditPane::CreateMenus() {
     else
       FEditMenu->addSeparator();
   }
+  FFormatMenu = FPopup->addMenu(tr("F&ormat"));
+  FFormatMenu->setObjectName(QStringLiteral("FormatMenu"));
+  AddFormatMenu(FFormatMenu);
   FTableMenu = FPopup->addMenu(tr("&Table"));
   FTableMenu->setObjectName(QStringLiteral("TableMenu"));
   for (const char* n :
@@ -1072,6 +1092,10 @@ bool SizeDialog(QWidget* parent, const QString& title, int& rows, int& columns) 
 
 } // namespace
 
+const TRichEditPane::TDialogs& TRichEditPane::DialogHooks() {
+  return Dialogs();
+}
+
 void TRichEditPane::SetDialogs(const TDialogs& dialogs) {
   Dialogs() = dialogs;
 }
@@ -1301,6 +1325,9 @@ void TRichEditPane::UpdateFormatActions() {
   Action(QStringLiteral("rvActionFontBold1"))->setChecked(f.fontWeight() >= QFont::Bold);
   Action(QStringLiteral("rvActionFontItalic1"))->setChecked(f.fontItalic());
   Action(QStringLiteral("rvActionFontUnderline1"))->setChecked(f.fontUnderline());
+  Action(QStringLiteral("ActionStrikeOut"))->setChecked(f.fontStrikeOut());
+  Action(QStringLiteral("ActionSuperscript"))->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSuperScript);
+  Action(QStringLiteral("ActionSubscript"))->setChecked(f.verticalAlignment() == QTextCharFormat::AlignSubScript);
 }
 
 void TRichEditPane::UpdateTableActions() {

@@ -34,7 +34,10 @@
 #include <string>
 
 class QAction;
+class QColor;
 class QComboBox;
+class QTextBlock;
+class QTextCharFormat;
 class QMenu;
 class QPrinter;
 class QTextCursor;
@@ -69,6 +72,7 @@ public:
   QMenu* PopupMenu() const { return FPopup; }
   QMenu* EditMenu() const { return FEditMenu; }
   QMenu* TableMenu() const { return FTableMenu; }
+  QMenu* FormatMenu() const { return FFormatMenu; }
 
   // The commands, also reachable without their dialogs.
   void InsertDateTime();
@@ -93,6 +97,13 @@ public:
   // paragraphs of the selection one ("CB_Style" on the Formatting bar, Ctrl+0 to Ctrl+3).
   int ParagraphStyle() const;
   void ApplyParagraphStyle(int style);
+  // Paragraph and character commands on the selection (or the caret's paragraph and the text
+  // typed next). Indenting a list item moves it a level deeper; an invalid colour removes it.
+  void SetAlignment(Qt::Alignment align);
+  void ChangeIndent(int steps);
+  void SetTextColor(const QColor& color);
+  void SetHighlightColor(const QColor& color);
+  void ClearFormatting();
 
   // Table commands on the table at the caret; false when the caret is in no table (or the
   // command cannot apply).
@@ -109,6 +120,7 @@ public:
   struct TDialogs {
     std::function<bool(int& rows, int& columns)> TableSize;
     std::function<bool(QChar& symbol)> Symbol;
+    std::function<bool(QColor& color, bool highlight)> Color;
   };
   static void SetDialogs(const TDialogs& dialogs);
 
@@ -129,6 +141,13 @@ private:
   void CreateStyleCommands();
   void CreateStyleBox(QToolBar* bar);
   void UpdateStyleBox();
+  void CreateFormatCommands();
+  void AddFormatMenu(QMenu* menu);
+  void UpdateParagraphActions();
+  void ChooseColor(bool highlight);
+  void ChangeSelectedFormats(const std::function<void(QTextCharFormat&)>& change);
+  void ChangeListLevel(const QTextBlock& block, int steps);
+  static const TDialogs& DialogHooks();
   // The pane's own keys act in the editor even where the host window has the same ones.
   QAction* ActionForKey(const QKeySequence& key) const;
   QAction* NewAction(const char* name, const QString& text, const QKeySequence& key = {});
@@ -155,6 +174,7 @@ private:
   QMenu* FPopup = nullptr;
   QMenu* FEditMenu = nullptr;
   QMenu* FTableMenu = nullptr;
+  QMenu* FFormatMenu = nullptr;
   QComboBox* FStyleBox = nullptr;
   QTimer* FWriteBackTimer = nullptr;
   bool FLoading = false;

@@ -9,6 +9,8 @@
 #include <QTextBlock>
 #include <QTextEdit>
 #include <QVBoxLayout>
+
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -105,4 +107,146 @@ TEST(RichEditCommands, StyleBoxOffersEveryStyle) {
   for (int i = 0; i < styleBox->count(); ++i)
     items << styleBox->itemText(i);
   EXPECT_EQ(items, (QStringList{"Title", "Heading 1", "Heading 2", "Heading 3", "Body", "Quote", "Code"}));
+}
+
+namespace {
+
+struct TCharCase {
+  const char* action;
+  std::function<bool(const QTextCharFormat&)> shows;
+};
+
+QTextCharFormat FormatOf(QTextEdit* e, const QString& word) {
+  QTextCursor c = e->document()->find(word);
+  c.setPosition(c.selectionStart() + 1);
+  return c.charFormat();
+}
+
+// "one two three" with "two" selected.
+void SelectTwo(QTextEdit* e) {
+  QTextCursor c = e->document()->find(QStringLiteral("two"));
+  e->setTextCursor(c);
+}
+
+} // namespace
+
+// Each character command changes the selected word alone, and the change survives save and reopen.
+TEST(RichEditCommands, CharacterCommandsChangeTheSelectionAndSurviveReopening) {
+  TRichEditPane::TDialogs dialogs;
+  dialogs.Color = [](QColor& color, bool highlight) {
+    color = highlight ? QColor(255, 255, 0) : QColor(200, 0, 0);
+    return true;
+  };
+  TRichEditPane::SetDialogs(dialogs);
+  const TCharCase cases[] = {
+      {"ActionStrikeOut", [](const QTextCharFormat& f) { return f.fontStrikeOut(); }},
+      {"ActionSuperscript",
+       [](const QTextCharFormat& f) { return f.verticalAlignment() == QTextCharFormat::AlignSuperScript; }},
+      {"ActionSubscript",
+       [](const QTextCharFormat& f) { return f.verticalAlignment() == QTextCharFormat::AlignSubScript; }},
+      {"ActionTextColor", [](const QTextCharFormat& f) { return f.foreground().color() == QColor(200, 0, 0); }},
+      {"ActionHighlight", [](const QTextCharFormat& f) { return f.background().color() == QColor(255, 255, 0); }},
+      {"rvActionFontBold1", [](const QTextCharFormat& f) { return f.fontWeight() >= QFont::Bold; }},
+  };
+  for (const TCharCase& c : cases) {
+    TRichEditPane p;
+    p.LoadRtf("{\\rtf1\\ansi one two three\\par}");
+    SelectTwo(p.Editor());
+    p.Action(QString::fromLatin1(c.action))->trigger();
+    EXPECT_TRUE(c.shows(FormatOf(p.Editor(), QStringLiteral("two")))) << c.action;
+    EXPECT_FALSE(c.shows(FormatOf(p.Editor(), QStringLiteral("one")))) << c.action;
+    EXPECT_TRUE(p.Action(QString::fromLatin1(c.action))->isCheckable() == false ||
+                p.Action(QString::fromLatin1(c.action))->isChecked())
+        << c.action << ": the button shows the selection's state";
+    p.LoadRtf(p.Rtf());
+    EXPECT_TRUE(c.shows(FormatOf(p.Editor(), QStringLiteral("two")))) << c.action << " after reopening";
+    EXPECT_FALSE(c.shows(FormatOf(p.Editor(), QStringLiteral("three")))) << c.action << " after reopening";
+  }
+  TRichEditPane::SetDialogs({});
+}
+
+// A second superscript takes the text back to the line; subscript replaces superscript.
+TEST(RichEditCommands, SuperscriptAndSubscriptToggle) {
+  TRichEditPane p;
+  p.LoadRtf("{\\rtf1\\ansi one two three\\par}");
+  SelectTwo(p.Editor());
+  QAction* super = p.Action(QStringLiteral("ActionSuperscript"));
+  super->trigger();
+  p.Action(QStringLiteral("ActionSubscript"))->trigger();
+  EXPECT_EQ(FormatOf(p.Editor(), QStringLiteral("two")).verticalAlignment(), QTextCharFormat::AlignSubScript);
+  p.Action(QStringLiteral("ActionSubscript"))->trigger();
+  EXPECT_EQ(FormatOf(p.Editor(), QStringLiteral("two")).verticalAlignment(), QTextCharFormat::AlignNormal);
+}
+
+// Clearing the formatting leaves plain text in the paragraph's style, keeps links, and takes
+// the highlight away rather than painting it transparent.
+TEST(RichEditCommands, ClearFormattingKeepsLinksAndTheParagraphStyle) {
+  TRichEditPane p;
+  p.LoadRtf("{\\rtf1\\ansi{\\colortbl;\\red200\\green0\\blue0;}\\b\\i\\strike\\cf1\\highlight1 one "
+            "{\\field{\\*\\fldinst HYPERLINK \"http://example.com/\"}{\\fldrslt two}}\\plain  three\\par"
+            "\\pard\\b\\i head\\par}");
+  p.Editor()->selectAll();
+  p.ClearFormatting();
+  const QTextCharFormat one = FormatOf(p.Editor(), QStringLiteral("one"));
+  EXPECT_FALSE(one.fontWeight() >= QFont::Bold);
+  EXPECT_FALSE(one.fontItalic());
+  EXPECT_FALSE(one.fontStrikeOut());
+  EXPECT_FALSE(one.hasProperty(QTextFormat::BackgroundBrush));
+  EXPECT_FALSE(one.hasProperty(QTextFormat::ForegroundBrush));
+  EXPECT_EQ(FormatOf(p.Editor(), QStringLiteral("two")).anchorHref(), QStringLiteral("http://example.com/"));
+
+  // a heading's text goes back to the heading's look, not to body text
+  QTextCursor c(p.Editor()->document()->findBlockByNumber(1));
+  p.Editor()->setTextCursor(c);
+  p.ApplyParagraphStyle(static_cast<int>(TParaStyle::Heading2));
+  c.select(QTextCursor::BlockUnderCursor);
+  p.Editor()->setTextCursor(c);
+  p.ClearFormatting();
+  const QTextCharFormat head = FormatOf(p.Editor(), QStringLiteral("head"));
+  EXPECT_TRUE(head.fontWeight() >= QFont::Bold);
+  EXPECT_FALSE(head.fontItalic());
+}
+
+// Alignment keys and buttons align the caret's paragraph, the buttons show it, and it is kept.
+TEST(RichEditCommands, AlignmentByKeyIsShownAndKept) {
+  Host h;
+  h.P->LoadRtf("{\\rtf1\\ansi first\\par second\\par}");
+  const struct {
+    Qt::Key key;
+    const char* action;
+    Qt::Alignment align;
+  } cases[] = {{Qt::Key_E, "ActionAlignCenter", Qt::AlignHCenter},
+               {Qt::Key_R, "ActionAlignRight", Qt::AlignRight},
+               {Qt::Key_J, "ActionAlignJustify", Qt::AlignJustify},
+               {Qt::Key_L, "ActionAlignLeft", Qt::AlignLeft}};
+  for (const auto& c : cases) {
+    h.E->moveCursor(QTextCursor::Start);
+    QTest::keyClick(h.E, c.key, Qt::ControlModifier);
+    const QTextBlock first = h.E->document()->begin();
+    EXPECT_EQ(first.blockFormat().alignment() & Qt::AlignHorizontal_Mask, c.align) << c.action;
+    EXPECT_TRUE(h.P->Action(QString::fromLatin1(c.action))->isChecked()) << c.action;
+    h.P->LoadRtf(h.P->Rtf());
+    EXPECT_EQ(h.E->document()->begin().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              c.align == Qt::AlignLeft ? Qt::Alignment() | Qt::AlignLeft : c.align)
+        << c.action << " after reopening";
+    EXPECT_EQ(h.E->document()->begin().next().blockFormat().alignment() & Qt::AlignHorizontal_Mask,
+              Qt::Alignment(Qt::AlignLeft))
+        << "the second paragraph keeps its own";
+  }
+}
+
+// Indenting a paragraph moves it by steps and never past the margin; it survives reopening.
+TEST(RichEditCommands, IndentAndOutdentMoveTheParagraph) {
+  TRichEditPane p;
+  p.LoadRtf("{\\rtf1\\ansi first\\par second\\par}");
+  p.Action(QStringLiteral("ActionIndent"))->trigger();
+  p.Action(QStringLiteral("ActionIndent"))->trigger();
+  const qreal twice = p.Editor()->document()->begin().blockFormat().leftMargin();
+  EXPECT_GT(twice, 0);
+  p.LoadRtf(p.Rtf());
+  EXPECT_DOUBLE_EQ(p.Editor()->document()->begin().blockFormat().leftMargin(), twice);
+  for (int i = 0; i < 3; ++i)
+    p.Action(QStringLiteral("ActionOutdent"))->trigger();
+  EXPECT_EQ(p.Editor()->document()->begin().blockFormat().leftMargin(), 0);
+  EXPECT_EQ(p.Editor()->document()->begin().next().blockFormat().leftMargin(), 0);
 }

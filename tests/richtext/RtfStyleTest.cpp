@@ -6,8 +6,12 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -196,5 +200,113 @@ TEST(RtfStyles, SelectionStylesEveryParagraphItTouches) {
   EXPECT_EQ(StyleOfText(doc, QStringLiteral("two")), TParaStyle::Quote);
   EXPECT_EQ(StyleOfText(doc, QStringLiteral("three")), TParaStyle::Body);
 }
+
+}  // namespace
+
+namespace {
+
+struct TTripCase {
+  const char* name;
+  std::function<void(QTextCursor&)> build;
+};
+
+void PrintTo(const TTripCase& c, std::ostream* os) { *os << c.name; }
+
+class FormatRoundTrip : public ::testing::TestWithParam<TTripCase> {};
+
+// What the editor's commands make comes back from RTF as it was.
+TEST_P(FormatRoundTrip, ComesBackAsItWas) {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  c.insertText(QStringLiteral("lead "));
+  GetParam().build(c);
+  c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+  c.insertText(QStringLiteral("tail"));
+  QTextDocument back;
+  rtf::Read(rtf::Write(doc), back);
+  EXPECT_EQ(Dump(back), Dump(doc));
+}
+
+QTextCharFormat Char(const std::function<void(QTextCharFormat&)>& set) {
+  QTextCharFormat f;
+  set(f);
+  return f;
+}
+
+void Aligned(QTextCursor& c, Qt::Alignment a) {
+  QTextBlockFormat f;
+  f.setAlignment(a);
+  c.insertBlock(f);
+  c.insertText(QStringLiteral("aligned"));
+}
+
+void ListItems(QTextCursor& c, QTextListFormat::Style style, std::initializer_list<int> indents) {
+  for (const int indent : indents) {
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QTextListFormat lf;
+    lf.setStyle(style);
+    lf.setIndent(indent);
+    c.createList(lf);
+    c.insertText(QStringLiteral("item %1").arg(indent));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EachFormat, FormatRoundTrip,
+    ::testing::Values(
+        TTripCase{"centre", [](QTextCursor& c) { Aligned(c, Qt::AlignHCenter); }},
+        TTripCase{"right", [](QTextCursor& c) { Aligned(c, Qt::AlignRight); }},
+        TTripCase{"justify", [](QTextCursor& c) { Aligned(c, Qt::AlignJustify); }},
+        TTripCase{"indent",
+                  [](QTextCursor& c) {
+                    QTextBlockFormat f;
+                    f.setLeftMargin(96);
+                    c.insertBlock(f);
+                    c.insertText(QStringLiteral("indented"));
+                  }},
+        TTripCase{"text colour",
+                  [](QTextCursor& c) {
+                    c.insertText(QStringLiteral("red"), Char([](auto& f) { f.setForeground(QColor(200, 0, 0)); }));
+                  }},
+        TTripCase{"highlight",
+                  [](QTextCursor& c) {
+                    c.insertText(QStringLiteral("marked"), Char([](auto& f) { f.setBackground(QColor(255, 255, 0)); }));
+                  }},
+        TTripCase{"strikethrough",
+                  [](QTextCursor& c) { c.insertText(QStringLiteral("gone"), Char([](auto& f) { f.setFontStrikeOut(true); })); }},
+        TTripCase{"superscript",
+                  [](QTextCursor& c) {
+                    c.insertText(QStringLiteral("2"),
+                                 Char([](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSuperScript); }));
+                  }},
+        TTripCase{"subscript",
+                  [](QTextCursor& c) {
+                    c.insertText(QStringLiteral("2"),
+                                 Char([](auto& f) { f.setVerticalAlignment(QTextCharFormat::AlignSubScript); }));
+                  }},
+        TTripCase{"link",
+                  [](QTextCursor& c) {
+                    c.insertText(QStringLiteral("site"), Char([](auto& f) {
+                                   f.setAnchor(true);
+                                   f.setAnchorHref(QStringLiteral("https://example.org/a?b=c"));
+                                 }));
+                  }},
+        TTripCase{"bullets on three levels",
+                  [](QTextCursor& c) { ListItems(c, QTextListFormat::ListDisc, {1, 2, 3, 2, 1}); }},
+        TTripCase{"numbers on two levels",
+                  [](QTextCursor& c) { ListItems(c, QTextListFormat::ListDecimal, {1, 1, 2, 2, 1}); }},
+        TTripCase{"table with unequal columns", [](QTextCursor& c) {
+                    QTextTableFormat tf;
+                    tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 40),
+                                                  QTextLength(QTextLength::FixedLength, 160),
+                                                  QTextLength(QTextLength::FixedLength, 300)});
+                    tf.setBorder(1);
+                    tf.setCellSpacing(0);
+                    tf.setBorderCollapse(true);
+                    QTextTable* t = c.insertTable(2, 3, tf);
+                    t->cellAt(1, 2).firstCursorPosition().insertText(QStringLiteral("wide"));
+                    c = t->lastCursorPosition();
+                    c.movePosition(QTextCursor::NextCharacter);
+                  }}));
 
 }  // namespace
