@@ -587,55 +587,12 @@ void TRichEditPane::CreateBars() {
   FMain->setObjectName(QStringLiteral("Main"));
   for (QToolBar* bar : {FFormatting, FMain}) {
     bar->setIconSize(QSize(16, 16));
-    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
     row->addWidget(bar);
   }
   row->addStretch(1);
 
-  // Short faces on the buttons; the menus carry the full captions.
-  auto add = [](QToolBar* bar, QAction* a, const QString& face, const QFont* font = nullptr) {
-    // The buttons show the icon text; the menus keep the full caption.
-    a->setIconText(face);
-    a->setToolTip(QString(a->text()).remove(QLatin1Char('&')));
-    bar->addAction(a);
-    if (font)
-      bar->widgetForAction(a)->setFont(*font);
-  };
-  QFont b = font(), i = font(), u = font();
-  b.setBold(true);
-  i.setItalic(true);
-  u.setUnderline(true);
-  CreateStyleBox(FFormatting);
-  add(FFormatting, Action(QStringLiteral("ToolButton66")), tr("Date"));
-  add(FFormatting, Action(QStringLiteral("rvActionFontBold1")), tr("B"), &b);
-  add(FFormatting, Action(QStringLiteral("rvActionFontItalic1")), tr("I"), &i);
-  add(FFormatting, Action(QStringLiteral("rvActionFontUnderline1")), tr("U"), &u);
-  QFont s = font();
-  s.setStrikeOut(true);
-  add(FFormatting, Action(QStringLiteral("ActionStrikeOut")), tr("S"), &s);
-  add(FFormatting, Action(QStringLiteral("ActionSuperscript")), QStringLiteral("x\u00B2"));
-  add(FFormatting, Action(QStringLiteral("ActionSubscript")), QStringLiteral("x\u2082"));
-  add(FFormatting, Action(QStringLiteral("ActionTextColor")), tr("Color"));
-  add(FFormatting, Action(QStringLiteral("ActionHighlight")), tr("Mark"));
-  add(FFormatting, Action(QStringLiteral("rvActionFonts1")), tr("Font"));
-  add(FFormatting, Action(QStringLiteral("ActionClearFormat")), tr("Clear"));
-  FFormatting->addSeparator();
-  add(FFormatting, Action(QStringLiteral("ActionAlignLeft")), tr("Left"));
-  add(FFormatting, Action(QStringLiteral("ActionAlignCenter")), tr("Center"));
-  add(FFormatting, Action(QStringLiteral("ActionAlignRight")), tr("Right"));
-  add(FFormatting, Action(QStringLiteral("ActionAlignJustify")), tr("Justify"));
-  add(FFormatting, Action(QStringLiteral("ActionOutdent")), QStringLiteral("\u21E4"));
-  add(FFormatting, Action(QStringLiteral("ActionIndent")), QStringLiteral("\u21E5"));
-  add(FMain, Action(QStringLiteral("rvActionReplace1")), tr("Replace"));
-  add(FMain, Action(QStringLiteral("rvActionUndo1")), QStringLiteral("\u21B6"));
-  add(FMain, Action(QStringLiteral("rvActionRedo1")), QStringLiteral("\u21B7"));
-  FMain->addSeparator();
-  add(FMain, Action(QStringLiteral("rvActionInsertPicture1")), tr("Picture"));
-  add(FMain, Action(QStringLiteral("rvActionInsertTable1")), tr("Table"));
-  FMain->addSeparator();
-  add(FMain, Action(QStringLiteral("rvActionFind1")), tr("Find"));
-  add(FMain, Action(QStringLiteral("rvActionPrintPreview1")), tr("Preview"));
-  add(FMain, Action(QStringLiteral("rvActionPrint1")), tr("Print"));
+  FillBars();
 }
 
 void TRichEditPane::CreateMenus() {

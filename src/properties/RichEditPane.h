@@ -139,6 +139,7 @@ private:
   void CreateBars();
   void CreateMenus();
   void CreateStyleCommands();
+  void FillBars();
   void CreateStyleBox(QToolBar* bar);
   void UpdateStyleBox();
   void CreateFormatCommands();

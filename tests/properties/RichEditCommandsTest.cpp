@@ -8,6 +8,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QToolBar>
+#include <QWidgetAction>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -249,4 +251,23 @@ TEST(RichEditCommands, IndentAndOutdentMoveTheParagraph) {
     p.Action(QStringLiteral("ActionOutdent"))->trigger();
   EXPECT_EQ(p.Editor()->document()->begin().blockFormat().leftMargin(), 0);
   EXPECT_EQ(p.Editor()->document()->begin().next().blockFormat().leftMargin(), 0);
+}
+
+// Every tool button shows an icon (the theme's or our own) and names its command in its tip.
+TEST(RichEditCommands, ToolButtonsShowIconsAndTheirCaptionsAsTips) {
+  TRichEditPane p;
+  p.resize(900, 300);
+  p.show();
+  for (QToolBar* bar : {p.FormattingBar(), p.MainBar()}) {
+    EXPECT_EQ(bar->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator() || qobject_cast<QWidgetAction*>(a))
+        continue;
+      SCOPED_TRACE(a->objectName().toStdString());
+      EXPECT_FALSE(a->icon().isNull());
+      EXPECT_FALSE(a->icon().pixmap(16, 16).isNull());
+      EXPECT_TRUE(a->toolTip().startsWith(QString(a->text()).remove(QLatin1Char('&'))));
+    }
+  }
+  EXPECT_TRUE(p.Action(QStringLiteral("rvActionFontBold1"))->toolTip().contains(QStringLiteral("Ctrl+B")));
 }
