@@ -186,6 +186,9 @@ TCanvasDocument ReadCanvas(const QByteArray& json) {
     n.JexNote = OptionalString(o, "jexNote", where);
     n.JexCaption = OptionalString(o, "jexCaption", where);
     n.JexDescription = OptionalString(o, "jexDescription", where);
+    n.JexPicture = OptionalString(o, "jexPicture", where);
+    n.JexLogo = OptionalString(o, "jexLogo", where);
+    n.JexLogoPosition = OptionalNumber(o, "jexLogoPosition", where, 0, 8, -1);
     if (n.Type == QLatin1String("text")) {
       n.Text = RequiredString(o, "text", where);
     } else if (n.Type == QLatin1String("file")) {
@@ -320,6 +323,10 @@ QByteArray WriteCanvas(const TCanvasDocument& doc) {
     Optional(out, "jexNote", n.JexNote);
     Optional(out, "jexCaption", n.JexCaption);
     Optional(out, "jexDescription", n.JexDescription);
+    Optional(out, "jexPicture", n.JexPicture);
+    Optional(out, "jexLogo", n.JexLogo);
+    if (n.JexLogoPosition >= 0)
+      Field(out, "jexLogoPosition", n.JexLogoPosition);
     out += '}';
   }
   out += doc.Nodes.empty() ? "],\n" : "\n\t],\n";

@@ -25,6 +25,10 @@ struct TCanvasNode {
   // Our own fields of an attachment's node: its name and description.
   QString JexCaption;
   QString JexDescription;
+  // Our own fields of a note's node: its picture and logo files and the logo's cell (-1 none).
+  QString JexPicture;
+  QString JexLogo;
+  int JexLogoPosition = -1;
   bool operator==(const TCanvasNode&) const = default;
 };
 

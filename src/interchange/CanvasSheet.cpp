@@ -80,6 +80,12 @@ TCanvasDocument SheetToCanvas(TContainer& project, TSheetItem* sheet, const TCan
     n.Height = note->Height();
     n.Color = CanvasColor(note->Color());
     n.JexNote = QString::number(project.NotePool().IndexOf(note));
+    if (!files) {
+      n.JexPicture = Text(note->PictureFile());
+      n.JexLogo = Text(note->LogoFile());
+      if (!note->LogoFile().empty())
+        n.JexLogoPosition = note->LogoPos();
+    }
     if (note->IsAggregation() && note->AggSheet()) {
       n.Type = QStringLiteral("file");
       n.File = naming && naming->SheetFile ? naming->SheetFile(note->AggSheet()) : CanvasFileNameFor(note->AggSheet());
@@ -337,6 +343,10 @@ TCanvasImport ImportCanvas(TContainer& project, const TCanvasDocument& doc, cons
     } else {
       rec.Caption = Model(n.Url);
     }
+    rec.PictureFile = Model(n.JexPicture);
+    rec.LogoFile = Model(n.JexLogo);
+    if (n.JexLogoPosition >= 0)
+      rec.LogoPos = n.JexLogoPosition;
     TNoteItem* note = project.AddNote(rec);
     project.PlaceNoteAt(note, sheet, static_cast<int>(n.X + dx), static_cast<int>(n.Y + dy));
     notes[i] = note;

@@ -190,6 +190,9 @@ TEST(CanvasImport, OurOwnFieldsBringBackRelationsCurvesAndTheSheet) {
   about.Location = "/home/ann/minutes.txt";
   about.Description = "Who said what,\r\nand when.";
   f.Project.AddAttachment(about);
+  f.Alpha->SetPictureFile("/home/ann/map.png");
+  f.Alpha->SetLogoFile("/home/ann/tent.png");
+  f.Alpha->SetLogoPos(5);
   TCanvasDocument doc = SheetToCanvas(f.Project, f.Sheet);
   // Someone edited the labels elsewhere; the relation type still comes back.
   for (TCanvasEdge& e : doc.Edges)
@@ -215,6 +218,10 @@ TEST(CanvasImport, OurOwnFieldsBringBackRelationsCurvesAndTheSheet) {
   EXPECT_TRUE(agg->IsAggregation());
   EXPECT_EQ(agg->AggSheet(), otherBudget);
   EXPECT_EQ(agg->Attachments().MemberCount(), 0);
+  TNoteItem* alpha = NoteOn(result.Sheet, "Alpha");
+  EXPECT_EQ(alpha->PictureFile(), "/home/ann/map.png");
+  EXPECT_EQ(alpha->LogoFile(), "/home/ann/tent.png");
+  EXPECT_EQ(alpha->LogoPos(), 5);
   TNoteItem* beta = NoteOn(result.Sheet, "Beta");
   ASSERT_EQ(beta->Attachments().MemberCount(), 1);
   EXPECT_EQ(beta->Attachments().MemberAs<TAttachItem>(0)->Caption(), "Minutes");
