@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "ShellText.h"
 #include "StatusBar.h"
+#include "TabbedWindows.h"
 #include "SmoothDrawing.h"
 #include "Theme.h"
 #include "ToolIcons.h"
@@ -116,6 +117,7 @@ TJEXMain::TJEXMain(QWidget* parent) : QMainWindow(parent) {
   AutoSave.LocateBackupWorkFiles = DefaultBackupPath();
 
   CreateActions();
+  FTabs = new TTabbedWindows(*this, *FMdi);
   CreateMenu();
   CreateToolBar();
   statusBar(); // hints are shown there
@@ -295,6 +297,7 @@ void TJEXMain::CreateMenu() {
   view->addSeparator();
   view->addAction(CreateSmoothDrawingAction(this));
   view->addMenu(CreateThemeMenu(this));
+  view->addAction(FTabs->Action());
 
   FWindowMenu = mainMenu->addMenu(QStringLiteral("&Window"));
   FWindowMenu->setObjectName(QStringLiteral("MI_window"));

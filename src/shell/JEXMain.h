@@ -33,6 +33,7 @@ class TSheetWindowLink;
 class TNoteEditorLink;
 class TSearchWindowLink;
 class TMainStatusBar;
+class TTabbedWindows;
 
 // The windows that other parts of the program provide. Each command that opens one is
 // disabled until its provider is set; src/shell/AppWindows.cpp is where they are set.
@@ -177,6 +178,7 @@ public:
   void StoreWindowSettings();
   TStartForm* StartForm() const { return FStartForm; }
   TMainStatusBar* Status() const { return FStatus; }
+  TTabbedWindows* Tabs() const { return FTabs; }
   bool StartUpDone() const { return FStartUpDone; }
 
   // --- auto-save
@@ -272,6 +274,7 @@ private:
   bool FCloseConfirmed = false;
   QPointer<QWidget> FToolBarMain;
   TMainStatusBar* FStatus = nullptr;
+  TTabbedWindows* FTabs = nullptr;
   QMenu* FWindowMenu = nullptr;
   QHash<QString, QAction*> FActions;
 

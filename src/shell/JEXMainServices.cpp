@@ -430,6 +430,12 @@ void TJEXMain::FitToScreenClick() {
   if (!navigator)
     return;
   ShowNavigator();
+  // Tabs fill the area already; only the navigator's pages end up hidden, as below.
+  if (FMdi->viewMode() == QMdiArea::TabbedView) {
+    if (navigator->PropertiesShown())
+      navigator->ToggleProperties();
+    return;
+  }
   QWidget* nav = navigator->Window();
   QWidget* navFrame = qobject_cast<QMdiSubWindow*>(nav->parentWidget()) ? nav->parentWidget() : nav;
   navFrame->showNormal();

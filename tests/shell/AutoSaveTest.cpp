@@ -473,6 +473,8 @@ TEST_F(AutoSaveTest, ExportOfAProjectNeverSavedAsksWhere) {
 // the workbook's headings name the project, not the decorated title.
 TEST_F(AutoSaveTest, ExportHeadingsNameTheProjectWhileAChildIsMaximized) {
   SetShellOpener([](const QUrl&) { return true; });
+  // Windows of their own: only then does a maximized one add its name to the title.
+  QSettings("Dorvane", "JEX").setValue("TabbedWindows", 0);
   TJEXMain main;
   CreateApplicationWindows(main);
   main.show();

@@ -4,6 +4,7 @@
 #include "JEXMain.h"
 #include "Cascade.h"
 #include "ShellTestSupport.h"
+#include "TabbedWindows.h"
 #include "StartForm.h"
 
 #include <QAction>
@@ -267,6 +268,7 @@ TEST_F(MainWindowTest, MenuAndToolBarAsTheUserKnowsThem) {
 
 TEST_F(MainWindowTest, ZoomAndRefreshActOnSheetWindows) {
   TJEXMain main;
+  main.Tabs()->SetTabbed(false); // Fit to screen places windows of their own
   main.show();
   TSheetItem* kept = main.Project().AddSheet(TSheet());
   TSheetItem* gone = main.Project().AddSheet(TSheet());

@@ -6,6 +6,7 @@
 #include "Items.h"
 #include "JEXMain.h"
 #include "ShellTestSupport.h"
+#include "TabbedWindows.h"
 #include "StartForm.h"
 #include "WindowLinks.h"
 
@@ -141,6 +142,7 @@ TEST_F(SheetExportTest, AFullDiskIsShownAndTheOldFileStays) {
 }
 
 TEST_F(SheetExportTest, CanvasOutAndBackInAsANewSheetInItsOwnWindow) {
+  Main.Tabs()->SetTabbed(false); // windows of their own, placed as the navigator places them
   StartUp();
   SheetInFront();
   const QString file = Path("Plan.canvas");
