@@ -8,6 +8,7 @@
 #include <QActionGroup>
 #include <QColorDialog>
 #include <QMenu>
+#include <QPalette>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextEdit>
@@ -84,7 +85,7 @@ void TRichEditPane::AddFormatMenu(QMenu* menu) {
        {"rvActionFontBold1", "rvActionFontItalic1", "rvActionFontUnderline1", "ActionStrikeOut", "ActionSuperscript",
         "ActionSubscript", "", "ActionTextColor", "ActionHighlight", "rvActionFonts1", "ActionClearFormat", "",
         "ActionAlignLeft", "ActionAlignCenter", "ActionAlignRight", "ActionAlignJustify", "", "ActionIndent",
-        "ActionOutdent", "", "ActionStyleBody", "ActionStyleHeading1", "ActionStyleHeading2", "ActionStyleHeading3"}) {
+        "ActionOutdent", "", "ActionInsertLink", "", "ActionStyleBody", "ActionStyleHeading1", "ActionStyleHeading2", "ActionStyleHeading3"}) {
     if (*n)
       menu->addAction(Action(QString::fromLatin1(n)));
     else
@@ -131,9 +132,13 @@ void TRichEditPane::SetTextColor(const QColor& color) {
 void TRichEditPane::SetHighlightColor(const QColor& color) {
   QTextCursor c = Editor()->textCursor();
   if (color.isValid()) {
-    QTextCharFormat f;
-    f.setBackground(color);
-    Editor()->mergeCurrentCharFormat(f);
+    // text in the palette's colour that would not show on the highlight gets black or white
+    const QColor text = Editor()->palette().color(QPalette::Text);
+    ChangeSelectedFormats([&](QTextCharFormat& f) {
+      f.setBackground(color);
+      if (!f.hasProperty(QTextFormat::ForegroundBrush) && !f.isAnchor() && Contrast(text, color) < 3.0)
+        f.setForeground(ReadableOn(color));
+    });
     return;
   }
   // no highlight: the property goes, rather than a brush that paints nothing
@@ -207,7 +212,7 @@ void TRichEditPane::ClearFormatting() {
     if (f.isAnchor()) {
       plain.setAnchor(true);
       plain.setAnchorHref(f.anchorHref());
-      plain.setForeground(Editor()->palette().link());
+      plain.setForeground(LinkColor(Editor()->palette()));
       plain.setFontUnderline(true);
     }
     f = plain;

@@ -83,10 +83,9 @@ void TRichEditPane::FillBars() {
   i.italic = true;
   u.underline = true;
   s.strike = true;
-  TFace color(QStringLiteral("A")), mark(QStringLiteral("ab")), clear(QStringLiteral("T"));
+  TFace color(QStringLiteral("A")), mark(QStringLiteral("ab"));
   color.bar = QColor(210, 40, 40);
   mark.bar = QColor(250, 220, 40);
-  clear.strike = true;
 
   CreateStyleBox(FFormatting);
   add(FFormatting, "ToolButton66", "x-office-calendar", PaintIcon([](QPainter& p) { IconShapes::Clock(p, {8, 8}, 6.5); }));
@@ -97,7 +96,7 @@ void TRichEditPane::FillBars() {
   add(FFormatting, "ActionTextColor", "format-text-color", PaintedFace(color));
   add(FFormatting, "ActionHighlight", "format-text-highlight", PaintedFace(mark));
   add(FFormatting, "rvActionFonts1", "preferences-desktop-font", face(QStringLiteral("F")));
-  add(FFormatting, "ActionClearFormat", "edit-clear", PaintedFace(clear));
+
   FFormatting->addSeparator();
   add(FFormatting, "ActionAlignLeft", "format-justify-left", PaintedLines(0));
   add(FFormatting, "ActionAlignCenter", "format-justify-center", PaintedLines(1));
@@ -110,6 +109,13 @@ void TRichEditPane::FillBars() {
   FMain->addSeparator();
   add(FMain, "rvActionInsertPicture1", "insert-image", face(QStringLiteral("\u25A3")));
   add(FMain, "rvActionInsertTable1", "insert-table", face(QStringLiteral("\u25A6")));
+  add(FMain, "ActionInsertLink", "insert-link", PaintIcon([](QPainter& p) {
+        const QColor ink = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+        p.setPen(QPen(ink, 1.6));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(QRectF(1.5, 5.5, 7.5, 5), 2.5, 2.5);
+        p.drawRoundedRect(QRectF(7, 5.5, 7.5, 5), 2.5, 2.5);
+      }));
   FMain->addSeparator();
   add(FMain, "rvActionFind1", "edit-find",
       PaintIcon([](QPainter& p) { IconShapes::Magnifier(p, {6.5, 6.5}, 4.5); }));

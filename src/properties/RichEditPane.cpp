@@ -289,7 +289,9 @@ protected:
   }
 
   void mousePressEvent(QMouseEvent* e) override {
-    FPressedAnchor = e->button() == Qt::LeftButton ? anchorAt(e->pos()) : QString();
+    // only Ctrl+click follows a link: a plain click places the caret, so its text can be edited
+    FPressedAnchor = e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier) ? anchorAt(e->pos())
+                                                                                              : QString();
     QTextEdit::mousePressEvent(e);
   }
 
@@ -303,7 +305,15 @@ protected:
 
   void mouseMoveEvent(QMouseEvent* e) override {
     QTextEdit::mouseMoveEvent(e);
-    viewport()->setCursor(anchorAt(e->pos()).isEmpty() ? Qt::IBeamCursor : Qt::PointingHandCursor);
+    const QString anchor = anchorAt(e->pos());
+    viewport()->setCursor(!anchor.isEmpty() && (e->modifiers() & Qt::ControlModifier) ? Qt::PointingHandCursor
+                                                                                       : Qt::IBeamCursor);
+    if (anchor != FHoverAnchor) {
+      FHoverAnchor = anchor;
+      viewport()->setToolTip(anchor.isEmpty() ? QString()
+                                              : anchor + QLatin1Char('\n') + TRichEditPane::tr("Ctrl+click to open"));
+      emit FPane->LinkHovered(anchor);
+    }
   }
 
   bool event(QEvent* e) override {
@@ -346,7 +356,7 @@ public:
     QTextCharFormat f;
     f.setAnchor(true);
     f.setAnchorHref(HrefOf(href));
-    f.setForeground(palette().link());
+    f.setForeground(TRichEditPane::LinkColor(palette()));
     f.setFontUnderline(true);
     return f;
   }
@@ -398,6 +408,7 @@ private:
 
   TRichEditPane* FPane;
   QString FPressedAnchor;
+  QString FHoverAnchor;
 };
 
 // ---- the pane
@@ -421,6 +432,7 @@ TRichEditPane::TRichEditPane(QWidget* parent) : QWidget(parent) {
   CreateActions();
   CreateStyleCommands();
   CreateFormatCommands();
+  CreateLinkCommands();
   CreateBars();
   CreateMenus();
   layout->addWidget(FFormatting->parentWidget());
@@ -644,24 +656,49 @@ void TRichEditPane::ShowPopup(const QPoint& pos) {
 // A hyperlink read from RTF carries whatever look its writer gave it, often none: without one it
 // gets the look of a link typed here, so that it shows as something to click.
 void TRichEditPane::ShowLinksAsLinks(QTextDocument& doc) const {
-  std::vector<std::pair<int, int>> bare; // position, length: changed after the walk
+  // Links without a look of their own get ours; links coloured for another background (the light
+  // theme's blue on a dark one) get a colour readable on this one.
+  const QColor base = FEdit->palette().color(QPalette::Base);
+  const QColor readable = LinkColor(FEdit->palette());
+  std::vector<std::pair<int, int>> bare, faint;  // position, length: changed after the walk
+  std::vector<std::pair<int, int>> onMarker;
+  const QColor text = FEdit->palette().color(QPalette::Text);
   for (QTextBlock block = doc.begin(); block.isValid(); block = block.next())
     for (auto it = block.begin(); !it.atEnd(); ++it) {
       const QTextFragment fragment = it.fragment();
       const QTextCharFormat f = fragment.charFormat();
-      if (f.isAnchor() && !f.anchorHref().isEmpty() && !f.hasProperty(QTextFormat::ForegroundBrush) &&
-          !f.fontUnderline())
+      // text in the palette's colour on a highlight it does not stand out from (light on yellow)
+      if (!f.isAnchor() && f.hasProperty(QTextFormat::BackgroundBrush) &&
+          !f.hasProperty(QTextFormat::ForegroundBrush) && f.background().style() != Qt::NoBrush &&
+          Contrast(text, f.background().color()) < 3.0)
+        onMarker.emplace_back(fragment.position(), fragment.length());
+      if (!f.isAnchor() || f.anchorHref().isEmpty())
+        continue;
+      if (!f.hasProperty(QTextFormat::ForegroundBrush) && !f.fontUnderline())
         bare.emplace_back(fragment.position(), fragment.length());
+      else if (f.hasProperty(QTextFormat::ForegroundBrush) && Contrast(f.foreground().color(), base) < 3.0)
+        faint.emplace_back(fragment.position(), fragment.length());
     }
   QTextCharFormat look;
-  look.setForeground(FEdit->palette().link());
+  look.setForeground(readable);
   look.setFontUnderline(true);
+  QTextCharFormat recolour;
+  recolour.setForeground(readable);
   QTextCursor cursor(&doc);
-  for (const auto& [position, length] : bare) {
+  for (const auto& [position, length] : onMarker) {
     cursor.setPosition(position);
+    cursor.setPosition(position + 1, QTextCursor::KeepAnchor);
+    QTextCharFormat ink;
+    ink.setForeground(ReadableOn(cursor.charFormat().background().color()));
     cursor.setPosition(position + length, QTextCursor::KeepAnchor);
-    cursor.mergeCharFormat(look);
+    cursor.mergeCharFormat(ink);
   }
+  for (const auto* list : {&bare, &faint})
+    for (const auto& [position, length] : *list) {
+      cursor.setPosition(position);
+      cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+      cursor.mergeCharFormat(list == &bare ? look : recolour);
+    }
 }
 
 void TRichEditPane::LoadRtf(const std::string& rtf) {

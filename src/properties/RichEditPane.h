@@ -4,8 +4,9 @@
 // a pop-up menu holding an "&Edit" and a "&Table" menu. Every command works on the document:
 // bold, italic, underline, font, date and time, picture, symbol, tables, find, find next,
 // replace, undo, redo, cut, copy, paste, paste special, word wrap, browse URL, print and print
-// preview. Typing Tab, space, "," or ";" after a web address turns it into a link; a click on a
-// link opens it with the desktop's handler. Copies carry RTF; pasted or dropped RTF is read.
+// preview. Typing Tab, space, "," or ";" after a web address turns it into a link; Ctrl+click on a
+// link opens it with the desktop's handler (a plain click places the caret in it), and the link
+// under the mouse shows its address. Copies carry RTF; pasted or dropped RTF is read.
 //
 // The text and its owner:
 //   LoadRtf(rtf)            shows a text. Showing is not editing: no Edited, no WriteBack, and
@@ -36,6 +37,7 @@
 class QAction;
 class QColor;
 class QComboBox;
+class QPalette;
 class QTextBlock;
 class QTextCharFormat;
 class QMenu;
@@ -104,6 +106,15 @@ public:
   void SetTextColor(const QColor& color);
   void SetHighlightColor(const QColor& color);
   void ClearFormatting();
+  // Makes the selection (or the link at the caret) a link to address; an empty address takes
+  // the link away. With nothing selected and no link at the caret, text (or the address) goes in
+  // as a new link.
+  void SetLink(const QString& address, const QString& text = QString());
+  // A link colour readable on the palette's text background (its own link colour if it is).
+  static QColor LinkColor(const QPalette& palette);
+  static double Contrast(const QColor& a, const QColor& b);
+  // Black or white, whichever reads better on the background.
+  static QColor ReadableOn(const QColor& background);
 
   // Table commands on the table at the caret; false when the caret is in no table (or the
   // command cannot apply).
@@ -121,6 +132,7 @@ public:
     std::function<bool(int& rows, int& columns)> TableSize;
     std::function<bool(QChar& symbol)> Symbol;
     std::function<bool(QColor& color, bool highlight)> Color;
+    std::function<bool(QString& address, QString& text)> Link;
   };
   static void SetDialogs(const TDialogs& dialogs);
 
@@ -128,6 +140,8 @@ signals:
   void Edited();
   void WriteBack();
   void WordEnded(int key, const QString& run);
+  // The address of the link under the mouse, empty when it leaves the link.
+  void LinkHovered(const QString& address);
 
 protected:
   void hideEvent(QHideEvent* event) override;
@@ -149,6 +163,10 @@ private:
   void ChangeSelectedFormats(const std::function<void(QTextCharFormat&)>& change);
   void ChangeListLevel(const QTextBlock& block, int steps);
   static const TDialogs& DialogHooks();
+  void CreateLinkCommands();
+  void ChooseLink();
+  QTextCursor LinkAtCaret() const;
+  void ChangeFormatsIn(const QTextCursor& range, const std::function<void(QTextCharFormat&)>& change);
   // The pane's own keys act in the editor even where the host window has the same ones.
   QAction* ActionForKey(const QKeySequence& key) const;
   QAction* NewAction(const char* name, const QString& text, const QKeySequence& key = {});

@@ -271,3 +271,130 @@ TEST(RichEditCommands, ToolButtonsShowIconsAndTheirCaptionsAsTips) {
   }
   EXPECT_TRUE(p.Action(QStringLiteral("rvActionFontBold1"))->toolTip().contains(QStringLiteral("Ctrl+B")));
 }
+
+// Ctrl+K makes the selection a link, edits the address of the link at the caret, takes the link
+// away with an empty address, and with nothing selected puts a new link in; typing after it is
+// plain text. Every link survives reopening.
+TEST(RichEditCommands, CtrlKMakesAndEditsLinks) {
+  QString answer, answerText;
+  int asked = 0;
+  QString shownAddress;
+  TRichEditPane::TDialogs dialogs;
+  dialogs.Link = [&](QString& address, QString& text) {
+    ++asked;
+    shownAddress = address;
+    address = answer;
+    text = answerText;
+    return true;
+  };
+  TRichEditPane::SetDialogs(dialogs);
+  Host h;
+  h.P->LoadRtf("{\\rtf1\\ansi one two three\\par}");
+  SelectTwo(h.E);
+  answer = QStringLiteral("https://example.org/two");
+  QTest::keyClick(h.E, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(FormatOf(h.E, QStringLiteral("two")).anchorHref(), answer);
+  EXPECT_FALSE(FormatOf(h.E, QStringLiteral("one")).isAnchor());
+  EXPECT_FALSE(FormatOf(h.E, QStringLiteral("three")).isAnchor());
+
+  // the caret inside the link: its address is shown and changed for the whole link
+  QTextCursor c(h.E->document());
+  c.setPosition(5);
+  h.E->setTextCursor(c);
+  answer = QStringLiteral("https://example.org/2");
+  QTest::keyClick(h.E, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_EQ(shownAddress, QStringLiteral("https://example.org/two"));
+  for (const QString& part : {QStringLiteral("two"), QStringLiteral("wo")})
+    EXPECT_EQ(FormatOf(h.E, part).anchorHref(), answer) << part.toStdString();
+  h.P->LoadRtf(h.P->Rtf());
+  EXPECT_EQ(FormatOf(h.E, QStringLiteral("two")).anchorHref(), answer) << "after reopening";
+
+  // an empty address takes the link away, the text stays
+  c = QTextCursor(h.E->document());
+  c.setPosition(6);
+  h.E->setTextCursor(c);
+  answer.clear();
+  QTest::keyClick(h.E, Qt::Key_K, Qt::ControlModifier);
+  EXPECT_FALSE(FormatOf(h.E, QStringLiteral("two")).isAnchor());
+  EXPECT_EQ(h.E->toPlainText(), QStringLiteral("one two three"));
+
+  // nothing selected, no link: a new one goes in at the caret
+  h.E->moveCursor(QTextCursor::End);
+  answer = QStringLiteral("mailto:me@example.org");
+  answerText = QStringLiteral(" mail");
+  QTest::keyClick(h.E, Qt::Key_K, Qt::ControlModifier);
+  QTest::keyClicks(h.E, QStringLiteral(" after"));
+  EXPECT_EQ(h.E->toPlainText(), QStringLiteral("one two three mail after"));
+  EXPECT_EQ(FormatOf(h.E, QStringLiteral("mail")).anchorHref(), answer);
+  EXPECT_FALSE(FormatOf(h.E, QStringLiteral("after")).isAnchor());
+  TRichEditPane::SetDialogs({});
+}
+
+// The link under the mouse shows its address; leaving it clears that.
+TEST(RichEditCommands, TheLinkUnderTheMouseShowsItsAddress) {
+  Host h;
+  h.P->LoadRtf("{\\rtf1 go {\\field{\\*\\fldinst HYPERLINK \"https://jex.example/a\"}{\\fldrslt there}} now\\par}");
+  QSignalSpy hovered(h.P, &TRichEditPane::LinkHovered);
+  QTextCursor c(h.E->document());
+  c.setPosition(5);
+  const QPoint onLink = h.E->cursorRect(c).center();
+  c.setPosition(1);
+  const QPoint offLink = h.E->cursorRect(c).center();
+  QTest::mouseMove(h.E->viewport(), onLink);
+  EXPECT_TRUE(h.E->viewport()->toolTip().startsWith(QStringLiteral("https://jex.example/a")));
+  QTest::mouseMove(h.E->viewport(), offLink);
+  EXPECT_TRUE(h.E->viewport()->toolTip().isEmpty());
+  ASSERT_EQ(hovered.count(), 2);
+  EXPECT_EQ(hovered[0][0].toString(), QStringLiteral("https://jex.example/a"));
+  EXPECT_EQ(hovered[1][0].toString(), QString());
+}
+
+// Links stay readable on a dark background: the light palette's blue, written into a note, is
+// shown in a colour that stands out there, and new links get it too.
+TEST(RichEditCommands, LinksAreReadableInADarkPalette) {
+  QPalette dark;
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(220, 220, 220));
+  dark.setColor(QPalette::Link, QColor(0, 0, 255));
+  QPalette light;
+  light.setColor(QPalette::Base, Qt::white);
+  light.setColor(QPalette::Link, QColor(0, 0, 255));
+  EXPECT_GE(TRichEditPane::Contrast(TRichEditPane::LinkColor(dark), dark.color(QPalette::Base)), 4.5);
+  EXPECT_EQ(TRichEditPane::LinkColor(light), QColor(0, 0, 255)) << "a readable link colour is the palette's own";
+
+  TRichEditPane p;
+  p.Editor()->setPalette(dark);
+  p.LoadRtf("{\\rtf1{\\colortbl;\\red0\\green0\\blue255;}go {\\field{\\*\\fldinst HYPERLINK \"https://a.example/\"}"
+            "{\\fldrslt\\cf1\\ul there}} and {\\field{\\*\\fldinst HYPERLINK \"https://b.example/\"}{\\fldrslt bare}}\\par}");
+  for (const QString& word : {QStringLiteral("there"), QStringLiteral("bare")}) {
+    const QColor shown = FormatOf(p.Editor(), word).foreground().color();
+    EXPECT_GE(TRichEditPane::Contrast(shown, dark.color(QPalette::Base)), 3.0) << word.toStdString();
+  }
+  p.SetLink(QStringLiteral("https://c.example/"), QStringLiteral("new"));
+  EXPECT_GE(TRichEditPane::Contrast(FormatOf(p.Editor(), QStringLiteral("new")).foreground().color(),
+                                    dark.color(QPalette::Base)),
+            4.5);
+}
+
+// Text in a dark palette's light colour on a light highlight gets dark ink, read or marked.
+TEST(RichEditCommands, HighlightedTextStaysReadableInADarkPalette) {
+  QPalette dark;
+  dark.setColor(QPalette::Base, QColor(30, 30, 30));
+  dark.setColor(QPalette::Text, QColor(220, 220, 220));
+  TRichEditPane p;
+  p.Editor()->setPalette(dark);
+  p.LoadRtf("{\\rtf1{\\colortbl;\\red255\\green240\\blue0;\\red0\\green0\\blue128;}read {\\highlight1 marked} "
+            "{\\highlight2 navy} two three\\par}");
+  EXPECT_GE(TRichEditPane::Contrast(FormatOf(p.Editor(), QStringLiteral("marked")).foreground().color(),
+                                    QColor(255, 240, 0)),
+            4.5);
+  EXPECT_FALSE(FormatOf(p.Editor(), QStringLiteral("navy")).hasProperty(QTextFormat::ForegroundBrush))
+      << "light text reads well on navy as it is";
+  SelectTwo(p.Editor());
+  p.SetHighlightColor(QColor(255, 255, 0));
+  EXPECT_GE(TRichEditPane::Contrast(FormatOf(p.Editor(), QStringLiteral("two")).foreground().color(),
+                                    QColor(255, 255, 0)),
+            4.5);
+  EXPECT_FALSE(FormatOf(p.Editor(), QStringLiteral("three")).hasProperty(QTextFormat::BackgroundBrush));
+}

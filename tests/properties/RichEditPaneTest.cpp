@@ -133,7 +133,7 @@ TEST(RichEditPane, WordEndedReportsTheRunBeforeTheKey) {
   EXPECT_EQ(ended.at(2).at(0).toInt(), int(Qt::Key_Return));
 }
 
-TEST(RichEditPane, AClickOnALinkOpensIt) {
+TEST(RichEditPane, CtrlClickOnALinkOpensItAPlainClickPlacesTheCaret) {
   QList<QUrl> opened;
   SetShellOpener([&](const QUrl& u) {
     opened << u;
@@ -150,12 +150,17 @@ TEST(RichEditPane, AClickOnALinkOpensIt) {
   QTest::mouseClick(p.E->viewport(), Qt::LeftButton, {}, offLink);
   EXPECT_TRUE(opened.isEmpty());
   QTest::mouseClick(p.E->viewport(), Qt::LeftButton, {}, onLink);
+  EXPECT_TRUE(opened.isEmpty()) << "a plain click edits the link's text";
+  EXPECT_EQ(p.E->textCursor().position(), 5) << "the caret goes where the click was";
+  QTest::mouseClick(p.E->viewport(), Qt::LeftButton, Qt::ControlModifier, onLink);
   ASSERT_EQ(opened.size(), 1);
   EXPECT_EQ(opened[0], QUrl(QStringLiteral("https://jex.example/a")));
+  QTest::mouseClick(p.E->viewport(), Qt::LeftButton, Qt::ControlModifier, offLink);
+  EXPECT_EQ(opened.size(), 1) << "Ctrl+click beside a link opens nothing";
   SetShellOpener({});
 }
 
-// Web and mail addresses open on a click; any other scheme asks first, and Enter says No.
+// Web and mail addresses open on a Ctrl+click; any other scheme asks first, and Enter says No.
 TEST(RichEditPane, ALinkOfAnotherSchemeAsksBeforeItOpens) {
   struct Case {
     const char* Href;
@@ -190,7 +195,7 @@ TEST(RichEditPane, ALinkOfAnotherSchemeAsksBeforeItOpens) {
                 "\"}{\\fldrslt there}} now\\par}");
     QTextCursor on(p.E->document());
     on.setPosition(5);
-    QTest::mouseClick(p.E->viewport(), Qt::LeftButton, {}, p.E->cursorRect(on).center());
+    QTest::mouseClick(p.E->viewport(), Qt::LeftButton, Qt::ControlModifier, p.E->cursorRect(on).center());
     ASSERT_EQ(prompter.Messages.size(), c.Asks ? 1 : 0);
     if (c.Asks) {
       EXPECT_EQ(prompter.Messages[0].MessageKind, TPrompter::Kind::Confirmation);
