@@ -48,6 +48,8 @@ public:
   void SetZoom(int percent) override { TDrawSheet::SetZoom(percent); }
   bool Print(QPrinter& printer) override { return PrintSheet(printer); }
   int SelectedNoteCount() const override { return View ? int(View->Selection().size()) : 0; }
+  QPoint ScrollPosition() const override { return {HorzPosition(), VertPosition()}; }
+  void ScrollToPosition(QPoint at) override { ScrollTo(at.x(), at.y()); }
 };
 
 // A search window as the main window drives it.
@@ -142,6 +144,7 @@ void CreateApplicationWindows(TJEXMain& main) {
   windows.CreateSearchWindow = [](QWidget* owner) -> TSearchWindowLink* { return new TShellSearch(owner); };
   windows.ShowRelationTypes = [](QWidget* owner, TContainer& project) { ShowRelationTypes(owner, project); };
   windows.NewNoteDragData = [] { return NewNoteDragData(); };
+  windows.OpenSheet = [&main](TSheetItem* sheet) { ShowSheet(main, sheet); };
   windows.CreateNoteEditor = [](QWidget* owner) { return CreateNoteEditorWindow(owner); };
   auto* autoSave = new TfrmAutoSave(main);
   windows.ShowAutoSave = [autoSave](QWidget*) {

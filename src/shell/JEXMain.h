@@ -56,6 +56,8 @@ struct TShellWindows {
   std::function<void(QWidget* owner, TContainer& project)> ImportVault;
   // The drag payload of a new note taken from the note stack.
   std::function<QMimeData*()> NewNoteDragData;
+  // Brings a sheet's window to the front, opening one as the navigator does.
+  std::function<void(TSheetItem* sheet)> OpenSheet;
 };
 
 // The live auto-save settings (the auto-save window edits them).

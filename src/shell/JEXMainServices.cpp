@@ -9,6 +9,7 @@
 #include "ProgressBarLink.h"
 #include "Prompter.h"
 #include "PropertyWindows.h"
+#include "SessionRestore.h"
 #include "Settings.h"
 #include "ShellText.h"
 #include "StartForm.h"
@@ -173,6 +174,7 @@ void TJEXMain::FinishStartUp() {
     FStartForm->deleteLater();
   FStartForm = nullptr;
   RestoreWindowSettings();
+  RestoreSession(*this);
   emit StartUpFinished();
 }
 
@@ -197,6 +199,7 @@ void TJEXMain::RestoreWindowSettings() {
 }
 
 void TJEXMain::StoreWindowSettings() {
+  StoreSession(*this);
   TSettings s;
   WriteGeometry(s, MainNames, this);
   // Only a font the user chose is remembered; an untouched session keeps what is stored.

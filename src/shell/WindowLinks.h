@@ -2,6 +2,8 @@
 // What the main window needs from the windows it hosts. Each window class that the main window
 // drives implements one of these next to QWidget; the main window finds them among its MDI
 // children with dynamic_cast, so registering a window is just adding it as a child.
+#include <QPoint>
+
 class QWidget;
 class TContainer;
 class TPoolItem;
@@ -44,6 +46,9 @@ public:
   virtual bool Print(class QPrinter& printer) = 0;
   // How many of its notes are selected (0 when the window does not tell).
   virtual int SelectedNoteCount() const { return 0; }
+  // How far it is scrolled (pixels), to be opened again there.
+  virtual QPoint ScrollPosition() const { return {}; }
+  virtual void ScrollToPosition(QPoint) {}
 };
 
 // The note editor opened by New note.
