@@ -25,7 +25,7 @@ TContainer& Medium() {
 }
 
 std::shared_ptr<TPlainTextCache> RtfTexts() {
-  return std::make_shared<TPlainTextCache>([](const std::string& rich) { return rtf::PlainTextCp1252(rich); });
+  return std::make_shared<TPlainTextCache>([](const std::string& rich) { return rtf::PlainTextUtf8(rich); });
 }
 
 // The texts the "Global" page sets.

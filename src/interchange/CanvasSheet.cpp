@@ -23,8 +23,8 @@ constexpr int AttachmentHeight = 60;
 constexpr int ImportMargin = 20;      // left of and above what is imported
 constexpr int MinNoteSize = 20;       // the smallest box the sheet window keeps
 
-QString Text(const std::string& cp1252) { return rtf::Cp1252ToQString(cp1252); }
-std::string Model(const QString& text) { return rtf::QStringToCp1252(text); }
+QString Text(const std::string& cp1252) { return rtf::Utf8ToQString(cp1252); }
+std::string Model(const QString& text) { return rtf::QStringToUtf8(text); }
 
 QString FileNamePart(const QString& path) {
   const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\')));

@@ -32,7 +32,7 @@
 namespace {
 [[noreturn]] void Fail(const QString& message) { throw EInterchange(message.toStdString()); }
 
-QString Text(const std::string& cp1252) { return rtf::Cp1252ToQString(cp1252); }
+QString Text(const std::string& cp1252) { return rtf::Utf8ToQString(cp1252); }
 
 // Writes files into the export folder only, never through a link that points elsewhere. Each
 // file is written aside (a hidden ".name.jexpart" beside it) and every write checked; Commit

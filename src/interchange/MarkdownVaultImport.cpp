@@ -27,8 +27,8 @@
 namespace {
 [[noreturn]] void Fail(const QString& message) { throw EInterchange(message.toStdString()); }
 
-QString Text(const std::string& cp1252) { return rtf::Cp1252ToQString(cp1252); }
-std::string Model(const QString& text) { return rtf::QStringToCp1252(text); }
+QString Text(const std::string& cp1252) { return rtf::Utf8ToQString(cp1252); }
+std::string Model(const QString& text) { return rtf::QStringToUtf8(text); }
 
 constexpr int MaxProblems = 200;
 constexpr qint64 MaxPictureBytes = 32LL * 1024 * 1024;

@@ -26,8 +26,8 @@ constexpr int MaxBoxWidth = 240;
 constexpr int MinBoxHeight = 50;
 constexpr int MaxBoxHeight = 200;
 
-QString Text(const std::string& cp1252) { return rtf::Cp1252ToQString(cp1252); }
-std::string Model(const QString& text) { return rtf::QStringToCp1252(text); }
+QString Text(const std::string& cp1252) { return rtf::Utf8ToQString(cp1252); }
+std::string Model(const QString& text) { return rtf::QStringToUtf8(text); }
 
 // Collects nodes and cross links, each note and each cross link once.
 class TOutlineBuilder {

@@ -26,12 +26,12 @@ constexpr int Margin = 20;            // sheet units around what is placed
 constexpr qint64 MaxImagePixels = 400'000'000LL / 4; // what a 32-bit image may take: 400 MB
 constexpr double PdfMaxPoints = 14400; // the largest page a PDF reader must accept (200 in)
 
-QString FromCp1252(const std::string& s) { return QString::fromStdString(s); }
+QString FromModelText(const std::string& s) { return QString::fromStdString(s); }
 
 // The widest word of the caption as the window draws it: lines wrap at spaces but a single
 // word runs on past the box.
 int WidestCaptionWord(const TNoteItem* note, const QFontMetrics& fm) {
-  const QString caption = FromCp1252(note->Caption()) + QStringLiteral(" <99>");
+  const QString caption = FromModelText(note->Caption()) + QStringLiteral(" <99>");
   int widest = 0;
   for (const QString& word : caption.split(QLatin1Char(' '), Qt::SkipEmptyParts))
     widest = std::max(widest, fm.horizontalAdvance(word));
@@ -236,7 +236,7 @@ void WriteSvg(TContainer& project, TSheetItem* sheet, const QString& fileName,
   svg.setSize(size);
   svg.setViewBox(QRect(QPoint(0, 0), size));
   svg.setResolution(96);
-  svg.setTitle(FromCp1252(sheet->Caption()));
+  svg.setTitle(FromModelText(sheet->Caption()));
   QPainter p;
   if (!p.begin(&svg))
     file.Fail(QStringLiteral("the drawing cannot be started"));
@@ -253,7 +253,7 @@ void WritePdf(TContainer& project, TSheetItem* sheet, const QString& fileName,
   TAsideFile file(fileName);
   QPdfWriter pdf(file.Device());
   pdf.setCreator(QStringLiteral("Jexarium"));
-  pdf.setTitle(FromCp1252(sheet->Caption()));
+  pdf.setTitle(FromModelText(sheet->Caption()));
   pdf.setResolution(96); // one device unit is one pixel of the PNG at the same zoom
   QPainter p;
   if (!options.TileA4) {

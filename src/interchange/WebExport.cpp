@@ -32,7 +32,7 @@ namespace {
 constexpr int MaxNameLength = 60;
 const char* const Generator = "<meta name=\"generator\" content=\"Jexarium web export\">";
 
-QString Text(const std::string& cp1252) { return rtf::Cp1252ToQString(cp1252); }
+QString Text(const std::string& cp1252) { return rtf::Utf8ToQString(cp1252); }
 QString Html(const std::string& cp1252) { return Text(cp1252).toHtmlEscaped(); }
 QString Attr(const QString& text) { return text.toHtmlEscaped(); }
 

@@ -31,7 +31,7 @@ const char* const Usage =
 
 void Import(TContainer& project, const QString& file, const TOutlineDocument& doc, std::ostream& out) {
   const TOutlineImport result = ImportOutline(project, doc, ImportedSheetCaption(project, file));
-  out << "sheet " << rtf::Cp1252ToQString(result.Sheet->Caption()).toStdString() << '\n'
+  out << "sheet " << rtf::Utf8ToQString(result.Sheet->Caption()).toStdString() << '\n'
       << "notes " << result.Notes << '\n'
       << "links " << result.Links << '\n'
       << "attachments " << result.Attachments << '\n'

@@ -94,7 +94,7 @@ int RunSearchCommand(const std::vector<std::string>& args, std::ostream& out, st
   try {
     TContainer project;
     project.LoadProject(a.Project);
-    auto texts = std::make_shared<TPlainTextCache>([](const std::string& rich) { return rtf::PlainTextCp1252(rich); });
+    auto texts = std::make_shared<TPlainTextCache>([](const std::string& rich) { return rtf::PlainTextUtf8(rich); });
     TContainerSearch search(&project, texts);
     using S = TSearchField;
     for (S f : {S::NoteCaption, S::NoteText, S::PlacementCaption, S::SheetCaption, S::AttachmentCaption,

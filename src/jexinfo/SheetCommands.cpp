@@ -36,9 +36,9 @@ TSheetItem* FindSheet(TContainer& project, const std::string& caption, std::ostr
   for (int i = 0; i < project.SheetCount(); ++i)
     if (project.Sheet(i)->Caption() == caption)
       return project.Sheet(i);
-  err << "jexinfo: there is no sheet \"" << rtf::Cp1252ToQString(caption).toStdString() << "\". The sheets are:\n";
+  err << "jexinfo: there is no sheet \"" << rtf::Utf8ToQString(caption).toStdString() << "\". The sheets are:\n";
   for (int i = 0; i < project.SheetCount(); ++i)
-    err << "  " << rtf::Cp1252ToQString(project.Sheet(i)->Caption()).toStdString() << '\n';
+    err << "  " << rtf::Utf8ToQString(project.Sheet(i)->Caption()).toStdString() << '\n';
   return nullptr;
 }
 
@@ -111,7 +111,7 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
       const QString file = QString::fromLocal8Bit(canvasIn.c_str());
       const TCanvasDocument doc = ReadCanvasFile(file);
       const TCanvasImport result = ImportCanvas(project, doc, ImportedSheetCaption(project, file));
-      out << "sheet " << rtf::Cp1252ToQString(result.Sheet->Caption()).toStdString() << '\n'
+      out << "sheet " << rtf::Utf8ToQString(result.Sheet->Caption()).toStdString() << '\n'
           << "notes " << result.Notes << '\n'
           << "placed " << result.Placed << '\n'
           << "links " << result.Links << '\n'
@@ -121,7 +121,7 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
       }
       return 0;
     }
-    TSheetItem* sheet = FindSheet(project, rtf::QStringToCp1252(QString::fromLocal8Bit(sheetName.c_str())), err);
+    TSheetItem* sheet = FindSheet(project, rtf::QStringToUtf8(QString::fromLocal8Bit(sheetName.c_str())), err);
     if (!sheet)
       return 1;
     if (!image.empty()) {

@@ -15,7 +15,7 @@
 //   rtf::PlainText(doc)        the same for a document (the two agree).
 //
 // Overloads take and give std::string in UTF-8, the model's string type; RTF is 7-bit, so the
-// bytes pass unchanged. Cp1252ToQString and QStringToCp1252 convert other model strings. Bytes
+// bytes pass unchanged. Utf8ToQString and QStringToUtf8 convert other model strings. Bytes
 // that are not RTF are read as text: UTF-8 when they are well-formed UTF-8, else Windows-1252.
 //
 // What a QTextDocument cannot show (a WMF or EMF picture, an embedded object, a field other than
@@ -51,11 +51,11 @@ QString PlainText(const QByteArray& rtf);
 QString PlainText(const std::string& rtf);
 QString PlainText(const QTextDocument& doc);
 // Plain text in UTF-8 for the model.
-std::string PlainTextCp1252(const std::string& rtf);
+std::string PlainTextUtf8(const std::string& rtf);
 
 // Model strings (UTF-8) to and from widget text.
-QString Cp1252ToQString(const std::string& text);
-std::string QStringToCp1252(const QString& text, char replacement = '?');
+QString Utf8ToQString(const std::string& text);
+std::string QStringToUtf8(const QString& text);
 
 // Bytes of unknown origin (a file, the clipboard) as text: UTF-8 when they are well-formed UTF-8,
 // else Windows-1252.

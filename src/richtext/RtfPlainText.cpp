@@ -184,11 +184,11 @@ QString PlainText(const QTextDocument& doc) {
   return out;
 }
 
-std::string PlainTextCp1252(const std::string& rtf) { return PlainText(rtf).toStdString(); }
+std::string PlainTextUtf8(const std::string& rtf) { return PlainText(rtf).toStdString(); }
 
-QString Cp1252ToQString(const std::string& text) { return QString::fromStdString(text); }
+QString Utf8ToQString(const std::string& text) { return QString::fromStdString(text); }
 
-std::string QStringToCp1252(const QString& text, char) { return text.toStdString(); }
+std::string QStringToUtf8(const QString& text) { return text.toStdString(); }
 
 QString DecodeCp1252(const QByteArray& bytes) {
   QString out(bytes.size(), Qt::Uninitialized);

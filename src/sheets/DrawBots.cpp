@@ -44,7 +44,7 @@ void TNoteDrawBot::SetFullMode() {
 
 QString TNoteDrawBot::CaptionText(const TNoteItem* note) {
   const int links = note->LinksOut().MemberCount() + note->LinksIn().MemberCount();
-  return FromCp1252(note->Caption()) + QStringLiteral(" <") + QString::number(links) +
+  return FromModelText(note->Caption()) + QStringLiteral(" <") + QString::number(links) +
          QLatin1Char('>');
 }
 
@@ -381,7 +381,7 @@ const TLinkDrawBot::TNames& TLinkDrawBot::Names() const {
     names.Valid = true;
     names.Of = relation;
     names.Bytes = relation->Caption();
-    names.Name = FromCp1252(names.Bytes);
+    names.Name = FromModelText(names.Bytes);
     names.Starred = QStringLiteral("* ") + names.Name;
     names.Generation = 0;
   }

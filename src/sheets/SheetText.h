@@ -3,6 +3,6 @@
 #include <QString>
 #include <string>
 
-inline QString FromCp1252(const std::string& bytes) {
+inline QString FromModelText(const std::string& bytes) {
   return QString::fromStdString(bytes);
 }

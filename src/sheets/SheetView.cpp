@@ -470,7 +470,7 @@ void TSheetView::Paint() {
       return it->second;
     TLabelSize l;
     const QString name =
-        link->Relation() ? FromCp1252(link->Relation()->Caption()) : QString();
+        link->Relation() ? FromModelText(link->Relation()->Caption()) : QString();
     l.Centre = Canvas->Scale(Canvas->TextWidth(name));
     l.Height = Canvas->Scale(Canvas->TextHeight(name));
     if (s > 0) {

@@ -17,12 +17,12 @@
 
 namespace {
 QString ProjectFolder(const TContainer& project) {
-  const QString dir = rtf::Cp1252ToQString(project.Directory());
+  const QString dir = rtf::Utf8ToQString(project.Directory());
   return dir.isEmpty() ? QDir::homePath() : dir;
 }
 
 QString ProjectName(const TContainer& project) {
-  const QString name = rtf::Cp1252ToQString(TContainer::BaseName(project.FileName()));
+  const QString name = rtf::Utf8ToQString(TContainer::BaseName(project.FileName()));
   return name.isEmpty() ? QStringLiteral("Project") : name;
 }
 

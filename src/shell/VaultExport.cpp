@@ -12,7 +12,7 @@
 
 namespace {
 QString ProjectFolder(const TContainer& project) {
-  const QString dir = rtf::Cp1252ToQString(project.Directory());
+  const QString dir = rtf::Utf8ToQString(project.Directory());
   return dir.isEmpty() ? QDir::homePath() : dir;
 }
 

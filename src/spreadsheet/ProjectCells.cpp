@@ -52,7 +52,7 @@ std::string Cell(const QString& text) {
   return clean.toStdString();
 }
 
-QString ModelText(const std::string& cp1252) { return rtf::Cp1252ToQString(cp1252); }
+QString ModelText(const std::string& cp1252) { return rtf::Utf8ToQString(cp1252); }
 
 class TGrid {
 public:

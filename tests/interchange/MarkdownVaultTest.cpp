@@ -124,8 +124,8 @@ TEST(MarkdownVault, RoundTripOfTheExampleProjectCopiesItsFiles) {
   // Files point into the folder they were copied to.
   const TNoteItem* trek = NoteNamed(back, "Wendrel Fells trek");
   ASSERT_NE(trek, nullptr);
-  EXPECT_EQ(rtf::Cp1252ToQString(trek->PictureFile()), dir.filePath(QStringLiteral("attachments/fells-map.png")));
-  EXPECT_TRUE(QFileInfo::exists(rtf::Cp1252ToQString(trek->Attachments().MemberAs<TAttachItem>(0)->Location())));
+  EXPECT_EQ(rtf::Utf8ToQString(trek->PictureFile()), dir.filePath(QStringLiteral("attachments/fells-map.png")));
+  EXPECT_TRUE(QFileInfo::exists(rtf::Utf8ToQString(trek->Attachments().MemberAs<TAttachItem>(0)->Location())));
 }
 
 TEST(MarkdownVault, RoundTripOfAGeneratedProject) {

@@ -278,7 +278,7 @@ TEST(MindMapFile, HandWrittenMapGivesItsNodesTextsLinksAndAttachments) {
   const auto notes = NotesOn(result.Sheet);
   for (const char* caption : {"Garden", "Vegetables", "Beans", "Peas", "Herbs & spices", "Basil", "Water"})
     EXPECT_TRUE(notes.count(caption)) << caption;
-  EXPECT_TRUE(notes.count(rtf::QStringToCp1252(QStringLiteral("Thyme \u2013 lemon"))));
+  EXPECT_TRUE(notes.count(rtf::QStringToUtf8(QStringLiteral("Thyme \u2013 lemon"))));
   EXPECT_EQ(EdgesOn(result.Sheet), (std::set<TEdge>{
                                        {"Garden", "consists of", "Vegetables"},
                                        {"Garden", "consists of", "Herbs & spices"},
@@ -286,7 +286,7 @@ TEST(MindMapFile, HandWrittenMapGivesItsNodesTextsLinksAndAttachments) {
                                        {"Vegetables", "consists of", "Beans"},
                                        {"Vegetables", "consists of", "Peas"},
                                        {"Herbs & spices", "consists of", "Basil"},
-                                       {"Herbs & spices", "consists of", rtf::QStringToCp1252(QStringLiteral("Thyme \u2013 lemon"))},
+                                       {"Herbs & spices", "consists of", rtf::QStringToUtf8(QStringLiteral("Thyme \u2013 lemon"))},
                                        {"Beans", "leads to", "Water"},
                                        {"Peas", "grows beside", "Beans"},
                                    }));
@@ -329,7 +329,7 @@ TEST(OpmlFile, HandWrittenOutlineGivesItsItemsNotesLinksAndSecondParents) {
                                        {"Travel", "consists of", "The long river"},
                                    }));
   EXPECT_EQ(rtf::PlainText(notes.at("Novels")->Text()), QStringLiteral("Fiction to read this year.\nOne a month."));
-  EXPECT_TRUE(notes.at(rtf::QStringToCp1252(QStringLiteral("Caf\u00e9 notes")))->Text().empty());
+  EXPECT_TRUE(notes.at(rtf::QStringToUtf8(QStringLiteral("Caf\u00e9 notes")))->Text().empty());
   const TNoteItem* sites = notes.at("Sites");
   ASSERT_EQ(sites->Attachments().MemberCount(), 1);
   EXPECT_EQ(sites->Attachments().MemberAs<TAttachItem>(0)->Location(), "https://example.org/reading");

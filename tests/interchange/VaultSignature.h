@@ -22,7 +22,7 @@ struct TVaultSignature {
 
 inline std::string VaultFileName(const std::string& path) {
   // Files come back from the folder they were copied into; their names stay.
-  return path.empty() ? std::string() : QFileInfo(rtf::Cp1252ToQString(path)).fileName().toStdString();
+  return path.empty() ? std::string() : QFileInfo(rtf::Utf8ToQString(path)).fileName().toStdString();
 }
 
 // Markdown keeps no spaces at the ends of lines.

@@ -95,7 +95,7 @@ TEST(WebExport, EveryNoteAndSheetHasAPageAndEveryLinkLeadsToAFileInTheFolder) {
   for (int i = 0; i < p.Project.NoteCount(); ++i) {
     if (p.Project.Note(i)->IsAggregation())
       continue;
-    EXPECT_TRUE(index.contains(rtf::Cp1252ToQString(p.Project.Note(i)->Caption()).toHtmlEscaped() + QStringLiteral("</a>")))
+    EXPECT_TRUE(index.contains(rtf::Utf8ToQString(p.Project.Note(i)->Caption()).toHtmlEscaped() + QStringLiteral("</a>")))
         << p.Project.Note(i)->Caption();
   }
   const QString beta = Read(folder + QStringLiteral("/notes/Beta.html"));

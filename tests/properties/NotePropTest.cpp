@@ -244,19 +244,19 @@ TEST(NotePrp, TypingMarksTheNoteAtOnceAndTheTextIsThereBeforeAnythingReadsIt) {
   EXPECT_EQ(f.B1->Text(), "{\\rtf1 first B\\par}") << "the RTF waits for a pause";
   // What the main window runs before a save, backup, search or export.
   FlushPendingTextEdits();
-  EXPECT_EQ(rtf::PlainTextCp1252(f.B1->Text()), "first B one");
-  EXPECT_EQ(rtf::PlainTextCp1252(f.B2->Text()), "second B two");
+  EXPECT_EQ(rtf::PlainTextUtf8(f.B1->Text()), "first B one");
+  EXPECT_EQ(rtf::PlainTextUtf8(f.B2->Text()), "second B two");
 
   // Showing another note writes the pending text of the one shown before into that one.
   QTest::keyClicks(w1.Edit(), QStringLiteral("!"));
   w1.W.ShowProjectItem(&f.P, f.A);
-  EXPECT_EQ(rtf::PlainTextCp1252(f.B1->Text()), "first B one!");
+  EXPECT_EQ(rtf::PlainTextUtf8(f.B1->Text()), "first B one!");
   EXPECT_EQ(f.A->Text(), Foreign);
 
   // Closing stores what was typed.
   QTest::keyClicks(w2.Edit(), QStringLiteral("?"));
   w2.W.close();
-  EXPECT_EQ(rtf::PlainTextCp1252(f.B2->Text()), "second B two?");
+  EXPECT_EQ(rtf::PlainTextUtf8(f.B2->Text()), "second B two?");
 }
 
 // Two editors on one note (say the navigator's page and a sheet window's editor): what one writes
@@ -267,7 +267,7 @@ TEST(NotePrp, ATextChangedElsewhereShowsInAnOpenEditorAndIsNotOverwritten) {
   Window w1(f, f.B1);
   Window w2(f, f.B1);
   auto shown = [](Window& w) { return w.Edit()->toPlainText().toStdString(); };
-  auto stored = [&] { return rtf::PlainTextCp1252(f.B1->Text()); };
+  auto stored = [&] { return rtf::PlainTextUtf8(f.B1->Text()); };
 
   w1.Edit()->setFocus();
   w1.Edit()->moveCursor(QTextCursor::End);

@@ -353,10 +353,10 @@ TEST(RtfReader, InsertAtCursorKeepsSurroundingText) {
 // can be, else Windows-1252.
 TEST(RtfReader, ConversionHelpers) {
   const std::string model = "\u20AC \u00E9 \u0416 \u65E5\u672C \u2713 \U0001F600";
-  EXPECT_EQ(rtf::Cp1252ToQString(model), QString::fromUtf8(model.c_str()));
-  EXPECT_EQ(rtf::QStringToCp1252(QString::fromUtf8(model.c_str())), model);
-  EXPECT_EQ(rtf::PlainTextCp1252(R"({\rtf1 caf\'e9 \u1046?})"), "caf\u00E9 \u0416");
-  EXPECT_EQ(rtf::PlainTextCp1252("plain caf\u00E9 \u0416"), "plain caf\u00E9 \u0416");
+  EXPECT_EQ(rtf::Utf8ToQString(model), QString::fromUtf8(model.c_str()));
+  EXPECT_EQ(rtf::QStringToUtf8(QString::fromUtf8(model.c_str())), model);
+  EXPECT_EQ(rtf::PlainTextUtf8(R"({\rtf1 caf\'e9 \u1046?})"), "caf\u00E9 \u0416");
+  EXPECT_EQ(rtf::PlainTextUtf8("plain caf\u00E9 \u0416"), "plain caf\u00E9 \u0416");
   EXPECT_EQ(rtf::DecodeText("caf\xE9 \x80"), QString::fromUtf8("caf\u00E9 \u20AC"));
   EXPECT_EQ(rtf::DecodeText("caf\xC3\xA9"), QString::fromUtf8("caf\u00E9"));
   EXPECT_EQ(rtf::DecodeCp1252("caf\xC3\xA9"), QString::fromUtf8("caf\u00C3\u00A9"));

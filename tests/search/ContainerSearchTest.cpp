@@ -15,7 +15,7 @@ namespace {
 using S = TSearchField;
 
 std::shared_ptr<TPlainTextCache> RtfTexts() {
-  return std::make_shared<TPlainTextCache>([](const std::string& rtf) { return rtf::PlainTextCp1252(rtf); });
+  return std::make_shared<TPlainTextCache>([](const std::string& rtf) { return rtf::PlainTextUtf8(rtf); });
 }
 
 template <class Pool>

@@ -33,7 +33,7 @@ std::vector<std::string> Captions(const TPoolItemList& pool) {
 }
 
 std::shared_ptr<TPlainTextCache> RtfTexts() {
-  return std::make_shared<TPlainTextCache>([](const std::string& rtf) { return rtf::PlainTextCp1252(rtf); });
+  return std::make_shared<TPlainTextCache>([](const std::string& rtf) { return rtf::PlainTextUtf8(rtf); });
 }
 
 void SetOne(TContainerSearch& e, S field, const std::string& term, bool caseSensitive = false) {

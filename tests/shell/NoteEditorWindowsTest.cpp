@@ -64,16 +64,16 @@ TEST_F(NoteEditorWindowsTest, NewNoteOpensAFloatingEditorInTheDefaultFontAndASav
   QTest::keyClicks(edit, QStringLiteral("typed just now"));
   main.Project().SetModified(false);
   newNote->trigger();
-  EXPECT_EQ(rtf::PlainTextCp1252(note->Text()), "typed just now") << "closing the old editor stored it";
+  EXPECT_EQ(rtf::PlainTextUtf8(note->Text()), "typed just now") << "closing the old editor stored it";
   auto* second = qobject_cast<TNotePrp*>(main.NoteEditor()->Window());
   ASSERT_TRUE(second);
   second->Memo->SetWriteBackDelay(60000);
   QTest::keyClicks(second->Memo->Editor(), QStringLiteral("and more"));
   TNoteItem* last = main.Project().Note(1);
   EXPECT_TRUE(last->Modified());
-  EXPECT_TRUE(last->Text().empty() || rtf::PlainTextCp1252(last->Text()).empty()) << "not yet written back";
+  EXPECT_TRUE(last->Text().empty() || rtf::PlainTextUtf8(last->Text()).empty()) << "not yet written back";
   main.StorePropertyPages();  // what every save, backup, search and export runs first
-  EXPECT_EQ(rtf::PlainTextCp1252(last->Text()), "and more");
+  EXPECT_EQ(rtf::PlainTextUtf8(last->Text()), "and more");
 }
 
 TEST_F(NoteEditorWindowsTest, EverySheetWindowHasANoteEditorOfItsOwn) {

@@ -267,7 +267,7 @@ std::string Rich(const QString& html) {
 }
 
 std::string Cp(const QString& text) {
-  return rtf::QStringToCp1252(text);
+  return rtf::QStringToUtf8(text);
 }
 
 struct Builder {
@@ -304,7 +304,7 @@ struct Builder {
     n.Height = 50;
     n.AggSheet = sheet;
     n.Text = Rich(QStringLiteral("<p>Stands for the sheet \"%1\": double-click to open it.</p>")
-                      .arg(rtf::Cp1252ToQString(sheet->Caption()).toHtmlEscaped()));
+                      .arg(rtf::Utf8ToQString(sheet->Caption()).toHtmlEscaped()));
     return p.AddNote(n);
   }
 

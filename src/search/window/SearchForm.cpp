@@ -46,7 +46,7 @@ const char* const kPages[] = {"Global", "Notes", "Sheets", "Attachments"};
 // The hint of the global text boxes.
 const QString kOrHint = QStringLiteral("Space between words will be treated as logical 'OR'");
 
-std::string ToModel(const QString& s) { return rtf::QStringToCp1252(s); }
+std::string ToModel(const QString& s) { return rtf::QStringToUtf8(s); }
 
 // Leading and trailing blanks and control characters go.
 QString Trimmed(const QString& s) {
@@ -338,7 +338,7 @@ void TfrmSearch::AttachProject(TContainer* project) {
     return;
   }
   // One plain-text cache per project, shared by every search window over it.
-  auto texts = TPlainTextCache::ForProject(project, [](const std::string& rich) { return rtf::PlainTextCp1252(rich); });
+  auto texts = TPlainTextCache::ForProject(project, [](const std::string& rich) { return rtf::PlainTextUtf8(rich); });
   FEngine = std::make_unique<TContainerSearch>(project, std::move(texts));
   FTreeControl = std::make_unique<TQtTreeControl>(trvSearchResults);
   FTree = std::make_unique<TTVEngine>(project, FTreeControl.get());
@@ -495,7 +495,7 @@ bool TfrmSearch::ExportProject(TExportMode mode, const std::string& base) {
     ::ExportProject(*FEngine, ActivePageName().toStdString(), mode, base);
   } catch (const std::exception& e) {
     Prompter().Message(QStringLiteral("An error occurred while exporting the search results!\nDetailInfo: ") +
-                           rtf::Cp1252ToQString(e.what()),
+                           rtf::Utf8ToQString(e.what()),
                        TPrompter::Kind::Error, TPrompter::Ok);
     return false;
   }

@@ -461,7 +461,7 @@ void TDrawSheet::ApplyZoom(const std::function<void(TVCanvas&)>& change, QPoint 
 
 void TDrawSheet::UpdateTitle() {
   setWindowTitle(QStringLiteral("Worksheet - %1 (%2%)")
-                     .arg(FromCp1252(FSheet->Caption()))
+                     .arg(FromModelText(FSheet->Caption()))
                      .arg(BufferCanvas->Zoom));
 }
 

@@ -107,7 +107,7 @@ void TNewLinkForm::FillDialog() {
   QStringList captions;
   if (Container)
     for (int i = 0; i < Container->RelationCount(); ++i)
-      captions << FromCp1252(Container->Relation(i)->Caption());
+      captions << FromModelText(Container->Relation(i)->Caption());
   // A sorted list, as the user reads it: alphabetically, ignoring case.
   std::stable_sort(captions.begin(), captions.end(), [](const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -123,7 +123,7 @@ TRelationItem* TNewLinkForm::SelectedRelation() const {
     return nullptr;
   const QString text = CB_LinkType->currentText();
   for (int i = 0; i < Container->RelationCount(); ++i)
-    if (FromCp1252(Container->Relation(i)->Caption()) == text)
+    if (FromModelText(Container->Relation(i)->Caption()) == text)
       return Container->Relation(i);
   return nullptr;
 }
@@ -183,7 +183,7 @@ void TEditLinkForm::LoadLink(TLinkItem* link) {
   PN_LinkColor->SetColor(link->LineColor());
   if (!Container || !Container->RelationPool().Contains(OriginalRelation))
     throw EInvalidPointer("TEditLinkForm: Empty List [No Relations]...");
-  CB_LinkType->setCurrentIndex(CB_LinkType->findText(FromCp1252(OriginalRelation->Caption()),
+  CB_LinkType->setCurrentIndex(CB_LinkType->findText(FromModelText(OriginalRelation->Caption()),
                                                      Qt::MatchExactly | Qt::MatchCaseSensitive));
   SP_LinkWidth->setValue(link->LineWidth());
   ED_LinkWidth->setText(QString::number(SP_LinkWidth->value()));
@@ -196,7 +196,7 @@ void TEditLinkForm::BTN_OkClick() {
     return;
   // The entry of the link's own type names it even when an earlier type has the same caption:
   // OK must not move the link to that other type.
-  if (OriginalRelation && CB_LinkType->currentText() == FromCp1252(OriginalRelation->Caption()))
+  if (OriginalRelation && CB_LinkType->currentText() == FromModelText(OriginalRelation->Caption()))
     r = OriginalRelation;
   // Keeping the type is never a duplicate.
   if (r != OriginalRelation && RefuseDuplicate(r))

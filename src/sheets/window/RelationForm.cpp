@@ -35,7 +35,7 @@ QString TwinName(const QString& text) {
   return QStringLiteral("There is a relation type \"%1\" already.").arg(text);
 }
 
-std::string ToCp1252(const QString& text) { return text.toStdString(); }
+std::string ToModelText(const QString& text) { return text.toStdString(); }
 } // namespace
 
 TRelationForm::TRelationForm(QWidget* parent) : QDialog(parent) {
@@ -130,7 +130,7 @@ void TRelationForm::FormShow() {
   FDeleted.clear();
   for (int i = 0; i < Container->RelationCount(); ++i) {
     TRelationItem* r = Container->Relation(i);
-    NewRow(LV_Relations, FromCp1252(r->Caption()), r);
+    NewRow(LV_Relations, FromModelText(r->Caption()), r);
   }
   LV_Relations->sortItems(0, Qt::AscendingOrder);
 }
@@ -161,7 +161,7 @@ void TRelationForm::BTN_DeleteClick() {
       const int used = r->Links().MemberCount();
       if (used > 0) {
         Prompter().Message(QStringLiteral("Relation \"%1\" is still used by %2 link(s)")
-                               .arg(FromCp1252(r->Caption()))
+                               .arg(FromModelText(r->Caption()))
                                .arg(used),
                            TPrompter::Kind::Information, TPrompter::Ok);
         continue;
@@ -197,7 +197,7 @@ void TRelationForm::BTN_OkClick() {
   FDeleted.clear();
   for (int i = 0; i < LV_Relations->topLevelItemCount(); ++i) {
     QTreeWidgetItem* row = LV_Relations->topLevelItem(i);
-    const std::string caption = ToCp1252(row->text(0));
+    const std::string caption = ToModelText(row->text(0));
     if (TRelationItem* r = RowRelation(row)) {
       r->SetCaption(caption);
     } else {
