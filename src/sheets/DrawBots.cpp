@@ -7,6 +7,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
@@ -196,9 +197,14 @@ void TNoteDrawBot::DrawSmoothSelection(int px, int py, int w, int h) {
 }
 
 // The caption wraps greedily at spaces inside the note's own (unclipped) box; lines are not
-// clipped on the right, and nothing is drawn below the box after the first line.
+// clipped on the right, and nothing is drawn below the box after the first line. The smooth
+// style keeps every line inside the box, cutting what does not fit with an ellipsis.
 void TNoteDrawBot::DrawCaptionText(int px, int py) {
   TVCanvas& c = *Canvas;
+  if (c.Smooth()) {
+    DrawFittedCaption(px, py);
+    return;
+  }
   const QString text = CaptionText(Note);
   const int avail = Note->Width() - 8;
   const int x0 = px + 3;
@@ -236,6 +242,69 @@ void TNoteDrawBot::DrawCaptionText(int px, int py) {
   }
   if (y + lineHeight < bottom)
     c.TextOut(x0, y, pending + rest);
+}
+
+QString TNoteDrawBot::Fitted(const QString& line, int device) const {
+  const TVCanvas& c = *Canvas;
+  if (c.DrawnTextWidth(line) <= device)
+    return line;
+  static const QString ellipsis(QChar(0x2026));
+  if (c.DrawnTextWidth(ellipsis) > device)
+    return {};
+  // The longest start that fits with the ellipsis after it.
+  qsizetype low = 0, high = line.size();
+  while (low < high) {
+    const qsizetype mid = (low + high + 1) / 2;
+    if (c.DrawnTextWidth(line.left(mid).trimmed() + ellipsis) <= device)
+      low = mid;
+    else
+      high = mid - 1;
+  }
+  // Never half of a surrogate pair.
+  if (low > 0 && line.at(low - 1).isHighSurrogate())
+    --low;
+  return line.left(low).trimmed() + ellipsis;
+}
+
+// The lines break where the classic caption breaks; a word wider than the box, and the text
+// left when the box has room for no more lines, end in an ellipsis at the box's right edge. The
+// first line is drawn even in a box too low for it.
+void TNoteDrawBot::DrawFittedCaption(int px, int py) {
+  TVCanvas& c = *Canvas;
+  const int avail = Note->Width() - 8;
+  const int x0 = px + 3;
+  const int device = c.MapX(px + Note->Width() - 3) - c.MapX(x0);
+  if (avail <= 0 || device <= 0)
+    return;
+  const QString text = CaptionText(Note);
+  const int bottom = py + 1 + Note->Height();
+  const int lineHeight = Height(text);
+  QString rest = text;
+  for (int y = py + 3;; y += lineHeight) {
+    // The last line that fits takes all that is left.
+    if (lineHeight <= 0 || y + 2 * lineHeight > bottom || Width(rest) < avail) {
+      c.TextOut(x0, y, Fitted(rest, device));
+      return;
+    }
+    // Whole words while they fit, at least one.
+    qsizetype end = 0;
+    for (;;) {
+      const qsizetype space = rest.indexOf(QLatin1Char(' '), end);
+      if (end > 0 && Width(rest.left(space < 0 ? rest.size() : space)) >= avail)
+        break;
+      end = space < 0 ? rest.size() : space + 1;
+      if (space < 0)
+        break;
+    }
+    if (end >= rest.size()) {
+      c.TextOut(x0, y, Fitted(rest, device));
+      return;
+    }
+    c.TextOut(x0, y, Fitted(rest.left(end).trimmed(), device));
+    rest = rest.mid(end).trimmed();
+    if (rest.isEmpty())
+      return;
+  }
 }
 
 // One walk over the note's positions for both answers; MayShowIn leaves them for the Draw
@@ -359,6 +428,13 @@ void TLinkDrawBot::SetKnownLink(TLinkItem* link, TSheetItem* sheet, const TSplin
 
 TJEXSpline* TLinkDrawBot::JexSpline() const { return dynamic_cast<TJEXSpline*>(Spline.get()); }
 
+QString TLinkDrawBot::ElidedLabel(const QString& name) {
+  const QFontMetrics metrics(TVCanvas::BaseFont());
+  if (metrics.horizontalAdvance(name) <= MaxLabelWidth)
+    return name;
+  return metrics.elidedText(name, Qt::ElideRight, MaxLabelWidth);
+}
+
 // Every link drawn asks for its label: the texts are converted again only when the link's
 // relation or its name differ from the last link's.
 const TLinkDrawBot::TNames& TLinkDrawBot::Names() const {
@@ -381,7 +457,7 @@ const TLinkDrawBot::TNames& TLinkDrawBot::Names() const {
     names.Valid = true;
     names.Of = relation;
     names.Bytes = relation->Caption();
-    names.Name = FromModelText(names.Bytes);
+    names.Name = ElidedLabel(FromModelText(names.Bytes));
     names.Starred = QStringLiteral("* ") + names.Name;
     names.Generation = 0;
   }
@@ -556,7 +632,7 @@ void TLinkDrawBot::Draw() {
     // Glyphs may reach a little past their advance and line box.
     if (outside(r, c.DrawnTextHeight() + 2) || (smooth && !c.TextReadable()))
       c.Brush().SetStyle(TBrushStyle::Clear);
-    else if (smooth && LabelSink)
+    else if (LabelSink && !Xor)
       LabelSink->push_back({at, text});
     else if (smooth)
       c.HaloTextOut(at.x(), at.y(), text, ground);

@@ -74,6 +74,9 @@ private:
   const TPosItem* FLast = nullptr;
   bool FPlaced = false;
   void DrawCaptionText(int px, int py);
+  void DrawFittedCaption(int px, int py);
+  // The line as drawn within `device` pixels: whole, or cut with an ellipsis.
+  QString Fitted(const QString& line, int device) const;
   void DrawSmoothSelection(int px, int py, int w, int h);
   QImage LoadImage(const std::string& file);
   int Width(const QString& s);
@@ -124,7 +127,11 @@ public:
   QPoint LabelOrigin();
   // The label: the relation's name, after "* " when the link was made on another sheet.
   QString LabelText() const;
+  // The relation's name as the label shows it: a long one cut with an ellipsis.
   QString RelationName() const;
+  // Widest label name, in sheet units of the base font: a longer one is cut with "…".
+  static constexpr int MaxLabelWidth = 220;
+  static QString ElidedLabel(const QString& name);
   // Smooth style: the point where the curve enters the box it ends in, and the unit direction
   // of the curve there; false when the curve never leaves that box.
   bool ArrowEntry(TVertex& tip, TVertex& direction);

@@ -536,8 +536,8 @@ void TSheetView::Paint() {
   }
   const bool smooth = Canvas->Smooth();
   FLabels.clear();
-  LinkBot->LabelSink = smooth ? &FLabels : nullptr;
-  AggBot->LabelSink = smooth ? &FLabels : nullptr;
+  LinkBot->LabelSink = &FLabels;
+  AggBot->LabelSink = &FLabels;
 
   std::vector<TOrderedLink>& links = FDrawList;
   links.clear();
@@ -647,12 +647,8 @@ void TSheetView::Paint() {
       }
     }
   }
-  // Labels over every curve, each on its halo.
   LinkBot->LabelSink = nullptr;
   AggBot->LabelSink = nullptr;
-  for (const TPendingLabel& l : FLabels)
-    DrawGuarded([&] { Canvas->HaloTextOut(l.At.x(), l.At.y(), l.Text, Sheet->Color()); });
-  FLabels.clear();
 
   std::vector<const TPosItem*>& selected = FSelectedSorted;
   selected.assign(FSelection.begin(), FSelection.end());
@@ -666,6 +662,21 @@ void TSheetView::Paint() {
         NoteBot->Draw();
     });
   }
+
+  // Labels over every curve and every note, each on its halo: a box never hides one.
+  const std::uint32_t ink = InkOn(Sheet->Color());
+  for (const TPendingLabel& l : FLabels)
+    DrawGuarded([&] {
+      if (smooth) {
+        Canvas->HaloTextOut(l.At.x(), l.At.y(), l.Text, Sheet->Color());
+      } else {
+        const std::uint32_t textInk = Canvas->TextInk;
+        Canvas->TextInk = ink;
+        Canvas->TextOut(l.At.x(), l.At.y(), l.Text);
+        Canvas->TextInk = textInk;
+      }
+    });
+  FLabels.clear();
 
   if (focusedMet)
     DrawGuarded([&] {

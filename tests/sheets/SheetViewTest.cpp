@@ -408,19 +408,25 @@ TEST(SheetView, RepaintDrawsWhatFreshBotsDrawInPoolOrder) {
   BuildBusySheet(f, 50, 70, 5);
   TPaintSurface kept(1100, 900);
   TSheetView view(&f.Project, f.Sheet, kept.Canvas.get());
-  // Labels of links joining the same two notes sit where the view placed them.
+  // Labels of links joining the same two notes sit where the view placed them; they are drawn
+  // after the notes, so that no box hides one.
   const auto reference = [&f, &view]() {
     TPaintSurface s(1100, 900);
     TLinkDrawBot linkBot(s.Canvas.get());
-    for (int i = 0; i < f.Project.LinkCount(); ++i) {
-      TLinkItem* link = f.Project.Link(i);
-      if (!f.Project.LinkVisibleOn(link, f.Sheet))
-        continue;
-      linkBot.SetFullMode();
-      linkBot.SetLink(link, f.Sheet);
-      linkBot.LabelAt = view.LabelAt(link);
-      linkBot.Draw();
-    }
+    const auto links = [&](bool labels) {
+      for (int i = 0; i < f.Project.LinkCount(); ++i) {
+        TLinkItem* link = f.Project.Link(i);
+        if (!f.Project.LinkVisibleOn(link, f.Sheet))
+          continue;
+        linkBot.SetFullMode();
+        linkBot.SetLink(link, f.Sheet);
+        linkBot.LabelAt = view.LabelAt(link);
+        linkBot.DrawCurve = linkBot.DrawEndMark = !labels;
+        linkBot.DrawLabel = labels;
+        linkBot.Draw();
+      }
+    };
+    links(false);
     TNoteDrawBot noteBot(s.Canvas.get());
     noteBot.Sheet = f.Sheet;
     for (int i = 0; i < f.Project.PositionCount(); ++i) {
@@ -431,6 +437,7 @@ TEST(SheetView, RepaintDrawsWhatFreshBotsDrawInPoolOrder) {
       noteBot.Note = p->Note();
       noteBot.Draw();
     }
+    links(true);
     return s.Done().copy();
   };
   const auto repaint = [&]() {

@@ -2,6 +2,9 @@
 
 #include "DragObjects.h"
 #include "DrawSheet.h"
+#include "Items.h"
+#include "SheetText.h"
+#include "SheetView.h"
 
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
@@ -9,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
+#include <QToolTip>
 #include <QWheelEvent>
 
 TSheetScrollBox::TSheetScrollBox(TDrawSheet* owner) : QAbstractScrollArea(owner), Owner(owner) {
@@ -60,6 +64,21 @@ bool TSheetScrollBox::event(QEvent* event) {
     viewport()->update();
   }
   return QAbstractScrollArea::event(event);
+}
+
+bool TSheetScrollBox::viewportEvent(QEvent* event) {
+  if (event->type() == QEvent::ToolTip) {
+    auto* help = static_cast<QHelpEvent*>(event);
+    const QPoint p = ToPaintArea(help->pos());
+    TNoteItem* note = Owner->View ? Owner->View->NoteAt(p.x(), p.y()) : nullptr;
+    const QString caption = note ? FromModelText(note->Caption()) : QString();
+    if (caption.isEmpty())
+      QToolTip::hideText();
+    else
+      QToolTip::showText(help->globalPos(), caption, viewport());
+    return true;
+  }
+  return QAbstractScrollArea::viewportEvent(event);
 }
 
 void TSheetScrollBox::mousePressEvent(QMouseEvent* event) {

@@ -15,6 +15,8 @@ public:
 
 protected:
   bool event(QEvent* event) override;
+  // The tool tip over a note is its whole caption, which the box may show cut short.
+  bool viewportEvent(QEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
