@@ -11,7 +11,8 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-liberation2 fonts-dejavu-core
   clang libclang-rt-14-dev
-  unrtf xvfb xauth unzip poppler-utils
+  unrtf xvfb xauth unzip poppler-utils openbox xdotool
+  qt6-translations-l10n adwaita-icon-theme
   desktop-file-utils libxml2-utils dpkg-dev
 )
 

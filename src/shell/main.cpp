@@ -3,6 +3,7 @@
 #include "AppIcon.h"
 #include "AppWindows.h"
 #include "JEXMain.h"
+#include "QtTranslations.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
   // No display name: the desktop would append it to every window title.
   QGuiApplication::setDesktopFileName(QStringLiteral("jexarium"));
   QApplication::setWindowIcon(AppIcon());
+  InstallQtTranslations();
 
   TJEXMain main;
   main.SetStartFile(project);
