@@ -635,7 +635,9 @@ TEST(HistoryTest, AnIdTellsAnItemFromANewOneAtTheAddressOfAFreedOne) {
     TNoteItem* n = s.P.AddNote(TNote{});
     EXPECT_NE(n->Id(), id);
     EXPECT_FALSE(s.P.ContainsNote(old, id)) << "a new note at the old address is not the old note";
-    if (n == old) EXPECT_TRUE(s.P.ContainsNote(old)) << "the address alone cannot tell";
+    if (n == old) {
+      EXPECT_TRUE(s.P.ContainsNote(old)) << "the address alone cannot tell";
+    }
   }
 }
 
