@@ -147,16 +147,16 @@ bool TTabbedWindows::eventFilter(QObject* watched, QEvent* event) {
     RefreshSoon();
     return false;
   }
-  if (watched == TabBar() && event->type() == QEvent::MouseButtonRelease) {
-    auto* e = static_cast<QMouseEvent*>(event);
-    if (e->button() == Qt::MiddleButton) {
-      const int index = TabBar()->tabAt(e->position().toPoint());
-      if (index >= 0) {
-        // The tab's close button does the same: ask the window, which may refuse.
-        emit TabBar()->tabCloseRequested(index);
-        return true;
-      }
+  const bool press = event->type() == QEvent::MouseButtonPress, release = event->type() == QEvent::MouseButtonRelease;
+  if (watched == TabBar() && (press || release) && static_cast<QMouseEvent*>(event)->button() == Qt::MiddleButton) {
+    // One tab closes on the press; the release, which would find the next tab under the
+    // pointer, is swallowed with it.
+    if (press) {
+      const int index = TabBar()->tabAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+      if (index >= 0)
+        emit TabBar()->tabCloseRequested(index); // as its close button: the window may refuse
     }
+    return true;
   }
   return false;
 }

@@ -119,17 +119,19 @@ TEST_F(TabbedWindowsTest, KeysGoFromTabToTabAndAMiddleClickClosesOne) {
     EXPECT_EQ(ActiveTitle(main), s.Expected) << QKeySequence(s.Key | s.Modifiers).toString().toStdString();
   }
 
-  // A middle click on the third sheet's tab closes that window only.
+  // A middle click on a sheet's tab closes that window only, not the next one that slides
+  // under the pointer.
   QTabBar* bar = main.Tabs()->TabBar();
   ASSERT_NE(bar, nullptr);
-  const int index = int(TabTexts(main).indexOf(third));
+  const int index = int(TabTexts(main).indexOf(second));
   ASSERT_GE(index, 0);
   QTest::mouseClick(bar, Qt::MiddleButton, {}, bar->tabRect(index).center());
   QApplication::processEvents();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   EXPECT_EQ(main.SheetWindows().size(), 2);
-  EXPECT_FALSE(TabTexts(main).contains(third)) << TabTexts(main).join(" | ").toStdString();
+  EXPECT_FALSE(TabTexts(main).contains(second)) << TabTexts(main).join(" | ").toStdString();
   EXPECT_TRUE(TabTexts(main).contains(first));
+  EXPECT_TRUE(TabTexts(main).contains(third));
   // A left click only brings a tab to the front.
   const int keep = int(TabTexts(main).indexOf(first));
   QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(keep).center());
