@@ -1,30 +1,18 @@
 #include "InterchangeCommand.h"
 
 #include "Container.h"
+#include "GuiApplication.h"
 #include "ProjectLock.h"
 #include "WriteGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QString>
 #include <exception>
 #include <memory>
 #include <ostream>
 
 namespace {
-// Text documents and fonts need a GUI application; no display is needed.
-std::unique_ptr<QGuiApplication> MakeApplication() {
-  if (QGuiApplication::instance())
-    return nullptr;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "jexinfo";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 const TInterchangeCommand* Find(const std::vector<std::string>& args, const std::vector<TInterchangeCommand>& commands) {
   if (args.size() < 2)
     return nullptr;
@@ -75,7 +63,7 @@ int RunInterchangeCommand(const std::vector<std::string>& args, const std::vecto
   std::unique_ptr<TProjectLock> hold;
   if (!save.empty() && !MayWriteProject(save, force, err, hold))
     return 1;
-  const auto app = MakeApplication();
+  const auto app = MakeGuiApplication();
   try {
     TContainer project;
     if (fresh)

@@ -1,10 +1,10 @@
 // jexinfo --rtf-text FILE and --rtf-rewrite FILE: what the RTF reader and writer make of a file.
 #include "Commands.h"
+#include "GuiApplication.h"
 
 #include "Rtf.h"
 
 #include <QFile>
-#include <QGuiApplication>
 #include <QTextDocument>
 
 #include <memory>
@@ -28,15 +28,7 @@ int RunRtfCommand(const std::vector<std::string>& args, std::ostream& out, std::
       out << '\n';
     return 0;
   }
-  // text documents need a GUI application for their fonts; no display is needed
-  std::unique_ptr<QGuiApplication> app;
-  if (!QGuiApplication::instance()) {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char name[] = "jexinfo";
-    static char* argv[] = {name, nullptr};
-    app = std::make_unique<QGuiApplication>(argc, argv);
-  }
+  const auto app = MakeGuiApplication();
   QTextDocument doc;
   rtf::Read(rtf, doc);
   out << rtf::Write(doc).toStdString();

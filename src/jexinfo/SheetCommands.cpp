@@ -6,6 +6,7 @@
 
 #include "CanvasSheet.h"
 #include "Container.h"
+#include "GuiApplication.h"
 #include "Items.h"
 #include "ProjectLock.h"
 #include "Rtf.h"
@@ -14,24 +15,11 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <exception>
 #include <memory>
 #include <ostream>
 
 namespace {
-// Fonts and text documents need a GUI application; no display is needed.
-std::unique_ptr<QGuiApplication> MakeApplication() {
-  if (QGuiApplication::instance())
-    return nullptr;
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-  static int argc = 1;
-  static char name[] = "jexinfo";
-  static char* argv[] = {name, nullptr};
-  return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 TSheetItem* FindSheet(TContainer& project, const std::string& caption, std::ostream& err) {
   for (int i = 0; i < project.SheetCount(); ++i)
     if (project.Sheet(i)->Caption() == caption)
@@ -101,7 +89,7 @@ int RunSheetCommand(const std::vector<std::string>& args, std::ostream& out, std
   std::unique_ptr<TProjectLock> hold;
   if (!save.empty() && !MayWriteProject(save, force, err, hold))
     return 1;
-  const auto app = MakeApplication();
+  const auto app = MakeGuiApplication();
   try {
     TContainer project;
     project.LoadProject(args[0]);
