@@ -1,9 +1,5 @@
 // The File menu's Markdown folder commands, through the real main window.
-#include "AppWindows.h"
-#include "Container.h"
-#include "Items.h"
-#include "JEXMain.h"
-#include "ShellTestSupport.h"
+#include "FileCommandTest.h"
 #include "WindowLinks.h"
 
 #include <QAction>
@@ -12,37 +8,13 @@
 #include <QMenu>
 
 namespace {
-class VaultExportTest : public ShellTest {
+class VaultExportTest : public FileCommandTest {
 protected:
-  void StartUp() {
-    CreateApplicationWindows(Main);
-    ShellTest::StartUp(Main);
-    TSheet s;
-    s.Caption = "Plan";
-    TSheetItem* sheet = Main.Project().AddSheet(s);
-    TRelation r;
-    r.Caption = "leads to";
-    TRelationItem* leads = Main.Project().AddRelation(r);
-    TNote n;
-    n.Caption = "Trip";
-    TNoteItem* trip = Main.Project().AddNote(n);
-    Main.Project().PlaceNoteAt(trip, sheet, 100, 100);
-    n.Caption = "Tent";
-    TNoteItem* tent = Main.Project().AddNote(n);
-    Main.Project().PlaceNoteAt(tent, sheet, 300, 100);
-    Main.Project().AddLink(trip, tent, leads, sheet);
-  }
-  void Trigger(const char* name) {
-    QAction* a = Main.findChild<QAction*>(QLatin1String(name));
-    ASSERT_TRUE(a);
-    ASSERT_TRUE(a->isEnabled()) << name;
-    a->trigger();
-  }
+  void StartUp() { FileCommandTest::StartUp("leads to"); }
   QByteArray Read(const QString& file) {
     QFile f(file);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
-  TJEXMain Main;
 };
 } // namespace
 
