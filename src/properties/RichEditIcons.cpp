@@ -67,6 +67,34 @@ QIcon PaintedLines(int kind) {
   });
 }
 
+// Three items with their marks: bullets (0), numbers (1) or boxes, one ticked (2).
+QIcon PaintedList(int kind) {
+  const QColor ink = QApplication::palette().color(QPalette::Active, QPalette::ButtonText);
+  return PaintIcon([kind, ink](QPainter& p) {
+    QFont f = QApplication::font();
+    f.setPixelSize(5);
+    p.setFont(f);
+    for (int i = 0; i < 3; ++i) {
+      const qreal y = 3 + i * 5;
+      p.setPen(QPen(ink, 1.3));
+      p.drawLine(QPointF(7, y), QPointF(15, y));
+      if (kind == 0) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(ink);
+        p.drawEllipse(QPointF(3, y), 1.5, 1.5);
+      } else if (kind == 1) {
+        p.drawText(QRectF(0, y - 3, 6, 6), Qt::AlignCenter, QString::number(i + 1));
+      } else {
+        p.setPen(QPen(ink, 1));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(1, y - 2, 4, 4));
+        if (i == 0)
+          p.drawPolyline(QPolygonF({QPointF(1.5, y), QPointF(3, y + 1.5), QPointF(5.5, y - 2.5)}));
+      }
+    }
+  });
+}
+
 }  // namespace
 
 void TRichEditPane::FillBars() {
@@ -78,11 +106,10 @@ void TRichEditPane::FillBars() {
     bar->addAction(a);
   };
   auto face = [](const QString& text) { return PaintedFace(TFace(text)); };
-  TFace b(QStringLiteral("B")), i(QStringLiteral("I")), u(QStringLiteral("U")), s(QStringLiteral("S"));
+  TFace b(QStringLiteral("B")), i(QStringLiteral("I")), u(QStringLiteral("U"));
   b.bold = true;
   i.italic = true;
   u.underline = true;
-  s.strike = true;
   TFace color(QStringLiteral("A")), mark(QStringLiteral("ab"));
   color.bar = QColor(210, 40, 40);
   mark.bar = QColor(250, 220, 40);
@@ -92,7 +119,6 @@ void TRichEditPane::FillBars() {
   add(FFormatting, "rvActionFontBold1", "format-text-bold", PaintedFace(b));
   add(FFormatting, "rvActionFontItalic1", "format-text-italic", PaintedFace(i));
   add(FFormatting, "rvActionFontUnderline1", "format-text-underline", PaintedFace(u));
-  add(FFormatting, "ActionStrikeOut", "format-text-strikethrough", PaintedFace(s));
   add(FFormatting, "ActionTextColor", "format-text-color", PaintedFace(color));
   add(FFormatting, "ActionHighlight", "format-text-highlight", PaintedFace(mark));
   add(FFormatting, "rvActionFonts1", "preferences-desktop-font", face(QStringLiteral("F")));
@@ -100,7 +126,9 @@ void TRichEditPane::FillBars() {
   FFormatting->addSeparator();
   add(FFormatting, "ActionAlignLeft", "format-justify-left", PaintedLines(0));
   add(FFormatting, "ActionAlignCenter", "format-justify-center", PaintedLines(1));
-  add(FFormatting, "ActionAlignRight", "format-justify-right", PaintedLines(2));
+  add(FFormatting, "ActionBulletList", "format-list-unordered", PaintedList(0));
+  add(FFormatting, "ActionNumberList", "format-list-ordered", PaintedList(1));
+  add(FFormatting, "ActionCheckList", "checkbox", PaintedList(2));
   add(FFormatting, "ActionOutdent", "format-indent-less", PaintedLines(5));
   add(FFormatting, "ActionIndent", "format-indent-more", PaintedLines(4));
   add(FMain, "rvActionReplace1", "edit-find-replace", face(QStringLiteral("a\u2192b")));

@@ -289,6 +289,8 @@ protected:
   }
 
   void mousePressEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && FPane->ToggleCheckAt(e->pos()))
+      return;
     // only Ctrl+click follows a link: a plain click places the caret, so its text can be edited
     FPressedAnchor = e->button() == Qt::LeftButton && (e->modifiers() & Qt::ControlModifier) ? anchorAt(e->pos())
                                                                                               : QString();
@@ -335,10 +337,14 @@ protected:
         a->trigger();
       return;
     }
+    if (FPane->ListKey(e->key(), e->modifiers()))
+      return;
     if (FPane->KeyTyped(e->key(), e->text()))
       return;
     const int before = textCursor().position();
     QTextEdit::keyPressEvent(e);
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+      FPane->AfterListEnter();
     if ((e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter || e->key() == Qt::Key_Space) &&
         e->modifiers() == Qt::NoModifier)
       emit FPane->WordEnded(e->key(), FPane->RunBefore(before));
@@ -433,6 +439,7 @@ TRichEditPane::TRichEditPane(QWidget* parent) : QWidget(parent) {
   CreateStyleCommands();
   CreateFormatCommands();
   CreateLinkCommands();
+  CreateListCommands();
   CreateBars();
   CreateMenus();
   layout->addWidget(FFormatting->parentWidget());
@@ -444,6 +451,7 @@ TRichEditPane::TRichEditPane(QWidget* parent) : QWidget(parent) {
     UpdateTableActions();
     UpdateStyleBox();
     UpdateParagraphActions();
+    UpdateListActions();
   });
   connect(FEdit, &QTextEdit::customContextMenuRequested, this, &TRichEditPane::ShowPopup);
   connect(FEdit, &QTextEdit::undoAvailable, Action(QStringLiteral("rvActionUndo1")), &QAction::setEnabled);

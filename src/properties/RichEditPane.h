@@ -110,6 +110,10 @@ public:
   // the link away. With nothing selected and no link at the caret, text (or the address) goes in
   // as a new link.
   void SetLink(const QString& address, const QString& text = QString());
+  // Lists: kind 0 bulleted, 1 numbered, 2 checklist. Toggling makes the selection's paragraphs
+  // one list of that kind, or plain paragraphs when they all are one already.
+  void ToggleList(int kind);
+  static int ListKindAt(const QTextBlock& block);  // -1 when the block is in no list
   // A link colour readable on the palette's text background (its own link colour if it is).
   static QColor LinkColor(const QPalette& palette);
   static double Contrast(const QColor& a, const QColor& b);
@@ -164,6 +168,11 @@ private:
   void ChangeListLevel(const QTextBlock& block, int steps);
   static const TDialogs& DialogHooks();
   void CreateLinkCommands();
+  void CreateListCommands();
+  void UpdateListActions();
+  bool ListKey(int key, Qt::KeyboardModifiers modifiers);
+  void AfterListEnter();
+  bool ToggleCheckAt(const QPoint& viewportPos);
   void ChooseLink();
   QTextCursor LinkAtCaret() const;
   void ChangeFormatsIn(const QTextCursor& range, const std::function<void(QTextCharFormat&)>& change);

@@ -618,6 +618,10 @@ struct TRtfParser::TImpl {
       case 23:
       case 255:
         // level text: a length character, then the bullet
+        if (text.contains(QChar(0x2610)))
+          return TListKind::Unchecked;
+        if (text.contains(QChar(0x2611)) || text.contains(QChar(0x2612)))
+          return TListKind::Checked;
         if (text.contains(u'o') || text.contains(QChar(0x25E6)))
           return TListKind::Circle;
         if (text.contains(QChar(0x25AA)) || text.contains(QChar(0x25A0)) || text.contains(QChar(0xA7)))

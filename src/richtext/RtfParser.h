@@ -12,7 +12,10 @@
 
 namespace rtf::detail {
 
-enum class TListKind : std::uint8_t { None, Disc, Circle, Square, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman };
+// Unchecked and Checked: a checklist item, its label a ballot box.
+enum class TListKind : std::uint8_t {
+  None, Disc, Circle, Square, Decimal, LowerAlpha, UpperAlpha, LowerRoman, UpperRoman, Unchecked, Checked
+};
 
 struct TCharState {
   int font = -1;        // \f number; -1 until a font is chosen

@@ -462,9 +462,21 @@ private:
 
     if (list.kind == TListKind::None) {
       pnLists_.clear();
+      for (auto it = lsLists_.begin(); it != lsLists_.end() && it->first.first < 0;)
+        it = lsLists_.erase(it);  // a checklist ends with the first paragraph outside it
       return;
     }
-    QPointer<QTextList>& slot = list.key > 0 ? lsLists_[{list.key, list.level}] : pnLists_[list.level];
+    const bool check = list.kind == TListKind::Unchecked || list.kind == TListKind::Checked;
+    // a checklist's open and ticked items are one list here, whatever lists they came in
+    QPointer<QTextList>& slot = check            ? lsLists_[{-1, list.level}]
+                                : list.key > 0 ? lsLists_[{list.key, list.level}]
+                                               : pnLists_[list.level];
+    if (check && pa.checked < 0) {
+      QTextBlockFormat bf = cur_.blockFormat();
+      bf.setMarker(list.kind == TListKind::Checked ? QTextBlockFormat::MarkerType::Checked
+                                                   : QTextBlockFormat::MarkerType::Unchecked);
+      cur_.setBlockFormat(bf);
+    }
     if (slot) {
       slot->add(cur_.block());
     } else {

@@ -374,14 +374,27 @@ private:
 
   // ---- paragraphs, lists, tables
 
-  int ListIndex(QTextList* list) {
-    const auto it = listIndex_.constFind(list);
+  // A checklist's items go to two lists, open and ticked, so that word processors show each
+  // item's own ballot box.
+  int ListIndex(QTextList* list, int check) {
+    const TListKey key{list, check};
+    const auto it = listIndex_.constFind(key);
     if (it != listIndex_.constEnd())
       return *it;
-    lists_.append(list);
-    listIndex_.insert(list, static_cast<int>(lists_.size()));
+    lists_.append(key);
+    listIndex_.insert(key, static_cast<int>(lists_.size()));
     return static_cast<int>(lists_.size());
   }
+
+  static int CheckOf(const QTextBlockFormat& bf) {
+    switch (bf.marker()) {
+      case QTextBlockFormat::MarkerType::Unchecked: return 0;
+      case QTextBlockFormat::MarkerType::Checked: return 1;
+      default: return -1;
+    }
+  }
+
+  static const char* BallotBox(int check) { return check == 1 ? "\\u9745?" : "\\u9744?"; }
 
   static bool IsBullet(QTextListFormat::Style s) {
     return s == QTextListFormat::ListDisc || s == QTextListFormat::ListCircle || s == QTextListFormat::ListSquare;
@@ -411,13 +424,17 @@ private:
       return;
     out += "{\\*\\listtable";
     for (int i = 0; i < lists_.size(); ++i) {
-      const QTextListFormat::Style style = lists_[i] ? lists_[i]->format().style() : QTextListFormat::ListDisc;
-      const QByteArray nfc = QByteArray::number(Nfc(style));
+      const QTextListFormat::Style style =
+          lists_[i].list ? lists_[i].list->format().style() : QTextListFormat::ListDisc;
+      const int check = lists_[i].check;
+      const QByteArray nfc = QByteArray::number(check >= 0 ? 23 : Nfc(style));
       out += "\r\n{\\list\\listtemplateid" + QByteArray::number(i + 1);
       for (int level = 0; level < 9; ++level) {
         out += "{\\listlevel\\levelnfc" + nfc + "\\levelnfcn" + nfc +
                "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1\\levelspace0\\levelindent0";
-        if (IsBullet(style))
+        if (check >= 0)
+          out += QByteArray("{\\leveltext\\'01") + BallotBox(check) + ";}{\\levelnumbers;}";
+        else if (IsBullet(style))
           out += QByteArray("{\\leveltext\\'01") + BulletText(style) + ";}{\\levelnumbers;}";
         else
           out += "{\\leveltext\\'02\\'0" + QByteArray::number(level) + ".;}{\\levelnumbers\\'01;}";
@@ -452,7 +469,7 @@ private:
     int level = 0;
     if (list) {
       level = std::clamp(list->format().indent() - 1, 0, 8);
-      o += "\\ls" + QByteArray::number(ListIndex(list)) + "\\ilvl" + QByteArray::number(level) + "\\fi-360\\li" +
+      o += "\\ls" + QByteArray::number(ListIndex(list, CheckOf(bf))) + "\\ilvl" + QByteArray::number(level) + "\\fi-360\\li" +
            QByteArray::number(720 * (level + 1));
     } else {
       const int left = Twips(bf.leftMargin() + bf.indent() * doc_.indentWidth());
@@ -480,7 +497,9 @@ private:
       // for readers that know no list table
       o += "{\\listtext\\pard\\plain ";
       const QTextListFormat::Style style = list->format().style();
-      if (IsBullet(style))
+      if (CheckOf(bf) >= 0)
+        o += BallotBox(CheckOf(bf));
+      else if (IsBullet(style))
         o += BulletText(style);
       else
         Escape(list->itemText(block), o);
@@ -610,8 +629,14 @@ private:
   QHash<QString, int> fontIndex_;
   QList<QRgb> colors_;
   QHash<QRgb, int> colorIndex_;
-  QList<QTextList*> lists_;
-  QHash<QTextList*, int> listIndex_;
+  struct TListKey {
+    QTextList* list;
+    int check;
+    bool operator==(const TListKey&) const = default;
+  };
+  friend size_t qHash(const TListKey& k, size_t seed) { return qHashMulti(seed, k.list, k.check); }
+  QList<TListKey> lists_;
+  QHash<TListKey, int> listIndex_;
   TRun last_;
   bool haveRun_ = false;
   unsigned usedStyles_ = 0;

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextEdit>
+#include <QTextList>
 #include <QToolBar>
 #include <QWidgetAction>
 #include <QVBoxLayout>
@@ -397,4 +398,120 @@ TEST(RichEditCommands, HighlightedTextStaysReadableInADarkPalette) {
                                     QColor(255, 255, 0)),
             4.5);
   EXPECT_FALSE(FormatOf(p.Editor(), QStringLiteral("three")).hasProperty(QTextFormat::BackgroundBrush));
+}
+
+namespace {
+
+int LevelOf(QTextEdit* e, int blockNumber) {
+  const QTextBlock b = e->document()->findBlockByNumber(blockNumber);
+  return b.textList() ? b.textList()->format().indent() : 0;
+}
+
+} // namespace
+
+// Tab at the start of a list item takes it a level deeper, Shift+Tab back and at the first level
+// out of the list; Tab elsewhere is a tab character. The levels survive reopening.
+TEST(RichEditCommands, TabAtTheStartOfAListItemChangesItsLevel) {
+  Host h;
+  h.P->LoadRtf("{\\rtf1\\ansi one\\par two\\par three\\par}");
+  h.E->selectAll();
+  h.P->Action(QStringLiteral("ActionBulletList"))->trigger();
+  ASSERT_EQ(LevelOf(h.E, 0), 1);
+  ASSERT_EQ(LevelOf(h.E, 2), 1);
+  EXPECT_TRUE(h.P->Action(QStringLiteral("ActionBulletList"))->isChecked());
+  QTextCursor c(h.E->document()->findBlockByNumber(1));
+  h.E->setTextCursor(c);
+  QTest::keyClick(h.E, Qt::Key_Tab);
+  EXPECT_EQ(LevelOf(h.E, 1), 2);
+  EXPECT_EQ(h.E->document()->findBlockByNumber(1).text(), QStringLiteral("two")) << "no tab character";
+  EXPECT_NE(h.E->document()->findBlockByNumber(1).textList()->format().style(), QTextListFormat::ListDisc)
+      << "a deeper level has a mark of its own";
+  // the next item, indented as well, joins the same second-level list
+  c = QTextCursor(h.E->document()->findBlockByNumber(2));
+  h.E->setTextCursor(c);
+  QTest::keyClick(h.E, Qt::Key_Tab);
+  EXPECT_EQ(h.E->document()->findBlockByNumber(1).textList(), h.E->document()->findBlockByNumber(2).textList());
+  QTest::keyClick(h.E, Qt::Key_Tab);
+  EXPECT_EQ(LevelOf(h.E, 2), 3);
+
+  h.P->LoadRtf(h.P->Rtf());
+  EXPECT_EQ(LevelOf(h.E, 0), 1);
+  EXPECT_EQ(LevelOf(h.E, 1), 2);
+  EXPECT_EQ(LevelOf(h.E, 2), 3);
+
+  c = QTextCursor(h.E->document()->findBlockByNumber(2));
+  h.E->setTextCursor(c);
+  QTest::keyClick(h.E, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(LevelOf(h.E, 2), 2);
+  // inside the text, Tab is a tab
+  c.movePosition(QTextCursor::EndOfBlock);
+  h.E->setTextCursor(c);
+  QTest::keyClick(h.E, Qt::Key_Tab);
+  EXPECT_EQ(h.E->document()->findBlockByNumber(2).text(), QStringLiteral("three\t"));
+  EXPECT_EQ(LevelOf(h.E, 2), 2);
+  // out of the first level, out of the list
+  c = QTextCursor(h.E->document()->findBlockByNumber(0));
+  h.E->setTextCursor(c);
+  QTest::keyClick(h.E, Qt::Key_Backtab, Qt::ShiftModifier);
+  EXPECT_EQ(LevelOf(h.E, 0), 0);
+  EXPECT_EQ(h.E->document()->findBlockByNumber(0).blockFormat().indent(), 0);
+}
+
+// The list commands make lists of each kind and, given again, plain paragraphs; a numbered list
+// numbers on from one.
+TEST(RichEditCommands, ListCommandsToggleEachKind) {
+  TRichEditPane p;
+  p.LoadRtf("{\\rtf1\\ansi one\\par two\\par}");
+  const struct {
+    const char* action;
+    int kind;
+  } cases[] = {{"ActionBulletList", 0}, {"ActionNumberList", 1}, {"ActionCheckList", 2}};
+  for (const auto& c : cases) {
+    p.Editor()->selectAll();
+    p.Action(QString::fromLatin1(c.action))->trigger();
+    const QTextBlock second = p.Editor()->document()->findBlockByNumber(1);
+    EXPECT_EQ(TRichEditPane::ListKindAt(p.Editor()->document()->begin()), c.kind) << c.action;
+    EXPECT_EQ(TRichEditPane::ListKindAt(second), c.kind) << c.action;
+    EXPECT_EQ(p.Editor()->document()->begin().textList(), second.textList()) << c.action << ": one list";
+    if (c.kind == 1) {
+      EXPECT_EQ(second.textList()->itemText(second), QStringLiteral("2.")) << c.action;
+    }
+    p.LoadRtf(p.Rtf());
+    EXPECT_EQ(TRichEditPane::ListKindAt(p.Editor()->document()->findBlockByNumber(1)), c.kind)
+        << c.action << " after reopening";
+  }
+  p.Editor()->selectAll();
+  p.Action(QStringLiteral("ActionCheckList"))->trigger();
+  EXPECT_EQ(TRichEditPane::ListKindAt(p.Editor()->document()->begin()), -1);
+  EXPECT_EQ(p.Editor()->document()->begin().blockFormat().marker(), QTextBlockFormat::MarkerType::NoMarker);
+}
+
+// A click on a checklist item's box ticks it and a second click clears it; a click in its text
+// places the caret; Enter after a ticked item gives an open one.
+TEST(RichEditCommands, AClickTicksAChecklistBox) {
+  Host h;
+  h.P->LoadRtf("{\\rtf1\\ansi buy milk\\par}");
+  h.P->Action(QStringLiteral("ActionCheckList"))->trigger();
+  const QTextBlock item = h.E->document()->begin();
+  ASSERT_EQ(item.blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
+  QTextCursor start(item);
+  const QRect caret = h.E->cursorRect(start);
+  const QPoint box(caret.left() - caret.height() / 2 - 2, caret.center().y());
+  QTest::mouseClick(h.E->viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(h.E->document()->begin().blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
+  QTest::mouseClick(h.E->viewport(), Qt::LeftButton, {}, box);
+  EXPECT_EQ(h.E->document()->begin().blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
+  QTextCursor inText(h.E->document());
+  inText.setPosition(4);
+  QTest::mouseClick(h.E->viewport(), Qt::LeftButton, {}, h.E->cursorRect(inText).center());
+  EXPECT_EQ(h.E->document()->begin().blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
+  EXPECT_EQ(h.E->textCursor().position(), 4);
+
+  QTest::mouseClick(h.E->viewport(), Qt::LeftButton, {}, box);
+  h.E->moveCursor(QTextCursor::End);
+  QTest::keyClick(h.E, Qt::Key_Return);
+  QTest::keyClicks(h.E, QStringLiteral("bread"));
+  EXPECT_EQ(h.E->document()->begin().blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
+  EXPECT_EQ(h.E->document()->findBlockByNumber(1).blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
+  EXPECT_EQ(h.E->document()->findBlockByNumber(1).textList(), h.E->document()->begin().textList());
 }

@@ -310,3 +310,68 @@ INSTANTIATE_TEST_SUITE_P(
                   }}));
 
 }  // namespace
+
+namespace {
+
+QTextBlockFormat::MarkerType MarkerOf(const QTextDocument& doc, const QString& text) {
+  return BlockWith(doc, text).blockFormat().marker();
+}
+
+}  // namespace
+
+// A checklist as a word processor writes it, ballot boxes as its marks, reads as our checklist
+// (ticked where the box is crossed), nested levels and numbered lists alongside.
+TEST(RtfLists, WordProcessorChecklistAndLevels) {
+  QTextDocument doc;
+  rtf::Read(Fixture("word_checklist.rtf"), doc);
+  using M = QTextBlockFormat::MarkerType;
+  EXPECT_EQ(MarkerOf(doc, "Passport"), M::Unchecked);
+  EXPECT_EQ(MarkerOf(doc, "Tickets"), M::Checked);
+  EXPECT_EQ(MarkerOf(doc, "Spare charger"), M::Unchecked);
+  EXPECT_EQ(MarkerOf(doc, "Pack"), M::NoMarker);
+  EXPECT_EQ(MarkerOf(doc, "Packing"), M::NoMarker);
+  EXPECT_EQ(BlockWith(doc, "Passport").textList(), BlockWith(doc, "Tickets").textList())
+      << "open and ticked items are one checklist";
+  EXPECT_EQ(BlockWith(doc, "Spare charger").textList()->format().indent(), 2);
+  QTextList* steps = BlockWith(doc, "Pack").textList();
+  ASSERT_NE(steps, nullptr);
+  EXPECT_EQ(steps->format().style(), QTextListFormat::ListDecimal);
+  EXPECT_EQ(steps, BlockWith(doc, "Leave").textList());
+  EXPECT_EQ(steps->itemText(BlockWith(doc, "Leave")), QStringLiteral("2."));
+  EXPECT_EQ(BlockWith(doc, "Check the list").textList()->format().style(), QTextListFormat::ListLowerAlpha);
+  EXPECT_EQ(BlockWith(doc, "Done.").textList(), nullptr);
+}
+
+// Our checklists go out with ballot boxes that word processors show (open and ticked), and come
+// back with each item's state, also where the reader knows only the list table.
+TEST(RtfLists, ChecklistWrittenWithBallotBoxes) {
+  QTextDocument doc;
+  QTextCursor c(&doc);
+  c.insertText(QStringLiteral("todo"));
+  using M = QTextBlockFormat::MarkerType;
+  for (const auto& [text, marker] : {std::pair{"open", M::Unchecked}, std::pair{"done", M::Checked}}) {
+    QTextBlockFormat bf;
+    bf.setMarker(marker);
+    c.insertBlock(bf);
+    if (marker == M::Unchecked)
+      c.createList(QTextListFormat::ListDisc);
+    else
+      doc.findBlock(c.position()).previous().textList()->add(c.block());
+    c.insertText(QString::fromLatin1(text));
+  }
+  const QByteArray written = rtf::Write(doc);
+  EXPECT_TRUE(written.contains("\\leveltext\\'01\\u9744?")) << written.constData();
+  EXPECT_TRUE(written.contains("\\leveltext\\'01\\u9745?"));
+  EXPECT_TRUE(written.contains("{\\listtext\\pard\\plain \\u9745?\\tab}"));
+  for (const bool ownWord : {true, false}) {
+    QByteArray rtf = written;
+    if (!ownWord)
+      rtf.replace("\\jexchecked1", "").replace("\\jexchecked0", "");
+    QTextDocument back;
+    rtf::Read(rtf, back);
+    EXPECT_EQ(MarkerOf(back, "open"), M::Unchecked) << ownWord;
+    EXPECT_EQ(MarkerOf(back, "done"), M::Checked) << ownWord;
+    EXPECT_EQ(BlockWith(back, "open").textList(), BlockWith(back, "done").textList()) << ownWord;
+    EXPECT_EQ(MarkerOf(back, "todo"), M::NoMarker);
+  }
+}
