@@ -6,7 +6,12 @@
 #include "Items.h"
 #include "Rtf.h"
 
+#include <QTemporaryDir>
 #include <QTextDocument>
+
+#include <sstream>
+#include <string>
+#include <vector>
 
 struct TInterchangeFixture {
   TInterchangeFixture() {
@@ -112,3 +117,25 @@ struct TInterchangeFixture {
   TNoteItem* Agg = nullptr;
   TNoteItem* Unplaced = nullptr;
 };
+
+// The fixture's project saved as "plan.jex" in a folder of its own, for the jexinfo commands.
+struct TProjectOnDisk {
+  TProjectOnDisk() {
+    File = Path("plan.jex");
+    Fixture.Project.SaveProject(File);
+  }
+  std::string Path(const char* name) const { return Dir.filePath(QLatin1String(name)).toStdString(); }
+  QTemporaryDir Dir;
+  TInterchangeFixture Fixture;
+  std::string File;
+};
+
+// Runs one of jexinfo's command functions and keeps what it printed.
+template <class TRun>
+int RunCaptured(TRun run, const std::vector<std::string>& args, std::string& out, std::string& err) {
+  std::ostringstream o, e;
+  const int rc = run(args, o, e);
+  out = o.str();
+  err = e.str();
+  return rc;
+}

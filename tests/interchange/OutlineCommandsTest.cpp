@@ -2,7 +2,6 @@
 // codes (0 done, 1 bad input with a message, 2 a bad call) and what lands on disk.
 #include "Commands.h"
 #include "Container.h"
-#include "IniFile.h"
 #include "InterchangeFixture.h"
 
 #include <QDir>
@@ -12,26 +11,10 @@
 #include <sstream>
 
 namespace {
-struct TDisk {
-  TDisk() {
-    File = Path("plan.jex");
-    TIniFile header(File);
-    header.WriteString("JEX", "Version", "7.0");
-    header.Save();
-    Fixture.Project.SaveProject(File);
-  }
-  std::string Path(const char* name) const { return Dir.filePath(QLatin1String(name)).toStdString(); }
-  QTemporaryDir Dir;
-  TInterchangeFixture Fixture;
-  std::string File;
-};
+using TDisk = TProjectOnDisk;
 
 int Jexinfo(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::ostringstream o, e;
-  const int rc = RunOutlineCommand(args, o, e);
-  out = o.str();
-  err = e.str();
-  return rc;
+  return RunCaptured(RunOutlineCommand, args, out, err);
 }
 
 void Put(const std::string& path, const char* text) {

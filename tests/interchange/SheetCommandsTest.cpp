@@ -2,7 +2,6 @@
 #include "../common/FileSizeLimit.h"
 #include "Commands.h"
 #include "Container.h"
-#include "IniFile.h"
 #include "InterchangeFixture.h"
 
 #include <QDir>
@@ -13,26 +12,9 @@
 #include <sstream>
 
 namespace {
-struct TProjectOnDisk {
-  TProjectOnDisk() {
-    File = Dir.filePath(QStringLiteral("plan.jex")).toStdString();
-    TIniFile header(File);
-    header.WriteString("JEX", "Version", "7.0");
-    header.Save();
-    Fixture.Project.SaveProject(File);
-  }
-  std::string Path(const char* name) const { return Dir.filePath(QLatin1String(name)).toStdString(); }
-  QTemporaryDir Dir;
-  TInterchangeFixture Fixture;
-  std::string File;
-};
 
 int Jexinfo(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::ostringstream o, e;
-  const int rc = RunSheetCommand(args, o, e);
-  out = o.str();
-  err = e.str();
-  return rc;
+  return RunCaptured(RunSheetCommand, args, out, err);
 }
 } // namespace
 

@@ -11,11 +11,7 @@
 
 namespace {
 int Jexinfo(const std::vector<std::string>& args, std::string& out, std::string& err) {
-  std::ostringstream o, e;
-  const int rc = RunVaultCommand(args, o, e);
-  out = o.str();
-  err = e.str();
-  return rc;
+  return RunCaptured(RunVaultCommand, args, out, err);
 }
 } // namespace
 
