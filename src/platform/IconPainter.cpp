@@ -1,6 +1,12 @@
 #include "IconPainter.h"
 
+#include <QGuiApplication>
+#include <QHash>
+#include <QIconEngine>
+#include <QImage>
 #include <QPainter>
+#include <QPalette>
+#include <algorithm>
 #include <QPainterPath>
 #include <QPixmap>
 
@@ -18,12 +24,85 @@ QPixmap PaintPixmap(const TIconDrawing& draw, int size, qreal dpr) {
   return pm;
 }
 
-QIcon PaintIcon(const TIconDrawing& draw) {
-  QIcon icon;
-  icon.addPixmap(PaintPixmap(draw, 16, 1.0));
-  icon.addPixmap(PaintPixmap(draw, 16, 2.0));
-  icon.addPixmap(PaintPixmap(draw, 32, 1.0));
-  return icon;
+QImage ForDarkGround(const QImage& image) {
+  QImage out = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < out.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(out.scanLine(y));
+    for (int x = 0; x < out.width(); ++x) {
+      const QRgb px = row[x];
+      const int a = qAlpha(px);
+      if (a == 0)
+        continue;
+      const QColor c = QColor::fromRgb(px);
+      if (c.lightness() < 110 && c.hslSaturation() < 90) {
+        QColor light = QColor::fromHsl(c.hslHue(), c.hslSaturation(), 255 - c.lightness() / 2);
+        row[x] = qRgba(light.red(), light.green(), light.blue(), a);
+      }
+    }
+  }
+  return out;
+}
+
+namespace {
+bool DarkPalette() {
+  return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
+}
+
+class TPaintedIconEngine : public QIconEngine {
+public:
+  explicit TPaintedIconEngine(TIconDrawing draw) : Draw(std::move(draw)) {}
+  QIconEngine* clone() const override { return new TPaintedIconEngine(Draw); }
+  void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override {
+    const qreal dpr = painter->device() ? painter->device()->devicePixelRatioF() : 1.0;
+    painter->drawPixmap(rect, scaledPixmap(rect.size() * dpr, mode, state, dpr));
+  }
+  QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override {
+    return scaledPixmap(size, mode, state, 1.0);
+  }
+  // The size is in device pixels already (the logical size times the scale).
+  QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State, qreal scale) override {
+    const int side = std::max(1, std::min(size.width(), size.height()));
+    const bool dark = DarkPalette();
+    const QString key = QStringLiteral("%1/%2/%3/%4").arg(side).arg(scale).arg(int(mode)).arg(dark);
+    if (const auto it = Cache.constFind(key); it != Cache.constEnd())
+      return *it;
+    const int px = side;
+    QImage img(px, px, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    {
+      QPainter p(&img);
+      p.setRenderHint(QPainter::Antialiasing);
+      if (mode == QIcon::Disabled)
+        p.setOpacity(0.4);
+      p.scale(px / 16.0, px / 16.0);
+      Draw(p);
+    }
+    if (dark)
+      img = ForDarkGround(img.convertToFormat(QImage::Format_ARGB32));
+    QPixmap pm = QPixmap::fromImage(img);
+    pm.setDevicePixelRatio(scale);
+    if (Cache.size() > 32)
+      Cache.clear();
+    Cache.insert(key, pm);
+    return pm;
+  }
+  QSize actualSize(const QSize& size, QIcon::Mode, QIcon::State) override {
+    const int side = std::min(size.width(), size.height());
+    return QSize(side, side);
+  }
+  QList<QSize> availableSizes(QIcon::Mode, QIcon::State) override { return {QSize(16, 16), QSize(32, 32)}; }
+
+private:
+  TIconDrawing Draw;
+  QHash<QString, QPixmap> Cache;
+};
+} // namespace
+
+QIcon PaintIcon(const TIconDrawing& draw) { return QIcon(new TPaintedIconEngine(draw)); }
+
+QIcon ThemedIcon(const char* themeName, const QIcon& painted) {
+  const QString name = QString::fromLatin1(themeName);
+  return QIcon::hasThemeIcon(name) ? QIcon::fromTheme(name) : painted;
 }
 
 namespace IconShapes {

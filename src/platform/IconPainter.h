@@ -12,9 +12,16 @@ class QPainter;
 
 using TIconDrawing = std::function<void(QPainter&)>;
 
-// Renders a drawing made on a 16 x 16 grid.
+// A drawing made on a 16 x 16 grid as an icon painted afresh at each size and pixel ratio it is
+// asked for (sharp at any scale factor); in a dark palette its dark strokes are drawn light.
 QIcon PaintIcon(const TIconDrawing& draw);
 QPixmap PaintPixmap(const TIconDrawing& draw, int size, qreal dpr = 1.0);
+// The icon of the desktop's icon theme by its freedesktop name, or the painted one where the
+// theme has none.
+QIcon ThemedIcon(const char* themeName, const QIcon& painted);
+// The picture for a dark ground: dark, greyish pixels (outlines, strokes) made light, coloured
+// ones left as they are; transparency kept.
+QImage ForDarkGround(const QImage& image);
 
 namespace IconShapes {
 inline const QColor NoteYellow{255, 226, 84};

@@ -108,8 +108,39 @@ void Draw(QPainter& p, TToolImage image) {
 }
 } // namespace
 
-QIcon ToolIcon(TToolImage image) {
+QIcon PaintedToolIcon(TToolImage image) {
   return PaintIcon([image](QPainter& p) { Draw(p, image); });
+}
+
+const char* ToolIconThemeName(TToolImage image) {
+  switch (image) {
+  case TToolImage::NewProject:
+    return "document-new";
+  case TToolImage::OpenProject:
+    return "document-open";
+  case TToolImage::SaveProject:
+    return "document-save";
+  case TToolImage::Print:
+    return "document-print";
+  case TToolImage::Exit:
+    return "application-exit";
+  case TToolImage::Search:
+    return "edit-find";
+  case TToolImage::ZoomIn:
+    return "zoom-in";
+  case TToolImage::ZoomOut:
+    return "zoom-out";
+  case TToolImage::Help:
+    return "help-contents";
+  default:
+    // Ours alone: notes, sheets, relations, window layouts, the auto-save clock.
+    return nullptr;
+  }
+}
+
+QIcon ToolIcon(TToolImage image) {
+  const char* name = ToolIconThemeName(image);
+  return name ? ThemedIcon(name, PaintedToolIcon(image)) : PaintedToolIcon(image);
 }
 
 QPixmap NoteStackPixmap(int size, qreal dpr) { return PaintPixmap(NoteStack, size, dpr); }
