@@ -110,6 +110,8 @@ void RestoreSession(TJEXMain& main) {
   };
   QList<TOpened> opened;
   QPointer<QWidget> focused;
+  // A zoom is kept in its sheet; coming back to where the user was is no change of the project.
+  const bool wasModified = main.Project().IsModified();
   for (int i = 0; i < lines.size(); ++i) {
     const auto s = ParseLine(lines[i]);
     TSheetItem* sheet = s ? FindSheet(main.Project(), *s) : nullptr;
@@ -126,6 +128,8 @@ void RestoreSession(TJEXMain& main) {
         break;
       }
   }
+  if (!wasModified)
+    main.Project().SetModified(false);
   // Scrolled once the windows have their sizes (the scroll range depends on them).
   QPointer<TJEXMain> guard(&main);
   QTimer::singleShot(0, &main, [guard, opened, focused] {

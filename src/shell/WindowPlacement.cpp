@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStyle>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -121,6 +122,13 @@ bool IsOwnDialog(const QWidget* w) {
          !qobject_cast<const QInputDialog*>(w) && !qobject_cast<const QProgressDialog*>(w);
 }
 
+// Every dialog but the large ones the user may want to make larger still.
+bool IsSmallDialog(const QWidget* w) {
+  return qobject_cast<const QDialog*>(w) && !qobject_cast<const QFileDialog*>(w) &&
+         !qobject_cast<const QColorDialog*>(w) && !qobject_cast<const QFontDialog*>(w) &&
+         !qobject_cast<const QAbstractPrintDialog*>(w);
+}
+
 bool IsPlaceable(const QWidget* w) {
   if (!w->isWindow() || qobject_cast<const QMenu*>(w) || qobject_cast<const QMainWindow*>(w) ||
       qobject_cast<const TStartForm*>(w))
@@ -142,14 +150,12 @@ public:
 
 protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::Show && event->type() != QEvent::Hide && event->type() != QEvent::Polish)
+    if (event->type() != QEvent::Show && event->type() != QEvent::Hide)
       return false;
     auto* w = qobject_cast<QWidget*>(watched);
     if (!w || !w->isWindow() || !IsPlaceable(w))
       return false;
-    if (event->type() == QEvent::Polish)
-      Polished(w);
-    else if (event->type() == QEvent::Show)
+    if (event->type() == QEvent::Show)
       Shown(w);
     else
       Hidden(w);
@@ -157,9 +163,10 @@ protected:
   }
 
 private:
-  // Before the window is made: its decorations can still change without a flicker.
-  void Polished(QWidget* w) {
-    if (!IsOwnDialog(w) || w->testAttribute(Qt::WA_WState_Created) || w->property("jexDecorated").toBool())
+  // Decorations chosen by the program: without them the desktop adds its own, maximise
+  // included. Set on the native window as it is about to appear, so the widget is not made anew.
+  static void Decorate(QWidget* w) {
+    if (!IsSmallDialog(w) || w->property("jexDecorated").toBool())
       return;
     w->setProperty("jexDecorated", true);
     auto* d = static_cast<QDialog*>(w);
@@ -167,8 +174,11 @@ private:
     Qt::WindowFlags f = d->windowFlags();
     f &= ~(Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowContextHelpButtonHint);
     f |= Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
-    if (f != d->windowFlags())
-      d->setWindowFlags(f);
+    if (f == d->windowFlags())
+      return;
+    d->overrideWindowFlags(f);
+    if (QWindow* native = d->windowHandle())
+      native->setFlags(f);
   }
 
   void Shown(QWidget* w) {
@@ -176,6 +186,7 @@ private:
       return;
     FInShown = true;
     StepStartFormAside(w);
+    Decorate(w);
     if (!w->property("jexPlaced").toBool()) {
       w->setProperty("jexPlaced", true);
       if (IsOwnDialog(w))

@@ -146,6 +146,8 @@ TEST_F(PlacementTest, DialogsHaveNoMaximiseButtonAndShowTheirWholeTitle) {
   dialog.setWindowTitle("Export the sheet as a picture of its own");
   dialog.setFixedSize(120, 80);
   dialog.show();
+  // Decorations chosen by the program (else the desktop adds its own, maximise included).
+  EXPECT_TRUE(dialog.windowFlags() & Qt::CustomizeWindowHint);
   EXPECT_FALSE(dialog.windowFlags() & Qt::WindowMaximizeButtonHint);
   EXPECT_TRUE(dialog.windowFlags() & Qt::WindowCloseButtonHint);
   EXPECT_FALSE(dialog.isSizeGripEnabled());
@@ -153,4 +155,12 @@ TEST_F(PlacementTest, DialogsHaveNoMaximiseButtonAndShowTheirWholeTitle) {
   bold.setBold(true);
   EXPECT_GT(dialog.width(), QFontMetrics(bold).horizontalAdvance(dialog.windowTitle())) << "the title is cut";
   EXPECT_TRUE(dialog.isVisible());
+
+  // A message box neither.
+  QMessageBox box(QMessageBox::Question, "Confirm", "Save before closing?", QMessageBox::Yes | QMessageBox::No, &main);
+  box.show();
+  EXPECT_TRUE(box.windowFlags() & Qt::CustomizeWindowHint);
+  EXPECT_FALSE(box.windowFlags() & Qt::WindowMaximizeButtonHint);
+  EXPECT_FALSE(box.windowFlags() & Qt::WindowMinimizeButtonHint);
+  EXPECT_TRUE(box.isVisible());
 }

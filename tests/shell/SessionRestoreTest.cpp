@@ -75,6 +75,7 @@ TEST_F(SessionRestoreTest, SheetsOpenAtExitComeBackWithZoomScrollAndFocus) {
         << "the window that had the focus is in front again";
     EXPECT_EQ(QPoint(planA->HorzPosition(), planA->VertPosition()), scrolled) << "tabbed " << tabbed;
     EXPECT_EQ(planA->Sheet()->Zoom(), 200);
+    EXPECT_FALSE(main.Project().IsModified()) << "coming back is no change to save";
   }
 }
 
