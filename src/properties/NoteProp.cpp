@@ -166,6 +166,7 @@ void TNotePrp::CreateMemoPage() {
   Splitter2->setObjectName(QStringLiteral("Splitter2"));
   l->addWidget(Splitter2);
   Memo = new TRichEditPane(Splitter2);
+  Memo->SetZoomSetting(QStringLiteral("NoteTextZoom"));
   Memo->setObjectName(QStringLiteral("Memo"));
   connect(Memo, &TRichEditPane::Edited, this, &TNotePrp::TextEdited);
   connect(Memo, &TRichEditPane::WriteBack, this, &TNotePrp::WriteTextBack);

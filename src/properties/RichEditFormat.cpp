@@ -85,7 +85,7 @@ void TRichEditPane::AddFormatMenu(QMenu* menu) {
        {"rvActionFontBold1", "rvActionFontItalic1", "rvActionFontUnderline1", "ActionStrikeOut", "ActionSuperscript",
         "ActionSubscript", "", "ActionTextColor", "ActionHighlight", "rvActionFonts1", "ActionClearFormat", "",
         "ActionAlignLeft", "ActionAlignCenter", "ActionAlignRight", "ActionAlignJustify", "", "ActionIndent",
-        "ActionOutdent", "", "ActionBulletList", "ActionNumberList", "ActionCheckList", "", "ActionInsertLink", "", "ActionStyleBody", "ActionStyleHeading1", "ActionStyleHeading2", "ActionStyleHeading3"}) {
+        "ActionOutdent", "", "ActionBulletList", "ActionNumberList", "ActionCheckList", "", "ActionInsertLink", "", "ActionStyleBody", "ActionStyleHeading1", "ActionStyleHeading2", "ActionStyleHeading3", "", "ActionZoomIn", "ActionZoomOut"}) {
     if (*n)
       menu->addAction(Action(QString::fromLatin1(n)));
     else

@@ -21,7 +21,9 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QImageReader>
+#include <QImage>
 #include <QKeyEvent>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -350,6 +352,14 @@ protected:
       emit FPane->WordEnded(e->key(), FPane->RunBefore(before));
   }
 
+  void wheelEvent(QWheelEvent* e) override {
+    if (FPane->ZoomWheel(e->angleDelta().y(), e->modifiers())) {
+      e->accept();
+      return;
+    }
+    QTextEdit::wheelEvent(e);
+  }
+
   void paintEvent(QPaintEvent* e) override {
     QTextEdit::paintEvent(e);
     if (FPane->FShowGrid)
@@ -440,6 +450,7 @@ TRichEditPane::TRichEditPane(QWidget* parent) : QWidget(parent) {
   CreateFormatCommands();
   CreateLinkCommands();
   CreateListCommands();
+  CreateZoomCommands();
   CreateBars();
   CreateMenus();
   layout->addWidget(FFormatting->parentWidget());
@@ -479,7 +490,7 @@ QAction* TRichEditPane::ActionForKey(const QKeySequence& key) const {
   if (key.isEmpty())
     return nullptr;
   for (QAction* a : actions())
-    if (a->shortcut() == key)
+    if (a->shortcuts().contains(key))
       return a;
   return nullptr;
 }
@@ -725,6 +736,8 @@ void TRichEditPane::LoadRtf(const std::string& rtf) {
   // The editor frees its own first document itself; the ones read here are the pane's.
   const bool ours = old->parent() == this;
   FEdit->setDocument(doc);
+  if (FZoom != 100)
+    ApplyZoom();
   if (ours)
     delete old;
   connect(doc, &QTextDocument::contentsChange, this, &TRichEditPane::ContentsChanged);

@@ -32,11 +32,13 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <string>
 
 class QAction;
 class QColor;
 class QComboBox;
+class QImage;
 class QPalette;
 class QTextBlock;
 class QTextCharFormat;
@@ -114,6 +116,12 @@ public:
   // one list of that kind, or plain paragraphs when they all are one already.
   void ToggleList(int kind);
   static int ListKindAt(const QTextBlock& block);  // -1 when the block is in no list
+  // The text's zoom in percent (Ctrl+wheel, Ctrl++ and Ctrl+-; 50 to 400); the text itself is
+  // unchanged. With a setting name the zoom is read from and written to that setting, so each
+  // kind of window keeps its own.
+  int Zoom() const { return FZoom; }
+  void SetZoom(int percent);
+  void SetZoomSetting(const QString& valueName);
   // A link colour readable on the palette's text background (its own link colour if it is).
   static QColor LinkColor(const QPalette& palette);
   static double Contrast(const QColor& a, const QColor& b);
@@ -173,6 +181,9 @@ private:
   bool ListKey(int key, Qt::KeyboardModifiers modifiers);
   void AfterListEnter();
   bool ToggleCheckAt(const QPoint& viewportPos);
+  void CreateZoomCommands();
+  void ApplyZoom();
+  bool ZoomWheel(int angleDelta, Qt::KeyboardModifiers modifiers);
   void ChooseLink();
   QTextCursor LinkAtCaret() const;
   void ChangeFormatsIn(const QTextCursor& range, const std::function<void(QTextCharFormat&)>& change);
@@ -204,6 +215,9 @@ private:
   QMenu* FTableMenu = nullptr;
   QMenu* FFormatMenu = nullptr;
   QComboBox* FStyleBox = nullptr;
+  int FZoom = 100;
+  QString FZoomSetting;
+  std::unique_ptr<QImage> FZoomDevice;
   QTimer* FWriteBackTimer = nullptr;
   bool FLoading = false;
   bool FPending = false;

@@ -3,7 +3,10 @@
 #include "RichEditPane.h"
 
 #include <QAction>
+#include <QAbstractTextDocumentLayout>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QWheelEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
@@ -514,4 +517,45 @@ TEST(RichEditCommands, AClickTicksAChecklistBox) {
   EXPECT_EQ(h.E->document()->begin().blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
   EXPECT_EQ(h.E->document()->findBlockByNumber(1).blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
   EXPECT_EQ(h.E->document()->findBlockByNumber(1).textList(), h.E->document()->begin().textList());
+}
+
+// Ctrl++ and Ctrl+-, Ctrl+= and Ctrl+wheel zoom the text without changing it; the zoom stays
+// for the next text shown and for the next window of the same kind, not for another kind.
+TEST(RichEditCommands, ZoomKeysAndWheelZoomTheTextAlone) {
+  auto* h = new Host;
+  h->P->SetZoomSetting(QStringLiteral("TestKindZoom"));
+  h->P->LoadRtf("{\\rtf1\\ansi\\fs24 some text to zoom\\par second line\\par}");
+  const std::string before = h->P->Rtf();
+  QCoreApplication::processEvents();
+  const qreal height = h->E->document()->documentLayout()->documentSize().height();
+  QTest::keyClick(h->E, Qt::Key_Plus, Qt::ControlModifier | Qt::ShiftModifier);
+  QTest::keyClick(h->E, Qt::Key_Equal, Qt::ControlModifier);
+  EXPECT_EQ(h->P->Zoom(), 120);
+  QWheelEvent wheel(QPointF(20, 20), h->E->viewport()->mapToGlobal(QPointF(20, 20)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::ControlModifier, Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(h->E->viewport(), &wheel);
+  EXPECT_EQ(h->P->Zoom(), 130);
+  const qreal zoomed = h->E->document()->documentLayout()->documentSize().height();
+  EXPECT_GT(zoomed, height * 1.2);
+  EXPECT_EQ(h->P->Rtf(), before) << "zooming leaves the text as it is";
+  EXPECT_FALSE(h->P->HasPendingEdit());
+  QTest::keyClick(h->E, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(h->P->Zoom(), 120);
+  for (int i = 0; i < 40; ++i)
+    QTest::keyClick(h->E, Qt::Key_Minus, Qt::ControlModifier);
+  EXPECT_EQ(h->P->Zoom(), 50) << "never smaller than half";
+  h->P->SetZoom(150);
+  h->P->LoadRtf("{\\rtf1\\ansi another text\\par}");
+  EXPECT_EQ(h->P->Zoom(), 150);
+  QCoreApplication::processEvents();
+  EXPECT_GT(h->E->document()->documentLayout()->documentSize().height(), 1.3 * height / 2)
+      << "the next text shown is zoomed too";
+  delete h;
+
+  TRichEditPane same;
+  same.SetZoomSetting(QStringLiteral("TestKindZoom"));
+  EXPECT_EQ(same.Zoom(), 150);
+  TRichEditPane other;
+  other.SetZoomSetting(QStringLiteral("OtherKindZoom"));
+  EXPECT_EQ(other.Zoom(), 100);
 }
