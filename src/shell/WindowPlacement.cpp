@@ -18,6 +18,7 @@
 #include <QProgressDialog>
 #include <QScreen>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
 #include <algorithm>
@@ -187,24 +188,34 @@ private:
     FInShown = true;
     StepStartFormAside(w);
     Decorate(w);
+    bool centred = false;
     if (!w->property("jexPlaced").toBool()) {
       w->setProperty("jexPlaced", true);
       if (IsOwnDialog(w))
         WidenForTitle(w);
-      QWidget* opener = Opener(w);
       const bool parentless = qobject_cast<QDialog*>(w) && !w->parentWidget();
-      if (opener && (!w->testAttribute(Qt::WA_Moved) || w->pos() == QPoint(0, 0) || parentless)) {
-        const QRect screen = ScreenFor(opener->frameGeometry(), ScreenAreas(), {});
-        const QRect r = CentredOver(w->size(), opener->frameGeometry(), screen, WindowFrame(w));
-        w->move(r.topLeft());
-        w->resize(r.size());
-      } else {
-        PlaceWindow(w, QRect(w->pos(), w->size()));
-      }
-    } else {
-      PlaceWindow(w, QRect(w->pos(), w->size()));
+      centred = Opener(w) && (!w->testAttribute(Qt::WA_Moved) || w->pos() == QPoint(0, 0) || parentless);
     }
+    Place(w, centred);
+    // A window may still size itself as it shows (after this filter has seen the event): place
+    // it again by its final size.
+    QTimer::singleShot(0, w, [this, w = QPointer<QWidget>(w), centred, size = w->size()] {
+      if (w && w->isVisible() && w->size() != size)
+        Place(w, centred);
+    });
     FInShown = false;
+  }
+
+  void Place(QWidget* w, bool centred) {
+    QWidget* opener = centred ? Opener(w) : nullptr;
+    if (!opener) {
+      PlaceWindow(w, QRect(w->pos(), w->size()));
+      return;
+    }
+    const QRect screen = ScreenFor(opener->frameGeometry(), ScreenAreas(), {});
+    const QRect r = CentredOver(w->size(), opener->frameGeometry(), screen, WindowFrame(w));
+    w->move(r.topLeft());
+    w->resize(r.size());
   }
 
   void Hidden(QWidget* w) {

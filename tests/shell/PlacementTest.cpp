@@ -6,6 +6,7 @@
 #include "StartForm.h"
 #include "WindowPlacement.h"
 
+#include <QApplication>
 #include <QDialog>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -23,6 +24,18 @@ QRect ScreenArea(const char* name) {
 }
 
 class PlacementTest : public ShellTest {};
+
+// A window that takes its height as it shows, after anyone watching the show has seen it.
+class TGrowingWindow : public QWidget {
+public:
+  using QWidget::QWidget;
+
+protected:
+  void showEvent(QShowEvent* e) override {
+    QWidget::showEvent(e);
+    resize(width(), 900);
+  }
+};
 } // namespace
 
 TEST(Placement, FitOnScreensTable) {
@@ -112,11 +125,14 @@ TEST_F(PlacementTest, FloatingWindowsOpenCentredOverTheirOpener) {
          return w;
        }},
       {"a dialog without a parent", [&] { return new QDialog; }},
+      {"a window that grows as it shows", [&] { return new TGrowingWindow(&main, Qt::Window); }},
   };
   for (const Case& c : cases) {
     std::unique_ptr<QWidget> w(c.Make());
     w->resize(300, 200);
     w->show();
+    QApplication::processEvents();
+    EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry())) << c.What;
     EXPECT_LE((w->frameGeometry().center() - over.center()).manhattanLength(), 4)
         << c.What << " at " << w->x() << "," << w->y();
   }
