@@ -1,13 +1,17 @@
 // Reading, writing and plain text of a 1 MB RTF document with mixed formatting, a table and a
-// picture.
+// picture; saving and opening a note of headings, lists and tables.
 #include "AllocatorPolicy.h"
+#include "ParagraphStyle.h"
 #include "Rtf.h"
 
 #include <QBuffer>
 #include <QGuiApplication>
 #include <QImage>
 #include <QRandomGenerator>
+#include <QTextCursor>
 #include <QTextDocument>
+#include <QTextList>
+#include <QTextTable>
 
 #include <benchmark/benchmark.h>
 
@@ -91,6 +95,85 @@ void BM_PlainText(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * rtf.size());
 }
 
+// A structured note as the editor makes one: 200 headings of three levels, each with a body
+// paragraph, 500 list items of bulleted, numbered and checklist lists on two levels, and 20
+// tables of unequal columns.
+void BuildStructured(QTextDocument& doc) {
+  QTextCursor c(&doc);
+  const QFont body = doc.defaultFont();
+  int items = 0;
+  for (int h = 0; h < 200; ++h) {
+    if (h > 0)
+      c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    c.insertText(QStringLiteral("Heading number %1").arg(h));
+    rtf::ApplyStyle(c, static_cast<rtf::TParaStyle>(static_cast<int>(rtf::TParaStyle::Heading1) + h % 3), body);
+    c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    c.insertText(QStringLiteral("Some body text under the heading, with "));
+    c.insertText(QStringLiteral("bold words"), bold);
+    c.insertText(QStringLiteral(" and plain ones after them."), QTextCharFormat());
+    const int here = h % 2 ? 2 : 3;  // 500 items in all
+    QTextList* top = nullptr;
+    for (int i = 0; i < here && items < 500; ++i, ++items) {
+      QTextBlockFormat bf;
+      if (h % 3 == 2)
+        bf.setMarker(i % 2 ? QTextBlockFormat::MarkerType::Checked : QTextBlockFormat::MarkerType::Unchecked);
+      c.insertBlock(bf, QTextCharFormat());
+      QTextListFormat lf;
+      lf.setStyle(h % 3 == 1 ? QTextListFormat::ListDecimal : QTextListFormat::ListDisc);
+      lf.setIndent(i == 2 ? 2 : 1);
+      if (i == 2 || !top) {
+        QTextList* l = c.createList(lf);
+        if (!top)
+          top = l;
+      } else {
+        top->add(c.block());
+      }
+      c.insertText(QStringLiteral("List item %1 of the note").arg(items));
+    }
+    if (h % 10 == 9) {
+      c.insertBlock(QTextBlockFormat(), QTextCharFormat());
+      QTextTableFormat tf;
+      tf.setColumnWidthConstraints({QTextLength(QTextLength::FixedLength, 60), QTextLength(QTextLength::FixedLength, 200),
+                                    QTextLength(QTextLength::FixedLength, 120)});
+      tf.setBorder(1);
+      QTextTable* t = c.insertTable(4, 3, tf);
+      for (int r = 0; r < 4; ++r)
+        for (int col = 0; col < 3; ++col)
+          t->cellAt(r, col).firstCursorPosition().insertText(QStringLiteral("cell %1 %2").arg(r).arg(col));
+      c = t->lastCursorPosition();
+      c.movePosition(QTextCursor::NextCharacter);
+    }
+  }
+}
+
+void BM_SaveStructured(benchmark::State& state) {
+  QTextDocument doc;
+  BuildStructured(doc);
+  qint64 bytes = 0;
+  for (auto _ : state) {
+    const QByteArray out = rtf::Write(doc);
+    bytes += out.size();
+    benchmark::DoNotOptimize(out.constData());
+  }
+  state.SetBytesProcessed(bytes);
+}
+
+void BM_OpenStructured(benchmark::State& state) {
+  QTextDocument built;
+  BuildStructured(built);
+  const QByteArray rtf = rtf::Write(built);
+  for (auto _ : state) {
+    QTextDocument doc;
+    rtf::Read(rtf, doc);
+    benchmark::DoNotOptimize(doc.blockCount());
+  }
+  state.SetBytesProcessed(state.iterations() * rtf.size());
+}
+
+BENCHMARK(BM_SaveStructured)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenStructured)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Read)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Write)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainText)->Unit(benchmark::kMillisecond);
