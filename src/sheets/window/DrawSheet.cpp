@@ -218,6 +218,7 @@ void TDrawSheet::Open(TContainer* container, TSheetItem* sheet) {
   SelBot = std::make_unique<TSelDrawBot>(ScreenCanvas.get());
   SelBot->Sheet = sheet;
   RefreshSheet(true);
+  UpdateAccessibility();
 }
 
 // --- scrolling
@@ -394,8 +395,11 @@ void TDrawSheet::Notify() {
 }
 
 void TDrawSheet::PB_SheetPaint() {
-  if (FSheet && Live())
+  if (FSheet && Live()) {
     TSheet_Size1->SetColor(ColorFromBgr(FSheet->Color()));
+    // Every change of the selection repaints.
+    UpdateAccessibility();
+  }
   // Moved to a screen of another pixel ratio: the picture is painted again at the new one.
   if (FBuffer.devicePixelRatio() != PixelRatio())
     FStale = true;
@@ -457,6 +461,28 @@ void TDrawSheet::ApplyZoom(const std::function<void(TVCanvas&)>& change, QPoint 
   PB_Sheet->update();
   UpdatePopupMenu();
   SyncZoomCombo();
+}
+
+void TDrawSheet::UpdateAccessibility() {
+  if (!Live())
+    return;
+  const QString name = QStringLiteral("Sheet %1").arg(FromModelText(FSheet->Caption()));
+  QString description;
+  const std::vector<TNoteItem*> notes = View->SelectedNotes();
+  if (notes.size() == 1) {
+    description = FromModelText(notes.front()->Caption());
+  } else if (!notes.empty()) {
+    QStringList captions;
+    for (const TNoteItem* n : notes)
+      captions << FromModelText(n->Caption());
+    description = QStringLiteral("%1 notes selected: %2").arg(notes.size()).arg(captions.join(QStringLiteral(", ")));
+  }
+  for (QWidget* w : {static_cast<QWidget*>(SB_Sheet), PB_Sheet}) {
+    if (w->accessibleName() != name)
+      w->setAccessibleName(name);
+    if (w->accessibleDescription() != description)
+      w->setAccessibleDescription(description);
+  }
 }
 
 void TDrawSheet::UpdateTitle() {

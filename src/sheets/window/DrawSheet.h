@@ -164,6 +164,8 @@ private:
   void CreateMenu();
   void UpdateScrollRanges();
   void UpdateTitle();
+  // The sheet area's accessible name (the sheet's) and description (the selected notes' captions).
+  void UpdateAccessibility();
   void ApplyZoom(const std::function<void(TVCanvas&)>& change, QPoint anchor);
   void Notify();
   void DrawBand();

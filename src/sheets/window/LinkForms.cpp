@@ -27,6 +27,8 @@ void TColorSwatch::SetColor(TColor color) {
   QPalette p = palette();
   p.setColor(QPalette::Window, ColorFromBgr(color));
   setPalette(p);
+  // A screen reader tells the colour, as #rrggbb.
+  setAccessibleDescription(ColorFromBgr(color).name());
 }
 
 void TColorSwatch::mouseDoubleClickEvent(QMouseEvent* event) {
@@ -65,6 +67,7 @@ TNewLinkForm::TNewLinkForm(QWidget* parent) : QDialog(parent) {
   Label15 = AddLabel(this, "Label15", "Color", 16, 56);
   PN_LinkColor = new TColorSwatch(this);
   PN_LinkColor->setObjectName(QStringLiteral("PN_LinkColor"));
+  PN_LinkColor->setAccessibleName(QStringLiteral("Link color"));
   PN_LinkColor->setGeometry(15, 72, 145, 17);
   PN_LinkColor->setToolTip(QStringLiteral("Double click to choose the colour"));
   connect(PN_LinkColor, &TColorSwatch::DoubleClicked, this, [this] { PN_LinkColorDblClick(); });
