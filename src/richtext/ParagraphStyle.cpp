@@ -7,6 +7,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -147,7 +148,8 @@ QTextBlockFormat StyledBlock(QTextBlockFormat f, TParaStyle style) {
 
 QTextCharFormat StyleCharFormat(TParaStyle style, const QFont& bodyFont) {
   const qreal body = bodyFont.pointSizeF() > 0 ? bodyFont.pointSizeF() : 10;
-  auto size = [body](qreal factor) { return std::round(body * factor); };
+  // headings stand out from small body fonts too (the default note font is 8 points)
+  auto size = [body](qreal factor) { return std::round(std::max<qreal>(body, 10) * factor); };
   QTextCharFormat f;
   f.setFontWeight(QFont::Normal);
   f.setFontItalic(false);
