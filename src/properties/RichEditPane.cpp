@@ -451,6 +451,7 @@ TRichEditPane::TRichEditPane(QWidget* parent) : QWidget(parent) {
   CreateLinkCommands();
   CreateListCommands();
   CreateZoomCommands();
+  CreateMarkdownCommands();
   CreateBars();
   CreateMenus();
   layout->addWidget(FFormatting->parentWidget());
@@ -633,7 +634,7 @@ void TRichEditPane::CreateMenus() {
   FEditMenu->setObjectName(QStringLiteral("EditMenu"));
   auto add = [this](QMenu* m, const char* name) { m->addAction(Action(QString::fromLatin1(name))); };
   for (const char* n : {"rvActionUndo1", "rvActionRedo1", "", "rvActionCut1", "rvActionCopy1", "EditPaste1",
-                        "rvActionPasteSpecial1", "", "rvActionFind1", "rvActionFindNext1", "rvActionReplace1", "",
+                        "rvActionPasteSpecial1", "ActionPasteMarkdown", "ActionCopyMarkdown", "", "rvActionFind1", "rvActionFindNext1", "rvActionReplace1", "",
                         "rvActionInsertSymbol1", "rvActionInsertPicture1", "rvActionWordWrap1", "BrowseURL1"}) {
     if (*n)
       add(FEditMenu, n);

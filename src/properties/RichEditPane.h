@@ -122,6 +122,9 @@ public:
   int Zoom() const { return FZoom; }
   void SetZoom(int percent);
   void SetZoomSetting(const QString& valueName);
+  // Markdown in and out ("Paste as &Markdown", "Copy as Mar&kdown").
+  void PasteMarkdown(const QString& markdown);
+  QString SelectionAsMarkdown() const;
   // A link colour readable on the palette's text background (its own link colour if it is).
   static QColor LinkColor(const QPalette& palette);
   static double Contrast(const QColor& a, const QColor& b);
@@ -182,6 +185,7 @@ private:
   void AfterListEnter();
   bool ToggleCheckAt(const QPoint& viewportPos);
   void CreateZoomCommands();
+  void CreateMarkdownCommands();
   void ApplyZoom();
   bool ZoomWheel(int angleDelta, Qt::KeyboardModifiers modifiers);
   void ChooseLink();

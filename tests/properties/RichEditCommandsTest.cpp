@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QAbstractTextDocumentLayout>
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QCoreApplication>
 #include <QWheelEvent>
 #include <QSignalSpy>
@@ -558,4 +559,41 @@ TEST(RichEditCommands, ZoomKeysAndWheelZoomTheTextAlone) {
   TRichEditPane other;
   other.SetZoomSetting(QStringLiteral("OtherKindZoom"));
   EXPECT_EQ(other.Zoom(), 100);
+}
+
+// Markdown pasted as formatted text keeps headings (with our heading look), emphasis, links,
+// checklists and nested lists through save and reopen; a selection copied as Markdown reads as
+// Markdown again.
+TEST(RichEditCommands, MarkdownPastesAsFormattedTextAndCopiesBack) {
+  TRichEditPane p;
+  QFont body(QStringLiteral("Liberation Sans"));
+  body.setPointSize(10);
+  p.Editor()->document()->setDefaultFont(body);
+  p.PasteMarkdown(QStringLiteral("# Plan\n\nSome **bold** and [a link](https://x.example/)\n\n"
+                                 "- [ ] open\n- [x] done\n\n1. one\n2. two\n    - nested\n"));
+  p.LoadRtf(p.Rtf());
+  QTextEdit* e = p.Editor();
+  auto block = [e](const QString& text) {
+    for (QTextBlock b = e->document()->begin(); b.isValid(); b = b.next())
+      if (b.text() == text)
+        return b;
+    return QTextBlock();
+  };
+  EXPECT_EQ(rtf::StyleOf(block(QStringLiteral("Plan")).blockFormat()), TParaStyle::Heading1);
+  EXPECT_GT(FormatOf(e, QStringLiteral("Plan")).fontPointSize(), 12);
+  EXPECT_TRUE(FormatOf(e, QStringLiteral("bold")).fontWeight() >= QFont::Bold);
+  EXPECT_EQ(FormatOf(e, QStringLiteral("a link")).anchorHref(), QStringLiteral("https://x.example/"));
+  EXPECT_EQ(block(QStringLiteral("open")).blockFormat().marker(), QTextBlockFormat::MarkerType::Unchecked);
+  EXPECT_EQ(block(QStringLiteral("done")).blockFormat().marker(), QTextBlockFormat::MarkerType::Checked);
+  EXPECT_EQ(TRichEditPane::ListKindAt(block(QStringLiteral("two"))), 1);
+  ASSERT_TRUE(block(QStringLiteral("nested")).textList());
+  EXPECT_EQ(block(QStringLiteral("nested")).textList()->format().indent(), 2);
+
+  e->selectAll();
+  const QString md = p.SelectionAsMarkdown();
+  EXPECT_TRUE(md.contains(QStringLiteral("# Plan"))) << md.toStdString();
+  EXPECT_TRUE(md.contains(QStringLiteral("**bold**"))) << md.toStdString();
+  EXPECT_TRUE(md.contains(QStringLiteral("[a link](https://x.example/)"))) << md.toStdString();
+  EXPECT_TRUE(md.contains(QStringLiteral("- [x] done"))) << md.toStdString();
+  EXPECT_TRUE(md.contains(QRegularExpression(QStringLiteral("2\\.\\s+two")))) << md.toStdString();
 }
