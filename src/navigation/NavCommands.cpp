@@ -161,7 +161,7 @@ void TNavCommands::Delete(TNode node) {
     switch (FTree.Data(parent).Kind) {
     case TNodeKind::AttachPool:
       if (ask(QStringLiteral("You are deleting Attachment [") + caption +
-                  QStringLiteral("]. This operation cannot be undone. Are you sure?"),
+                  QStringLiteral("]. Are you sure?"),
               yesNo) == TPrompter::Yes) {
         data.Attachment()->Delete();
         deleted = true;
@@ -169,7 +169,7 @@ void TNavCommands::Delete(TNode node) {
       break;
     case TNodeKind::NotePool:
       if (ask(QStringLiteral("You are deleting Note [") + caption +
-                  QStringLiteral("]. This operation cannot be undone. Are you sure?"),
+                  QStringLiteral("]. Are you sure?"),
               yesNo) == TPrompter::Yes) {
         data.Note()->Delete();
         deleted = true;
@@ -183,6 +183,8 @@ void TNavCommands::Delete(TNode node) {
                                  "from the whole "
                                  "project. Are you sure?"),
               yesNo) == TPrompter::Yes) {
+        // The aggregation notes that follow belong to the same step.
+        TStepScope step(Project->History(), "Delete " + ItemTitle(data.Sheet()));
         data.Sheet()->Delete();
         Project->SyncAggregationNotes();
         deleted = true;
@@ -195,7 +197,7 @@ void TNavCommands::Delete(TNode node) {
     const TNodeKind branch = FTree.Data(grand).Kind;
     if (branch == TNodeKind::NotePool && data.Attachment()) {
       if (ask(QStringLiteral("You are deleting the Attachment [") + caption +
-                  QStringLiteral("].\rThis operation cannot be undone. Are you sure?"),
+                  QStringLiteral("].\rAre you sure?"),
               yesNo) == TPrompter::Yes) {
         data.Attachment()->Delete();
         deleted = true;

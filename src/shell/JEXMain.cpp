@@ -13,6 +13,7 @@
 #include "SmoothDrawing.h"
 #include "Theme.h"
 #include "ToolIcons.h"
+#include "UndoCommands.h"
 #include "WindowLinks.h"
 #include "WindowPlacement.h"
 #include "adpMRU.h"
@@ -117,6 +118,7 @@ TJEXMain::TJEXMain(QWidget* parent) : QMainWindow(parent) {
   AutoSave.LocateBackupWorkFiles = DefaultBackupPath();
 
   CreateActions();
+  FUndo = new TUndoCommands(*this);
   FTabs = new TTabbedWindows(*this, *FMdi);
   CreateMenu();
   CreateToolBar();
@@ -180,6 +182,8 @@ void TJEXMain::CreateActions() {
       {"TB_NewSheet", "New Sheet", TToolImage::NewSheet, true, 2074, {}, [this] { NewSheetClick(); }},
       {"TB_ZoomIn", "Open Sheet zoom in", TToolImage::ZoomIn, true, 2106, {}, [this] { ZoomInClick(); }},
       {"TB_ZoomOut", "Open Sheet zoom out", TToolImage::ZoomOut, true, 2106, {}, [this] { ZoomOutClick(); }},
+      {"TB_Undo", "Undo", TToolImage::Undo, true, 0, {}, [this] { FUndo->Undo(); }},
+      {"TB_Redo", "Redo", TToolImage::Redo, true, 0, {}, [this] { FUndo->Redo(); }},
       {"ToolButton15", "Helpfile", TToolImage::Help, true, 2163, {}, [this] { HelpClick(); }},
       // Menu items.
       {"MI_FileNew", "&New", TToolImage::NewProject, true, 0, {}, [this] { FileNewClick(); }},
@@ -200,6 +204,9 @@ void TJEXMain::CreateActions() {
       {"MI_FileExportWeb", "Export as &Web Pages...", TToolImage::Print, false, 0, {}, [this] { OutlineClick(QStringLiteral("web"), false); }},
       {"MI_FilePrint", "&Print...", TToolImage::Print, true, 0, QKeySequence(Qt::CTRL | Qt::Key_P), [this] { PrintClick(); }},
       {"MI_FileExit", "E&xit", TToolImage::Exit, true, 0, {}, [this] { ExitClick(); }},
+      {"MI_EditUndo", "&Undo", TToolImage::Undo, true, 0, QKeySequence(QKeySequence::Undo), [this] { FUndo->Undo(); }},
+      {"MI_EditRedo", "&Redo", TToolImage::Redo, true, 0, {}, [this] { FUndo->Redo(); }},
+      {"MI_EditHistory", "Undo &History...", TToolImage::Undo, false, 0, {}, [this] { FUndo->ShowHistory(); }},
       {"MI_EditNewNote", "New &Note...", TToolImage::NewNote, true, 0, QKeySequence(Qt::Key_Insert), [this] { NewNoteClick(); }},
       {"MI_EditNewSheet", "New &Sheet...", TToolImage::NewSheet, true, 0, QKeySequence(Qt::SHIFT | Qt::Key_Insert), [this] { NewSheetClick(); }},
       {"MI_SearchGlobal", "&Global...", TToolImage::Search, false, 0, QKeySequence(Qt::CTRL | Qt::Key_G), [this] { SearchClick(0, true); }},
@@ -273,6 +280,10 @@ void TJEXMain::CreateMenu() {
 
   QMenu* edit = mainMenu->addMenu(QStringLiteral("&Edit"));
   edit->setObjectName(QStringLiteral("MI_Edit"));
+  edit->addAction(A("MI_EditUndo"));
+  edit->addAction(A("MI_EditRedo"));
+  edit->addAction(A("MI_EditHistory"));
+  edit->addSeparator();
   edit->addAction(A("MI_EditNewNote"));
   edit->addAction(A("MI_EditNewSheet"));
 
@@ -367,6 +378,9 @@ void TJEXMain::CreateToolBar() {
     button(project, n);
   project->addSeparator();
   for (const char* n : {"tbImport", "tbAutoSave", "TB_Search"})
+    button(project, n);
+  project->addSeparator();
+  for (const char* n : {"TB_Undo", "TB_Redo"})
     button(project, n);
 
   QToolBar* windows = bar("ToolBarWindows");

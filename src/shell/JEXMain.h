@@ -34,6 +34,7 @@ class TNoteEditorLink;
 class TSearchWindowLink;
 class TMainStatusBar;
 class TTabbedWindows;
+class TUndoCommands;
 
 // The windows that other parts of the program provide. Each command that opens one is
 // disabled until its provider is set; src/shell/AppWindows.cpp is where they are set.
@@ -181,6 +182,8 @@ public:
   TStartForm* StartForm() const { return FStartForm; }
   TMainStatusBar* Status() const { return FStatus; }
   TTabbedWindows* Tabs() const { return FTabs; }
+  // Undo, Redo and Undo History of the project shown.
+  TUndoCommands* Undo() const { return FUndo; }
   bool StartUpDone() const { return FStartUpDone; }
 
   // --- auto-save
@@ -277,6 +280,7 @@ private:
   QPointer<QWidget> FToolBarMain;
   TMainStatusBar* FStatus = nullptr;
   TTabbedWindows* FTabs = nullptr;
+  TUndoCommands* FUndo = nullptr;
   QMenu* FWindowMenu = nullptr;
   QHash<QString, QAction*> FActions;
 

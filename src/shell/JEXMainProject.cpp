@@ -1,5 +1,6 @@
 // The project lifecycle of the main window: start, new, open, save, import, recent projects.
 #include "JEXMain.h"
+#include "UndoCommands.h"
 #include "RichEditPane.h"
 
 #include "Container.h"
@@ -106,6 +107,9 @@ void TJEXMain::CreateDefaultRelations() {
     FProject->SetModified(false);
     // Nor anything to undo: the relation types come with the project.
     FProject->History().Clear();
+    // Clearing is no change of the project that its observers hear of.
+    if (FUndo)
+      FUndo->UpdateActions();
   }
 }
 

@@ -3,6 +3,7 @@
 #include "IconPainter.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 using namespace IconShapes;
 
@@ -20,6 +21,27 @@ void NoteStack(QPainter& p) {
   Note(p, QRectF(4.5, 1, 10.5, 8.5), NoteYellow.darker(115));
   Note(p, QRectF(2.8, 3.3, 10.5, 8.5), NoteYellow.darker(106));
   Note(p, QRectF(1, 5.8, 10.5, 9));
+}
+
+// A hooked arrow turning back to the left (undo); mirrored, it goes forward again (redo).
+void TurnArrow(QPainter& p, bool back) {
+  p.save();
+  if (!back) {
+    p.translate(16, 0);
+    p.scale(-1, 1);
+  }
+  QPainterPath path;
+  path.moveTo(13.5, 13);
+  path.cubicTo(15.5, 6.5, 10, 3.5, 4.5, 6);
+  p.setPen(QPen(SheetBlue, 1.8, Qt::SolidLine, Qt::RoundCap));
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(path);
+  QPolygonF head;
+  head << QPointF(1, 7.5) << QPointF(6.5, 2.5) << QPointF(7, 10);
+  p.setPen(Qt::NoPen);
+  p.setBrush(SheetBlue);
+  p.drawPolygon(head);
+  p.restore();
 }
 
 void Draw(QPainter& p, TToolImage image) {
@@ -103,6 +125,12 @@ void Draw(QPainter& p, TToolImage image) {
     break;
   case TToolImage::NoteStack:
     NoteStack(p);
+    break;
+  case TToolImage::Undo:
+    TurnArrow(p, true);
+    break;
+  case TToolImage::Redo:
+    TurnArrow(p, false);
     break;
   }
 }

@@ -4,7 +4,7 @@
 
 enum class TToolImage {
   NewProject, OpenProject, SaveProject, Print, Exit, Import, AutoSave, Search, Tile, Cascade,
-  FitToScreen, Relations, NewNote, NewSheet, ZoomIn, ZoomOut, Help, NoteStack
+  FitToScreen, Relations, NewNote, NewSheet, ZoomIn, ZoomOut, Help, NoteStack, Undo, Redo
 };
 
 // The desktop icon theme's icon for an image with a standard meaning (document-new, zoom-in, ...),

@@ -107,10 +107,10 @@ TEST_F(NavFormTest, DeleteAsksWithTheTextOfTheNodesPlaceAndActsOnTheAnswer) {
   const TPrompter::Buttons yesNo = TPrompter::Yes | TPrompter::No;
   const Case cases[] = {
       {"attachment, no", [&] { return AttachmentNode(F.Doc, false); }, TPrompter::No,
-       "You are deleting Attachment [Doc]. This operation cannot be undone. Are you sure?", yesNo,
+       "You are deleting Attachment [Doc]. Are you sure?", yesNo,
        [&] { EXPECT_EQ(F.P.AttachmentCount(), 1); }},
       {"attachment below note, yes", [&] { return AttachmentNode(F.Doc, true); }, TPrompter::Yes,
-       "You are deleting the Attachment [Doc].\rThis operation cannot be undone. Are you sure?",
+       "You are deleting the Attachment [Doc].\rAre you sure?",
        yesNo,
        [&] {
          EXPECT_EQ(F.P.AttachmentCount(), 0);
@@ -132,7 +132,7 @@ TEST_F(NavFormTest, DeleteAsksWithTheTextOfTheNodesPlaceAndActsOnTheAnswer) {
          EXPECT_EQ(Kids(NodeOf(F.Alpha)), (Captions{"A", "Beta"}));
        }},
       {"note, yes", [&] { return NodeOf(F.B); }, TPrompter::Yes,
-       "You are deleting Note [B]. This operation cannot be undone. Are you sure?", yesNo,
+       "You are deleting Note [B]. Are you sure?", yesNo,
        [&] {
          EXPECT_EQ(Kids(Nav->Builder().NotesNode), (Captions{"A", "Beta"}));
        }},
@@ -433,7 +433,7 @@ TEST_F(NavFormTest, TreeKeysStillWorkAfterAnItemPageWasShown) {
   QTest::keyClick(focused(), Qt::Key_Delete);
   ASSERT_EQ(Prompts.Messages.size(), 1) << "Del deletes, it does not edit the name";
   EXPECT_EQ(Prompts.Messages[0].Text,
-            QStringLiteral("You are deleting Note [B]. This operation cannot be undone. Are you sure?"));
+            QStringLiteral("You are deleting Note [B]. Are you sure?"));
 
   QTest::keyClick(focused(), Qt::Key_F2);
   auto* editor = tree->findChild<QLineEdit*>();

@@ -15,6 +15,22 @@
 #include <QPointer>
 
 namespace {
+// "Move Note "Budget"" or "Move 3 Notes" when every dropped note is on the sheet already, else
+// "Place ...".
+std::string PlaceStepName(const TContainer& project, TDragNotes& notes, const TSheetItem* sheet) {
+  std::vector<TNoteItem*> dropped;
+  bool moved = true;
+  for (int i = 0; i < notes.Count(); ++i)
+    if (auto* note = dynamic_cast<TNoteItem*>(notes.Item(i)); note && project.ContainsNote(note)) {
+      dropped.push_back(note);
+      moved = moved && project.FindPosition(note, sheet);
+    }
+  const std::string verb = moved ? "Move " : "Place ";
+  if (dropped.size() == 1)
+    return verb + ItemTitle(dropped.front());
+  return verb + std::to_string(dropped.size()) + " Notes";
+}
+
 // Navigator windows (the overlap window serves the navigator's drags) and property windows
 // may place a note that already belongs to the sheet.
 bool FromNavigatorOrProperties(const QObject* source) {
@@ -162,9 +178,12 @@ void TDrawSheet::PB_SheetDragDrop(TDragObject* source, int x, int y) {
   const int sy = BufferCanvas->Unscale(y);
   if (auto* notes = dynamic_cast<TDragNotes*>(source)) {
     if (!LinkMode) {
-      for (int i = 0; i < notes->Count(); ++i)
-        if (auto* note = dynamic_cast<TNoteItem*>(notes->Item(i)); note && Container->ContainsNote(note))
-          Container->PlaceNoteAt(note, FSheet, sx + notes->OffsetX(i), sy + notes->OffsetY(i));
+      {
+        TStepScope step(Container->History(), PlaceStepName(*Container, *notes, FSheet));
+        for (int i = 0; i < notes->Count(); ++i)
+          if (auto* note = dynamic_cast<TNoteItem*>(notes->Item(i)); note && Container->ContainsNote(note))
+            Container->PlaceNoteAt(note, FSheet, sx + notes->OffsetX(i), sy + notes->OffsetY(i));
+      }
       // Repainting with notification also refreshes the other sheet windows.
       RefreshSheet(true);
       return;
@@ -179,17 +198,24 @@ void TDrawSheet::PB_SheetDragDrop(TDragObject* source, int x, int y) {
     form->Prepare(Container, from, to, FSheet);
     if (ExecModal(*form) != QDialog::Accepted)
       return;
-    if (TLinkItem* link = Container->AddLink(from, to, form->ChosenRelation, FSheet)) {
-      link->SetLineWidth(form->ChosenWidth);
-      link->SetLineColor(form->ChosenColor);
-      link->SetArrowKind(static_cast<TByte>(form->ChosenArrowKind));
+    {
+      TStepScope step(Container->History(), "New Link");
+      if (TLinkItem* link = Container->AddLink(from, to, form->ChosenRelation, FSheet)) {
+        link->SetLineWidth(form->ChosenWidth);
+        link->SetLineColor(form->ChosenColor);
+        link->SetArrowKind(static_cast<TByte>(form->ChosenArrowKind));
+      }
     }
     RefreshSheet(true);
   } else if (dynamic_cast<TDragNewNote*>(source)) {
-    TNoteItem* note = Container->AddNote(TNote());
-    if (!note)
-      return;
-    Container->PlaceNoteAt(note, FSheet, sx, sy);
+    TNoteItem* note = nullptr;
+    {
+      TStepScope step(Container->History(), "New Note");
+      note = Container->AddNote(TNote());
+      if (!note)
+        return;
+      Container->PlaceNoteAt(note, FSheet, sx, sy);
+    }
     RefreshSheet(true);
     if (NoteEditor && NoteEditor->Window()) {
       NoteEditor->ShowItem(Container, note);

@@ -347,6 +347,7 @@ void TDrawSheet::PB_SheetMouseUp(Qt::MouseButton button, Qt::KeyboardModifiers m
     const auto selected = View->SelectedNotes();
     if (!selected.empty()) {
       TNoteItem* n = selected.front();
+      TStepScope step(Container->History(), "Resize " + ItemTitle(n));
       const int sx = BandStart.x(), sy = BandStart.y();
       switch (CornerUnderMouse) {
       case 0:
@@ -477,8 +478,13 @@ void TDrawSheet::FormKeyDown(int key, Qt::KeyboardModifiers) {
   // Only this sheet's positions go; the notes stay in the project and on other sheets.
   const std::vector<TPosItem*> positions = selected;
   View->ClearSelection();
-  for (TPosItem* p : positions)
-    p->Delete();
+  {
+    TStepScope step(Container->History(), positions.size() == 1
+                                              ? "Delete " + ItemTitle(positions.front()->Note()) + " from Sheet"
+                                              : "Delete " + std::to_string(positions.size()) + " Notes from Sheet");
+    for (TPosItem* p : positions)
+      p->Delete();
+  }
   RefreshSheet(true);
 }
 
