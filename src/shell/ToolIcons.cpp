@@ -160,6 +160,10 @@ const char* ToolIconThemeName(TToolImage image) {
     return "zoom-out";
   case TToolImage::Help:
     return "help-contents";
+  case TToolImage::Undo:
+    return "edit-undo";
+  case TToolImage::Redo:
+    return "edit-redo";
   default:
     // Ours alone: notes, sheets, relations, window layouts, the auto-save clock.
     return nullptr;
