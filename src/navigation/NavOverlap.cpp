@@ -59,11 +59,11 @@ void TNavForm::CloseOverLp() {
 void TNavForm::PlaceOverlapWindow(TOverLp* window) {
   TSettings settings;
   int top = 0, left = window->x(), height = window->height(), width = 200;
-  if (settings.ValueExists(QStringLiteral("OvlTop"))) {
-    top = settings.ReadInteger(QStringLiteral("OvlTop")).value_or(0);
-    left = settings.ReadInteger(QStringLiteral("OvlLeft")).value_or(left);
-    height = settings.ReadInteger(QStringLiteral("OvlHeight")).value_or(height);
-    width = settings.ReadInteger(QStringLiteral("OvlWidth")).value_or(width);
+  if (settings.ValueExists(SettingNames::OverlapTop)) {
+    top = settings.ReadInteger(SettingNames::OverlapTop).value_or(0);
+    left = settings.ReadInteger(SettingNames::OverlapLeft).value_or(left);
+    height = settings.ReadInteger(SettingNames::OverlapHeight).value_or(height);
+    width = settings.ReadInteger(SettingNames::OverlapWidth).value_or(width);
   }
   if (top == 0) {
     // Docked along the right edge of the main window, its full height.

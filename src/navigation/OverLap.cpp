@@ -118,10 +118,10 @@ void TOverLp::closeEvent(QCloseEvent* event) {
   FHeight = height();
   FWidth = width();
   TSettings settings;
-  settings.WriteInteger(QStringLiteral("OvlTop"), FTop);
-  settings.WriteInteger(QStringLiteral("OvlLeft"), FLeft);
-  settings.WriteInteger(QStringLiteral("OvlHeight"), FHeight);
-  settings.WriteInteger(QStringLiteral("OvlWidth"), FWidth);
+  settings.WriteInteger(SettingNames::OverlapTop, FTop);
+  settings.WriteInteger(SettingNames::OverlapLeft, FLeft);
+  settings.WriteInteger(SettingNames::OverlapHeight, FHeight);
+  settings.WriteInteger(SettingNames::OverlapWidth, FWidth);
   QWidget::closeEvent(event);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // The per-user preference store: QSettings("Dorvane", "JEX"). Strings are stored as strings,
 // integers as integers, under the value names the program has always used.
+#include "SettingKeys.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -30,11 +32,3 @@ public:
 private:
   std::unique_ptr<QSettings> Store;
 };
-
-// Value names of settings that are not tied to one window.
-namespace SettingNames {
-inline constexpr char LastProject[] = "LastProject";
-inline constexpr char IDLoad[] = "IDLoad";
-inline constexpr char MakerWebAddress[] = "MakerWebAddress";
-inline constexpr char HelpSiteAddress[] = "HelpSiteAddress";
-} // namespace SettingNames

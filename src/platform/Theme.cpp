@@ -11,7 +11,7 @@
 #include <optional>
 
 namespace {
-constexpr char ThemeSetting[] = "Theme";
+constexpr const char* ThemeSetting = SettingNames::Theme;
 
 // The palette the desktop gave before any theme was set, for "System".
 std::optional<QPalette>& DesktopPalette() {

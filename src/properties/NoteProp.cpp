@@ -166,7 +166,7 @@ void TNotePrp::CreateMemoPage() {
   Splitter2->setObjectName(QStringLiteral("Splitter2"));
   l->addWidget(Splitter2);
   Memo = new TRichEditPane(Splitter2);
-  Memo->SetZoomSetting(QStringLiteral("NoteTextZoom"));
+  Memo->SetZoomSetting(QString::fromLatin1(SettingNames::NoteTextZoom));
   Memo->setObjectName(QStringLiteral("Memo"));
   connect(Memo, &TRichEditPane::Edited, this, &TNotePrp::TextEdited);
   connect(Memo, &TRichEditPane::WriteBack, this, &TNotePrp::WriteTextBack);
@@ -559,10 +559,10 @@ void TNotePrp::closeEvent(QCloseEvent* event) {
         Remembered().ResetFont(QStringLiteral("MS Sans Serif"), 8);
     }
     TSettings s;
-    s.WriteInteger(QStringLiteral("NoteTop"), y());
-    s.WriteInteger(QStringLiteral("NoteLeft"), x());
-    s.WriteInteger(QStringLiteral("NoteHeight"), height());
-    s.WriteInteger(QStringLiteral("NoteWidth"), width());
+    s.WriteInteger(SettingNames::NoteEditorTop, y());
+    s.WriteInteger(SettingNames::NoteEditorLeft, x());
+    s.WriteInteger(SettingNames::NoteEditorHeight, height());
+    s.WriteInteger(SettingNames::NoteEditorWidth, width());
     s.Flush();
   }
   FClosing = true;

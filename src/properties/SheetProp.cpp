@@ -9,6 +9,7 @@
 #include "PropertyWindows.h"
 #include "RichEditPane.h"
 #include "Rtf.h"
+#include "SettingKeys.h"
 #include "SheetWindowServices.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -131,7 +132,7 @@ TSheetPrp::TSheetPrp(QWidget* parent) : TPropertyFrm(parent) {
 
   // The description editor brings its own "Formatting" and "Main" bars; the help button follows.
   RichViewEdit2 = new TRichEditPane(this);
-  RichViewEdit2->SetZoomSetting(QStringLiteral("SheetTextZoom"));
+  RichViewEdit2->SetZoomSetting(QString::fromLatin1(SettingNames::SheetTextZoom));
   RichViewEdit2->setObjectName(QStringLiteral("RichViewEdit2Pane"));
   RichViewEdit2->Editor()->setObjectName(QStringLiteral("RichViewEdit2"));
   RichViewEdit2->Editor()->setFrameShape(QFrame::NoFrame);

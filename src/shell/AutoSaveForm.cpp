@@ -186,12 +186,12 @@ bool TfrmAutoSave::ApplyAutoSaveSettings() {
   FillEmptySettings();
   const TAutoSaveSettings& a = Main.AutoSave;
   TSettings s;
-  s.WriteString(QStringLiteral("LocateWorkFiles"), a.LocateWorkFiles);
-  s.WriteString(QStringLiteral("WorkFileAutoSaveHours"), a.WorkFileAutoSaveHours);
-  s.WriteString(QStringLiteral("WorkFileAutoSaveMinutes"), a.WorkFileAutoSaveMinutes);
-  s.WriteString(QStringLiteral("LocateBackupWorkFiles"), a.LocateBackupWorkFiles);
-  s.WriteString(QStringLiteral("BackupWorkFileAutoSaveHours"), a.BackupWorkFileAutoSaveHours);
-  s.WriteString(QStringLiteral("BackupWorkFileAutoSaveMinutes"), a.BackupWorkFileAutoSaveMinutes);
+  s.WriteString(SettingNames::AutoSaveProject, a.LocateWorkFiles);
+  s.WriteString(SettingNames::AutoSaveHours, a.WorkFileAutoSaveHours);
+  s.WriteString(SettingNames::AutoSaveMinutes, a.WorkFileAutoSaveMinutes);
+  s.WriteString(SettingNames::BackupPath, a.LocateBackupWorkFiles);
+  s.WriteString(SettingNames::BackupHours, a.BackupWorkFileAutoSaveHours);
+  s.WriteString(SettingNames::BackupMinutes, a.BackupWorkFileAutoSaveMinutes);
   Main.ApplyAutoSaveTimers();
   btnSetAutoSave->setText(QStringLiteral("Autosave set !"));
   return true;

@@ -63,11 +63,11 @@ void TJEXMain::FillEmptySettings() {
 void TJEXMain::LoadAutoSaveSettings() {
   TSettings s;
   const std::pair<const char*, QString*> fields[] = {
-      {"WorkFileAutoSaveHours", &AutoSave.WorkFileAutoSaveHours},
-      {"WorkFileAutoSaveMinutes", &AutoSave.WorkFileAutoSaveMinutes},
-      {"LocateBackupWorkFiles", &AutoSave.LocateBackupWorkFiles},
-      {"BackupWorkFileAutoSaveHours", &AutoSave.BackupWorkFileAutoSaveHours},
-      {"BackupWorkFileAutoSaveMinutes", &AutoSave.BackupWorkFileAutoSaveMinutes},
+      {SettingNames::AutoSaveHours, &AutoSave.WorkFileAutoSaveHours},
+      {SettingNames::AutoSaveMinutes, &AutoSave.WorkFileAutoSaveMinutes},
+      {SettingNames::BackupPath, &AutoSave.LocateBackupWorkFiles},
+      {SettingNames::BackupHours, &AutoSave.BackupWorkFileAutoSaveHours},
+      {SettingNames::BackupMinutes, &AutoSave.BackupWorkFileAutoSaveMinutes},
   };
   for (const auto& [name, field] : fields)
     if (s.ValueExists(QString::fromLatin1(name)))

@@ -33,10 +33,14 @@ struct TGeometryNames {
   const char* Height;
   const char* Width;
 };
-constexpr TGeometryNames MainNames{"MainTop", "MainLeft", "MainHeight", "MainWidth"};
-constexpr TGeometryNames NoteNames{"NoteTop", "NoteLeft", "NoteHeight", "NoteWidth"};
-constexpr TGeometryNames OvlNames{"OvlTop", "OvlLeft", "OvlHeight", "OvlWidth"};
-constexpr TGeometryNames SearchNames{"SearchTop", "SearchLeft", "SearchHeight", "SearchWidth"};
+constexpr TGeometryNames MainNames{SettingNames::MainTop, SettingNames::MainLeft,
+                                 SettingNames::MainHeight, SettingNames::MainWidth};
+constexpr TGeometryNames NoteNames{SettingNames::NoteEditorTop, SettingNames::NoteEditorLeft,
+                                 SettingNames::NoteEditorHeight, SettingNames::NoteEditorWidth};
+constexpr TGeometryNames OvlNames{SettingNames::OverlapTop, SettingNames::OverlapLeft,
+                                SettingNames::OverlapHeight, SettingNames::OverlapWidth};
+constexpr TGeometryNames SearchNames{SettingNames::SearchTop, SettingNames::SearchLeft,
+                                   SettingNames::SearchHeight, SettingNames::SearchWidth};
 
 // A group is used only when all four values are whole numbers; a half-written group is
 // treated as missing rather than failing the start.
@@ -204,8 +208,8 @@ void TJEXMain::StoreWindowSettings() {
   WriteGeometry(s, MainNames, this);
   // Only a font the user chose is remembered; an untouched session keeps what is stored.
   if (!DefaultNoteFontName.trimmed().isEmpty() && DefaultNoteFontSize > 0) {
-    s.WriteString(QStringLiteral("FontNaam"), DefaultNoteFontName);
-    s.WriteInteger(QStringLiteral("FontMaat"), DefaultNoteFontSize);
+    s.WriteString(SettingNames::NoteFontName, DefaultNoteFontName);
+    s.WriteInteger(SettingNames::NoteFontSize, DefaultNoteFontSize);
   }
   if (s.ValueExists(QString::fromLatin1(NoteNames.Top)) && FStartupNoteEditor)
     WriteGeometry(s, NoteNames, FStartupNoteEditor);
@@ -233,8 +237,8 @@ void TJEXMain::DefaultNoteFont(QString& name, int& size) const {
   size = DefaultNoteFontSize;
   if (name.isEmpty()) {
     TSettings s;
-    name = s.ReadString(QStringLiteral("FontNaam")).trimmed();
-    size = s.ReadInteger(QStringLiteral("FontMaat")).value_or(0);
+    name = s.ReadString(SettingNames::NoteFontName).trimmed();
+    size = s.ReadInteger(SettingNames::NoteFontSize).value_or(0);
   }
   // Nothing chosen or stored (or stored empty by an older version): the desktop's own font.
   const QFont desktop = QFontDatabase::systemFont(QFontDatabase::GeneralFont);

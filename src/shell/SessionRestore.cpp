@@ -14,9 +14,9 @@
 #include <QTimer>
 
 namespace {
-constexpr char ProjectKey[] = "SessionProject";
-constexpr char SheetsKey[] = "SessionSheets";
-constexpr char FocusKey[] = "SessionFocus";
+constexpr const char* ProjectKey = SettingNames::SessionProject;
+constexpr const char* SheetsKey = SettingNames::SessionSheets;
+constexpr const char* FocusKey = SettingNames::SessionFocus;
 
 // One line per open sheet: "index<TAB>zoom<TAB>horz<TAB>vert<TAB>caption".
 struct TSessionSheet {

@@ -6,7 +6,7 @@
 #include <QAction>
 
 namespace {
-constexpr char SmoothDrawingName[] = "SmoothDrawing";
+constexpr const char* SmoothDrawingName = SettingNames::SmoothDrawing;
 
 void Apply(bool smooth) { SetSheetDrawStyle(smooth ? TDrawStyle::Smooth : TDrawStyle::Classic); }
 } // namespace

@@ -15,7 +15,7 @@
 #include <algorithm>
 
 namespace {
-constexpr char TabbedSetting[] = "TabbedWindows";
+constexpr const char* TabbedSetting = SettingNames::TabbedWindows;
 const QString SheetTitlePrefix = QStringLiteral("Worksheet - ");
 } // namespace
 

@@ -1,12 +1,14 @@
 #include "adpMRU.h"
 
+#include "SettingKeys.h"
+
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QSettings>
 
 namespace {
-const QString ValuePrefix = QStringLiteral("MRU");
+const QString ValuePrefix = QString::fromLatin1(SettingNames::RecentProjectPrefix);
 }
 
 TadpMRU::TadpMRU(QObject* owner) : QObject(owner) {}

@@ -596,9 +596,9 @@ bool TfrmSearch::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmSearch::closeEvent(QCloseEvent* event) {
   TSettings s;
-  s.WriteInteger(QStringLiteral("SearchTop"), y());
-  s.WriteInteger(QStringLiteral("SearchLeft"), x());
-  s.WriteInteger(QStringLiteral("SearchHeight"), height());
-  s.WriteInteger(QStringLiteral("SearchWidth"), width());
+  s.WriteInteger(SettingNames::SearchTop, y());
+  s.WriteInteger(SettingNames::SearchLeft, x());
+  s.WriteInteger(SettingNames::SearchHeight, height());
+  s.WriteInteger(SettingNames::SearchWidth, width());
   QWidget::closeEvent(event);
 }
