@@ -30,6 +30,7 @@
 #include <QStackedWidget>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace {
@@ -72,6 +73,7 @@ TNavForm::TNavForm(QWidget* parent) : QWidget(parent) {
 
   TV_Container = new TNavTreeWidget(this, Panel1);
   TV_Container->setObjectName(QStringLiteral("TV_Container"));
+  TV_Container->setAccessibleName(QStringLiteral("Project"));
   TV_Container->setHeaderHidden(true);
   TV_Container->setColumnCount(1);
   TV_Container->setIndentation(19);
@@ -165,6 +167,9 @@ void TNavForm::CreateToolBar() {
   TB_Navigator->addSeparator();
   TB_Navigator->addAction(btn_toggleprop);
   TB_Navigator->addAction(ToolButton2);
+  // The tool bar's own overflow button comes without a name.
+  if (auto* more = TB_Navigator->findChild<QToolButton*>(QStringLiteral("qt_toolbar_ext_button")))
+    more->setAccessibleName(QStringLiteral("More tools"));
   connect(TB_NewSheet, &QAction::triggered, this, [this] { NewSheet(); });
   connect(TB_NewNote, &QAction::triggered, this, [this] { NewNote(); });
   connect(TB_NewAttach, &QAction::triggered, this, [this] { NewAttachment(); });

@@ -58,16 +58,19 @@ TAttachPrp::TAttachPrp(QWidget* parent) : TPropertyFrm(parent) {
     button->setObjectName(QLatin1String(name));
     button->setText(QStringLiteral("..."));
     button->setToolTip(hint);
+    button->setAccessibleName(hint); // "..." tells a screen reader nothing
     return button;
   };
   grid->addWidget(new QLabel(QStringLiteral("Filename"), upper), 0, 0, 1, 2);
   ED_AttachFile = makeField("ED_AttachFile", QString());
   BTN_File = makeBrowse("BTN_File", QStringLiteral("Browse Attachment"));
+  ED_AttachFile->setAccessibleName(QStringLiteral("Filename"));
   grid->addWidget(ED_AttachFile, 1, 0);
   grid->addWidget(BTN_File, 1, 1);
   grid->addWidget(new QLabel(QStringLiteral("URL"), upper), 2, 0, 1, 2);
   ED_AttachURL = makeField("ED_AttachURL", QString());
   BTN_URL = makeBrowse("BTN_URL", QStringLiteral("Enter URL"));
+  ED_AttachURL->setAccessibleName(QStringLiteral("URL"));
   grid->addWidget(ED_AttachURL, 3, 0);
   grid->addWidget(BTN_URL, 3, 1);
 

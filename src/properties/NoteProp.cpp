@@ -112,6 +112,7 @@ TNotePrp::TNotePrp(QWidget* parent) : TPropertyFrm(parent) {
 
   LV_Contents = new TAttachList(this);
   LV_Contents->setObjectName(QStringLiteral("LV_Contents"));
+  LV_Contents->setAccessibleName(QStringLiteral("Attachments"));
   LV_Contents->setViewMode(QListView::IconMode);
   LV_Contents->setSelectionMode(QAbstractItemView::ExtendedSelection);
   LV_Contents->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -136,6 +137,7 @@ TNotePrp::TNotePrp(QWidget* parent) : TPropertyFrm(parent) {
   connect(PC_Note, &QTabWidget::currentChanged, this, [this] { PageChanged(); });
   // Tab from the name goes on into the text (while "&Memo" shows), not to the page tabs.
   setTabOrder(ED_Caption, Memo->Editor());
+  Memo->Editor()->setAccessibleName(QStringLiteral("Note text"));
 
   // A new window takes the remembered place, else the left edge at the main window's height.
   const QRect r = Remembered().Geometry;
@@ -207,6 +209,8 @@ void TNotePrp::CreateMemoPage() {
                           {tr("From"), tr("Relation"), tr("To"), tr("On Sheet")});
   LV_LinksTo = makeList("LV_LinksTo", tr("Double click 'To' to jump"),
                         {tr("To"), tr("Relation"), tr("From"), tr("On Sheet")});
+  LV_LinksFrom->setAccessibleName(tr("Links from the note"));
+  LV_LinksTo->setAccessibleName(tr("Links to the note"));
   Splitter2->setStretchFactor(0, 1);
   Splitter2->setSizes({300, 60, 60});
   connect(Splitter2, &QSplitter::splitterMoved, this, [this] { Splitter2Moved(); });

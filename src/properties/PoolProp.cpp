@@ -37,6 +37,7 @@ TPoolPrp::TPoolPrp(QWidget* parent) : TPropertyFrm(parent) {
   setWindowTitle(QStringLiteral("PoolPrp"));
   LV_Contents = new TPoolListView(this, [this] { StartDrag(); });
   LV_Contents->setObjectName(QStringLiteral("LV_Contents"));
+  LV_Contents->setAccessibleName(QStringLiteral("Contents"));
   LV_Contents->setRootIsDecorated(false);
   LV_Contents->setSelectionMode(QAbstractItemView::ExtendedSelection);
   LV_Contents->setEditTriggers(QAbstractItemView::NoEditTriggers);

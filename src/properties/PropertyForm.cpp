@@ -26,6 +26,7 @@ TPropertyFrm::TPropertyFrm(QWidget* parent) : QWidget(parent) {
   // The name field floats over the title strip, outside the layout.
   ED_Caption = new QLineEdit(this);
   ED_Caption->setObjectName(QStringLiteral("ED_Caption"));
+  ED_Caption->setAccessibleName(QStringLiteral("Name"));
   ED_Caption->setGeometry(0, 2, InfoBar->width(), 21);
   ED_Caption->hide();
   ED_Caption->installEventFilter(this);

@@ -108,8 +108,10 @@ TSheetPrp::TSheetPrp(QWidget* parent) : TPropertyFrm(parent) {
   colourGroup->addSpacing(8);
   colourGroup->addStretch(1);
   auto makeSize = [this, sizeGroup](const char* name, const QString& label, const QString& hint) {
-    sizeGroup->addWidget(new QLabel(label, TBSheetOpen));
+    auto* caption = new QLabel(label, TBSheetOpen);
+    sizeGroup->addWidget(caption);
     auto* field = new QLineEdit(TBSheetOpen);
+    caption->setBuddy(field);
     field->setObjectName(QLatin1String(name));
     field->setToolTip(hint);
     // Whatever is typed stays as typed: a number the sheet cannot hold is refused when stored,
@@ -135,6 +137,7 @@ TSheetPrp::TSheetPrp(QWidget* parent) : TPropertyFrm(parent) {
   RichViewEdit2->SetZoomSetting(QString::fromLatin1(SettingNames::SheetTextZoom));
   RichViewEdit2->setObjectName(QStringLiteral("RichViewEdit2Pane"));
   RichViewEdit2->Editor()->setObjectName(QStringLiteral("RichViewEdit2"));
+  RichViewEdit2->Editor()->setAccessibleName(QStringLiteral("Description"));
   RichViewEdit2->Editor()->setFrameShape(QFrame::NoFrame);
   RichViewEdit2->Editor()->installEventFilter(this);
   RichViewEdit2->setMinimumHeight(24);
@@ -156,6 +159,7 @@ TSheetPrp::TSheetPrp(QWidget* parent) : TPropertyFrm(parent) {
   ToolButton4->setObjectName(QStringLiteral("ToolButton4"));
   ToolButton4->setIcon(IL_Property.Image(12));
   ToolButton4->setToolTip(QStringLiteral("Help"));
+  ToolButton4->setAccessibleName(ToolButton4->toolTip());
   FontBar->addWidget(ToolButton4);
   if (auto* row = qobject_cast<QBoxLayout*>(RichViewEdit2->MainBar()->parentWidget()->layout()))
     row->insertWidget(row->count() - 1, FontBar);
@@ -164,6 +168,7 @@ TSheetPrp::TSheetPrp(QWidget* parent) : TPropertyFrm(parent) {
   RichViewEdit3 = new QTextEdit(this);
   RichViewEdit3->setObjectName(QStringLiteral("RichViewEdit3"));
   RichViewEdit3->setReadOnly(true);
+  RichViewEdit3->setAccessibleName(QStringLiteral("Notes of the sheet"));
   RichViewEdit3->setMinimumHeight(100);
   RichViewEdit3->setUndoRedoEnabled(false);
 
@@ -177,6 +182,7 @@ TSheetPrp::TSheetPrp(QWidget* parent) : TPropertyFrm(parent) {
   });
   LV_Contents->setObjectName(QStringLiteral("LV_Contents"));
   LV_Contents->setToolTip(QStringLiteral("Notes collected in this Sheet."));
+  LV_Contents->setAccessibleName(QStringLiteral("Notes in the sheet"));
   LV_Contents->setViewMode(QListView::IconMode);
   LV_Contents->setMovement(QListView::Static);
   LV_Contents->setResizeMode(QListView::Adjust);

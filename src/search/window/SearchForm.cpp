@@ -240,6 +240,7 @@ void TfrmSearch::BuildGlobalPage() {
     v->addWidget(new QLabel(k == 0 ? QStringLiteral("Text:") : QStringLiteral("and"), page));
     auto* box = new QComboBox(page);
     box->setObjectName(QStringLiteral("cbGlobalText%1").arg(k + 1));
+    box->setAccessibleName(k == 0 ? QStringLiteral("Text") : QStringLiteral("And text %1").arg(k + 1));
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setToolTip(kOrHint);

@@ -64,6 +64,7 @@ TNewLinkForm::TNewLinkForm(QWidget* parent) : QDialog(parent) {
   CB_LinkType->setObjectName(QStringLiteral("CB_LinkType"));
   CB_LinkType->setGeometry(15, 32, 145, 21);
   CB_LinkType->setEditable(false);
+  Label13->setBuddy(CB_LinkType);
   Label15 = AddLabel(this, "Label15", "Color", 16, 56);
   PN_LinkColor = new TColorSwatch(this);
   PN_LinkColor->setObjectName(QStringLiteral("PN_LinkColor"));
@@ -83,6 +84,7 @@ TNewLinkForm::TNewLinkForm(QWidget* parent) : QDialog(parent) {
   SP_LinkWidth->setObjectName(QStringLiteral("SP_LinkWidth"));
   SP_LinkWidth->setGeometry(183, 32, 50, 21);
   SP_LinkWidth->setRange(1, 10);
+  Label19->setBuddy(SP_LinkWidth);
   SP_LinkWidth->setValue(1);
   ED_LinkWidth = SP_LinkWidth->findChild<QLineEdit*>();
   ED_LinkWidth->setObjectName(QStringLiteral("ED_LinkWidth"));

@@ -46,6 +46,7 @@ TRelationForm::TRelationForm(QWidget* parent) : QDialog(parent) {
 
   LV_Relations = new QTreeWidget(this);
   LV_Relations->setObjectName(QStringLiteral("LV_Relations"));
+  LV_Relations->setAccessibleName(QStringLiteral("Relation types"));
   LV_Relations->setGeometry(0, 0, 420, 153);
   LV_Relations->setColumnCount(1);
   LV_Relations->setHeaderLabels({QStringLiteral("Relation type")});
