@@ -90,6 +90,13 @@ QPalette DarkPalette() {
   return p;
 }
 
+QColor FrameInk(const QPalette& palette) {
+  // The active colours: a disabled sample keeps a frame that can be seen.
+  const QColor a = palette.color(QPalette::Active, QPalette::Window);
+  const QColor b = palette.color(QPalette::Active, QPalette::WindowText);
+  return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
+}
+
 bool PaletteIsDark() { return QApplication::palette().color(QPalette::Window).lightnessF() < 0.5; }
 
 TTheme CurrentTheme() { return Current(); }

@@ -4,6 +4,7 @@
 // palette; what the program paints itself takes its colours from that palette.
 #include <QString>
 
+class QColor;
 class QMenu;
 class QPalette;
 class QWidget;
@@ -24,6 +25,10 @@ QPalette LightPalette();
 QPalette DarkPalette();
 // True when the application's palette has a dark window colour.
 bool PaletteIsDark();
+// The colour of a frame the program draws round a colour sample: half-way between the window
+// and its text, so that it stands out from the window and from a light or dark sample alike
+// (the palette's own frame shades almost vanish on a dark window).
+QColor FrameInk(const QPalette& palette);
 
 // View > "&Theme" with "&System", "&Light" and "&Dark", one checked; choosing one applies and
 // stores it. The stored theme is applied when the menu is made.

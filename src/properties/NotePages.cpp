@@ -9,6 +9,7 @@
 #include "Prompter.h"
 #include "PropertyWindows.h"
 #include "SheetWindowServices.h"
+#include "Theme.h"
 
 #include <QApplication>
 #include <QCollator>
@@ -138,6 +139,7 @@ void SetPanelColor(QLabel* panel, std::uint32_t color) {
   panel->setProperty("jexColor", QVariant::fromValue(color));
   QPalette p = panel->palette();
   p.setColor(QPalette::Window, ToQColor(color));
+  p.setColor(QPalette::WindowText, FrameInk(QApplication::palette()));
   panel->setPalette(p);
 }
 
@@ -148,6 +150,8 @@ std::uint32_t PanelColor(const QLabel* panel) {
 bool Filter(TNotePrp& window, QObject* watched, QEvent* event) {
   if (watched != window.PN_NoteColor)
     return false;
+  if (event->type() == QEvent::ApplicationPaletteChange)
+    SetPanelColor(window.PN_NoteColor, PanelColor(window.PN_NoteColor));
   auto* timer = window.findChild<QTimer*>(QStringLiteral("ColorClickTimer"));
   if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
     // A click waits to see whether it becomes a double click (which opens the dialog itself).
@@ -216,7 +220,7 @@ void TNotePrp::CreatePropertiesPage() {
   auto* label = new QLabel(tr("C&olor"), panel);
   PN_NoteColor = new QLabel(panel);
   PN_NoteColor->setObjectName(QStringLiteral("PN_NoteColor"));
-  PN_NoteColor->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  PN_NoteColor->setFrameStyle(QFrame::Box | QFrame::Plain);
   PN_NoteColor->setAutoFillBackground(true);
   PN_NoteColor->setMinimumSize(60, 22);
   PN_NoteColor->setFocusPolicy(Qt::ClickFocus);

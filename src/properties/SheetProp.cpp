@@ -11,6 +11,7 @@
 #include "Rtf.h"
 #include "SettingKeys.h"
 #include "SheetWindowServices.h"
+#include "Theme.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
@@ -21,6 +22,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMouseEvent>
+#include <QApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -234,8 +236,8 @@ void* TSheetPrp::GetItem() const {
 void TSheetPrp::SetSheetColor(const QColor& colour) {
   FColor = colour;
   // A style sheet, because the widget style may paint over a panel's palette.
-  PN_SheetColor->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid palette(mid); }")
-                                   .arg(colour.name()));
+  PN_SheetColor->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid %2; }")
+                                   .arg(colour.name(), FrameInk(QApplication::palette()).name()));
 }
 
 void TSheetPrp::resizeEvent(QResizeEvent* event) {
@@ -472,6 +474,8 @@ void TSheetPrp::PN_SheetColorDblClick() {
 }
 
 bool TSheetPrp::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == PN_SheetColor && event->type() == QEvent::ApplicationPaletteChange)
+    SetSheetColor(FColor);
   if (watched == PN_SheetColor && event->type() == QEvent::MouseButtonDblClick) {
     PN_SheetColorDblClick();
     return true;

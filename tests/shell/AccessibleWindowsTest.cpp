@@ -39,7 +39,8 @@ QList<QWidget*> TabChain(QWidget& window) {
   QWidget* w = &window;
   for (int guard = 0; guard < 2000; ++guard) {
     w = w->nextInFocusChain();
-    if (w == &window) break;
+    if (w == &window)
+      break;
     if ((w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(&window) && w->isEnabledTo(&window) &&
         !w->focusProxy())
       chain << w;
@@ -57,7 +58,9 @@ QString Describe(QWidget* w) {
          (w->parentWidget() ? w->parentWidget()->objectName() : QString()) + "'";
 }
 
-template <class T> std::unique_ptr<QWidget> Make(TJEXMain&, TContainer&) { return std::make_unique<T>(); }
+template <class T> std::unique_ptr<QWidget> Make(TJEXMain&, TContainer&) {
+  return std::make_unique<T>();
+}
 
 // A property window showing an item of the project, as the user meets it.
 template <class T> auto Showing(TPoolItem* (*item)(TContainer&)) {
@@ -103,10 +106,12 @@ TEST_F(AccessibleWindowsTest, EveryControlHasANameAndTabReachesTheMainOnesInOrde
          }
          return std::unique_ptr<QWidget>(std::move(nav));
        },
-       {"TV_Container", "ED_Caption", "RichViewEdit1", "LV_LinksFrom", "LV_LinksTo", "LV_Contents"}},
+       {"TV_Container", "ED_Caption", "RichViewEdit1", "LV_LinksFrom", "LV_LinksTo",
+        "LV_Contents"}},
       {"note",
        Showing<TNotePrp>([](TContainer& p) -> TPoolItem* { return p.Note(0); }),
-       {"ED_Caption", "RichViewEdit1", "qt_tabwidget_tabbar", "LV_LinksFrom", "LV_LinksTo", "LV_Contents"}},
+       {"ED_Caption", "RichViewEdit1", "qt_tabwidget_tabbar", "LV_LinksFrom", "LV_LinksTo",
+        "LV_Contents"}},
       {"sheet",
        Showing<TSheetPrp>([](TContainer& p) -> TPoolItem* { return p.Sheet(0); }),
        {"ED_Caption", "ED_SheetWidth", "ED_SheetHeight", "RichViewEdit2", "LV_Contents"}},
@@ -122,7 +127,9 @@ TEST_F(AccessibleWindowsTest, EveryControlHasANameAndTabReachesTheMainOnesInOrde
         "chk_globaltextcasesensitive", "btn_search"}},
       {"new link", Make<TNewLinkForm>, {"CB_LinkType", "SP_LinkWidth", "BTN_Ok", "BTN_Cancel"}},
       {"edit link", Make<TEditLinkForm>, {"CB_LinkType", "SP_LinkWidth", "BTN_Ok", "BTN_Cancel"}},
-      {"relations", Make<TRelationForm>, {"LV_Relations", "BTN_Add", "BTN_Delete", "BTN_Ok", "BTN_Cancel"}},
+      {"relations",
+       Make<TRelationForm>,
+       {"LV_Relations", "BTN_Add", "BTN_Delete", "BTN_Ok", "BTN_Cancel"}},
       {"auto-save",
        [](TJEXMain& m, TContainer&) { return std::unique_ptr<QWidget>(new TfrmAutoSave(m)); },
        {"edWorkFileAutoSaveHours", "edWorkFileAutoSaveMinutes", "btnLocateBackupWorkfiles",
@@ -148,7 +155,8 @@ TEST_F(AccessibleWindowsTest, EveryControlHasANameAndTabReachesTheMainOnesInOrde
     qsizetype at = 0;
     for (const QString& wanted : c.Order) {
       const qsizetype found = names.indexOf(wanted, at);
-      EXPECT_GE(found, at) << wanted.toStdString() << " out of order in: " << names.join(", ").toStdString();
+      EXPECT_GE(found, at) << wanted.toStdString()
+                           << " out of order in: " << names.join(", ").toStdString();
       if (found >= 0) {
         at = found + 1;
       }

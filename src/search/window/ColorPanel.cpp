@@ -1,6 +1,8 @@
 #include "ColorPanel.h"
 
 #include "Prompter.h"
+#include "Theme.h"
+#include "VCanvas.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -15,8 +17,11 @@ public:
 protected:
   void paintEvent(QPaintEvent*) override {
     QPainter p(this);
-    p.fillRect(rect(), QBrush(palette().color(QPalette::WindowText), Qt::DiagCrossPattern));
-    p.setPen(palette().color(QPalette::WindowText));
+    // The hatch must show on whatever colour the panel below holds.
+    const auto* panel = static_cast<const TColorPanel*>(parentWidget());
+    const QColor ink = ColorFromBgr(InkOn(TColorPanel::FromQColor(panel->ShownColor())));
+    p.fillRect(rect(), QBrush(ink, Qt::DiagCrossPattern));
+    p.setPen(FrameInk(palette()));
     p.drawRect(rect().adjusted(0, 0, -1, -1));
   }
 };
@@ -50,10 +55,13 @@ TColor TColorPanel::FromQColor(const QColor& c) {
 
 void TColorPanel::paintEvent(QPaintEvent*) {
   QPainter p(this);
-  const QColor fill = FColor == WindowBackground ? palette().color(QPalette::Window) : ToQColor(FColor);
-  p.fillRect(rect(), fill);
-  p.setPen(palette().color(QPalette::Mid));
+  p.fillRect(rect(), ShownColor());
+  p.setPen(FrameInk(palette()));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
+}
+
+QColor TColorPanel::ShownColor() const {
+  return FColor == WindowBackground ? palette().color(QPalette::Window) : ToQColor(FColor);
 }
 
 void TColorPanel::resizeEvent(QResizeEvent*) { FShape->setGeometry(rect()); }

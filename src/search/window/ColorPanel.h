@@ -17,6 +17,8 @@ public:
 
   TColor Color() const { return FColor; }
   void SetColor(TColor color);
+  // The colour painted: the chosen one, or the window's own.
+  QColor ShownColor() const;
   // Enables the panel and hides the hatch, or the reverse.
   void SetSearched(bool on);
   QWidget* Shape() const { return FShape; }
