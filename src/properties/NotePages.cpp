@@ -22,6 +22,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -158,7 +159,11 @@ bool Filter(TNotePrp& window, QObject* watched, QEvent* event) {
     timer->start(QApplication::doubleClickInterval());
     return true;
   }
-  if (event->type() == QEvent::MouseButtonDblClick) {
+  if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+    window.PN_NoteColor->setLineWidth(event->type() == QEvent::FocusIn ? 2 : 1);
+  const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+  if (event->type() == QEvent::MouseButtonDblClick || key == Qt::Key_Space || key == Qt::Key_Return ||
+      key == Qt::Key_Enter) {
     timer->stop();
     window.PanelColorDblClick();
     return true;
@@ -223,7 +228,7 @@ void TNotePrp::CreatePropertiesPage() {
   PN_NoteColor->setFrameStyle(QFrame::Box | QFrame::Plain);
   PN_NoteColor->setAutoFillBackground(true);
   PN_NoteColor->setMinimumSize(60, 22);
-  PN_NoteColor->setFocusPolicy(Qt::ClickFocus);
+  PN_NoteColor->setFocusPolicy(Qt::StrongFocus); // Space or Enter opens the colour dialog
   PN_NoteColor->installEventFilter(this);
   label->setBuddy(PN_NoteColor);
   FColorClick = new QTimer(this);

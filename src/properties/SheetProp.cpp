@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QPainter>
@@ -105,6 +106,8 @@ TSheetPrp::TSheetPrp(QWidget* parent) : TPropertyFrm(parent) {
   PN_SheetColor->setObjectName(QStringLiteral("PN_SheetColor"));
   PN_SheetColor->setToolTip(QStringLiteral("Color of Sheet"));
   PN_SheetColor->setFixedSize(40, 18);
+  PN_SheetColor->setAccessibleName(PN_SheetColor->toolTip());
+  PN_SheetColor->setFocusPolicy(Qt::StrongFocus); // Space or Enter opens the colour dialog
   PN_SheetColor->installEventFilter(this);
   colourGroup->addWidget(PN_SheetColor);
   colourGroup->addSpacing(8);
@@ -236,7 +239,8 @@ void* TSheetPrp::GetItem() const {
 void TSheetPrp::SetSheetColor(const QColor& colour) {
   FColor = colour;
   // A style sheet, because the widget style may paint over a panel's palette.
-  PN_SheetColor->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid %2; }")
+  PN_SheetColor->setStyleSheet(QStringLiteral("QFrame { background-color: %1; border: 1px solid %2; }"
+                                              " QFrame:focus { border-width: 2px; }")
                                    .arg(colour.name(), FrameInk(QApplication::palette()).name()));
 }
 
@@ -476,7 +480,9 @@ void TSheetPrp::PN_SheetColorDblClick() {
 bool TSheetPrp::eventFilter(QObject* watched, QEvent* event) {
   if (watched == PN_SheetColor && event->type() == QEvent::ApplicationPaletteChange)
     SetSheetColor(FColor);
-  if (watched == PN_SheetColor && event->type() == QEvent::MouseButtonDblClick) {
+  const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+  if (watched == PN_SheetColor && (event->type() == QEvent::MouseButtonDblClick || key == Qt::Key_Space ||
+                                   key == Qt::Key_Return || key == Qt::Key_Enter)) {
     PN_SheetColorDblClick();
     return true;
   }

@@ -3,6 +3,7 @@
 #include "ColorPanel.h"
 #include "Container.h"
 #include "Items.h"
+#include "LinkForms.h"
 #include "NoteProp.h"
 #include "SheetProp.h"
 #include "ShellTestSupport.h"
@@ -133,4 +134,58 @@ TEST_F(ColourPanelsTest, FramesAndHatchStayReadableInTheDarkTheme) {
       const QImage hatched = searchPanel->grab().toImage();
       EXPECT_GE(BestInnerContrast(hatched, TColorPanel::ToQColor(fill)), Readable);
     }
+}
+
+TEST_F(ColourPanelsTest, EveryColourPanelOpensTheColourDialogFromTheKeyboard) {
+  TContainer project;
+  project.SetFileName(Path("Ideas.jex").toStdString());
+  TSheetItem* sheet = project.AddSheet(TSheet());
+  TNoteItem* note = project.AddNote(TNote());
+
+  TNotePrp noteWindow;
+  noteWindow.ShowProjectItem(&project, note);
+  auto* tabs = noteWindow.findChild<QTabWidget*>(QStringLiteral("PC_Note"));
+  auto* notePanel = noteWindow.findChild<QLabel*>(QStringLiteral("PN_NoteColor"));
+  ASSERT_TRUE(tabs && notePanel);
+  for (int i = 0; i < tabs->count(); ++i)
+    if (tabs->widget(i)->isAncestorOf(notePanel))
+      tabs->setCurrentIndex(i);
+  TSheetPrp sheetWindow;
+  sheetWindow.ShowProjectItem(&project, sheet);
+  TNewLinkForm linkForm;
+  QWidget searchPage;
+  auto* searchPanel = new TColorPanel(QStringLiteral("pnl"), QStringLiteral("shape"), &searchPage);
+  searchPanel->resize(60, 24);
+  searchPanel->SetColor(0xFFFFFF);
+  searchPanel->SetSearched(true);
+
+  const struct {
+    const char* Name;
+    QWidget* Window;
+    QWidget* Panel;
+  } panels[] = {
+      {"note", &noteWindow, notePanel},
+      {"sheet", &sheetWindow, sheetWindow.findChild<QWidget*>(QStringLiteral("PN_SheetColor"))},
+      {"link", &linkForm, linkForm.findChild<QWidget*>(QStringLiteral("PN_LinkColor"))},
+      {"search", &searchPage, searchPanel}};
+  const QColor picks[] = {QColor(0xd0, 0x20, 0x20), QColor(0x20, 0x90, 0x30)};
+  for (const auto& p : panels) {
+    SCOPED_TRACE(p.Name);
+    ASSERT_TRUE(p.Panel);
+    p.Window->show();
+    QApplication::setActiveWindow(p.Window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(p.Window));
+    const Qt::Key keys[] = {Qt::Key_Space, Qt::Key_Return};
+    for (int k = 0; k < 2; ++k) {
+      p.Panel->setFocus(Qt::TabFocusReason);
+      ASSERT_TRUE(p.Panel->hasFocus()) << "the panel takes the keyboard focus";
+      Prompts.ColourAnswers = {picks[k]};
+      QTest::keyClick(p.Panel, keys[k]);
+      EXPECT_TRUE(Prompts.ColourAnswers.empty()) << "the key asks for a colour";
+      QApplication::processEvents();
+      const QImage image = p.Panel->grab().toImage();
+      EXPECT_EQ(image.pixelColor(image.width() / 2, image.height() / 2), picks[k]);
+    }
+    p.Window->hide();
+  }
 }

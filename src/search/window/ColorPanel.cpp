@@ -4,6 +4,7 @@
 #include "Theme.h"
 #include "VCanvas.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -35,6 +36,8 @@ TColorPanel::TColorPanel(const QString& name, const QString& shapeName, QWidget*
   setMinimumSize(40, 22);
   setToolTip(QStringLiteral("select color"));
   setCursor(Qt::PointingHandCursor);
+  // Reached with Tab and opened with Space or Enter, as a button is.
+  setFocusPolicy(Qt::StrongFocus);
 }
 
 void TColorPanel::SetColor(TColor color) {
@@ -58,6 +61,10 @@ void TColorPanel::paintEvent(QPaintEvent*) {
   p.fillRect(rect(), ShownColor());
   p.setPen(FrameInk(palette()));
   p.drawRect(rect().adjusted(0, 0, -1, -1));
+  if (hasFocus()) {
+    p.setPen(QPen(ColorFromBgr(InkOn(FromQColor(ShownColor()))), 1, Qt::DotLine));
+    p.drawRect(rect().adjusted(2, 2, -3, -3));
+  }
 }
 
 QColor TColorPanel::ShownColor() const {
@@ -68,6 +75,13 @@ void TColorPanel::resizeEvent(QResizeEvent*) { FShape->setGeometry(rect()); }
 
 void TColorPanel::mouseReleaseEvent(QMouseEvent* e) {
   if (e->button() == Qt::LeftButton && OpenOnClick && rect().contains(e->position().toPoint())) Choose();
+}
+
+void TColorPanel::keyPressEvent(QKeyEvent* e) {
+  if (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)
+    Choose();
+  else
+    QWidget::keyPressEvent(e);
 }
 
 void TColorPanel::mouseDoubleClickEvent(QMouseEvent* e) {

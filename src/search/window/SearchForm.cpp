@@ -108,6 +108,7 @@ QGroupBox* ColorBox(QCheckBox*& check, const char* checkName, TColorPanel*& pane
   check->setObjectName(QString::fromLatin1(checkName));
   check->setToolTip(QStringLiteral("search color"));
   panel = new TColorPanel(QString::fromLatin1(panelName), QString::fromLatin1(shapeName), box);
+  panel->setAccessibleName(QStringLiteral("Color"));
   row->addWidget(check);
   row->addWidget(panel, 1);
   return box;

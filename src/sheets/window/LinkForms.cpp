@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QPushButton>
@@ -19,7 +20,26 @@ TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent) {
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setLineWidth(1);
   setAutoFillBackground(true);
+  // Reached with Tab and opened with Space or Enter; a thicker frame shows the focus.
+  setFocusPolicy(Qt::StrongFocus);
   SetColor(0);
+}
+
+void TColorSwatch::keyPressEvent(QKeyEvent* event) {
+  if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+    emit DoubleClicked();
+  else
+    QFrame::keyPressEvent(event);
+}
+
+void TColorSwatch::focusInEvent(QFocusEvent* event) {
+  setLineWidth(2);
+  QFrame::focusInEvent(event);
+}
+
+void TColorSwatch::focusOutEvent(QFocusEvent* event) {
+  setLineWidth(1);
+  QFrame::focusOutEvent(event);
 }
 
 void TColorSwatch::SetColor(TColor color) {
