@@ -1,4 +1,4 @@
-// The colour samples of the property and search windows stay readable in a dark theme: their
+// The colour samples of the property, link and search windows stay readable in a dark theme: their
 // frame stands out from the window, and the search panel's hatch shows on any colour.
 #include "ColorPanel.h"
 #include "Container.h"
@@ -88,6 +88,12 @@ TEST_F(ColourPanelsTest, FramesAndHatchStayReadableInTheDarkTheme) {
       auto* sheetPanel = sheetWindow.findChild<QWidget*>(QStringLiteral("PN_SheetColor"));
       ASSERT_TRUE(sheetPanel);
 
+      TNewLinkForm linkForm;
+      auto* linkPanel = linkForm.findChild<TColorSwatch*>(QStringLiteral("PN_LinkColor"));
+      ASSERT_TRUE(linkPanel);
+      linkPanel->SetColor(fill);
+      linkForm.show();
+
       QWidget searchPage;
       auto* searchPanel =
           new TColorPanel(QStringLiteral("pnl"), QStringLiteral("shape"), &searchPage);
@@ -116,6 +122,7 @@ TEST_F(ColourPanelsTest, FramesAndHatchStayReadableInTheDarkTheme) {
         QWidget* Panel;
       } panels[] = {{"note", notePanel},
                     {"sheet", sheetPanel},
+                    {"link", linkPanel},
                     {"search", searchPanel},
                     {"searched", searchedPanel}};
       for (const auto& p : panels) {
@@ -129,6 +136,7 @@ TEST_F(ColourPanelsTest, FramesAndHatchStayReadableInTheDarkTheme) {
           !out.isEmpty() && fill == 0x808080 && switched) {
         noteWindow.grab().save(QString::fromLocal8Bit(out) + "/note_window_dark.png");
         sheetWindow.grab().save(QString::fromLocal8Bit(out) + "/sheet_window_dark.png");
+        linkForm.grab().save(QString::fromLocal8Bit(out) + "/link_form_dark.png");
       }
       // The hatch over the search panel shows on its colour.
       const QImage hatched = searchPanel->grab().toImage();

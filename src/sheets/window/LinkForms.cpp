@@ -4,8 +4,10 @@
 #include "Prompter.h"
 #include "SheetErrors.h"
 #include "SheetText.h"
+#include "Theme.h"
 #include "VCanvas.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,7 +19,8 @@
 #include <algorithm>
 
 TColorSwatch::TColorSwatch(QWidget* parent) : QFrame(parent) {
-  setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  // A plain frame in the frame ink: the palette's sunken shades vanish on a dark window.
+  setFrameStyle(QFrame::Box | QFrame::Plain);
   setLineWidth(1);
   setAutoFillBackground(true);
   // Reached with Tab and opened with Space or Enter; a thicker frame shows the focus.
@@ -30,6 +33,12 @@ void TColorSwatch::keyPressEvent(QKeyEvent* event) {
     emit DoubleClicked();
   else
     QFrame::keyPressEvent(event);
+}
+
+void TColorSwatch::changeEvent(QEvent* event) {
+  if (event->type() == QEvent::ApplicationPaletteChange)
+    SetColor(FColor); // the frame ink of the new theme
+  QFrame::changeEvent(event);
 }
 
 void TColorSwatch::focusInEvent(QFocusEvent* event) {
@@ -46,6 +55,7 @@ void TColorSwatch::SetColor(TColor color) {
   FColor = color;
   QPalette p = palette();
   p.setColor(QPalette::Window, ColorFromBgr(color));
+  p.setColor(QPalette::WindowText, FrameInk(QApplication::palette()));
   setPalette(p);
   // A screen reader tells the colour, as #rrggbb.
   setAccessibleDescription(ColorFromBgr(color).name());

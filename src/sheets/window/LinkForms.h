@@ -17,7 +17,7 @@ class TNoteItem;
 class TRelationItem;
 class TSheetItem;
 
-// A lowered panel showing a colour; a double click asks for another.
+// A framed panel showing a colour; a double click asks for another.
 class TColorSwatch : public QFrame {
   Q_OBJECT
 public:
@@ -31,6 +31,7 @@ signals:
 protected:
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
 
