@@ -10,7 +10,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -155,12 +154,3 @@ void BM_WebExportMedium(benchmark::State& state) {
 }
 BENCHMARK(BM_WebExportMedium)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 } // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

@@ -5,7 +5,6 @@
 #include "SyntheticProject.h"
 
 #include <QDir>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 #include <memory>
@@ -55,12 +54,3 @@ void BM_MarkdownImport(benchmark::State& state) {
 }
 BENCHMARK(BM_MarkdownImport)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 } // namespace
-
-int main(int argc, char** argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  QGuiApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
