@@ -3,6 +3,9 @@
 // answers it; each step returns true when it handled the window. For tests that must go through
 // the real dialogs and their nested event loops.
 #include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 
@@ -34,3 +37,19 @@ private:
   QTimer FTimer;
   QWidget* FLast = nullptr;
 };
+
+// Steps that answer up to `count` message boxes with OK, keeping their texts in `shown`; a test
+// expecting one box gives room for more, since an unanswered one would hang it.
+inline std::deque<TModalScript::Step> AcknowledgeMessages(QStringList& shown, int count = 3) {
+  std::deque<TModalScript::Step> steps;
+  for (int i = 0; i < count; ++i)
+    steps.push_back([&shown](QWidget* modal) {
+      auto* box = qobject_cast<QMessageBox*>(modal);
+      if (!box || !box->isVisible())
+        return false;
+      shown << box->text();
+      box->button(QMessageBox::Ok)->click();
+      return true;
+    });
+  return steps;
+}

@@ -280,17 +280,7 @@ TEST_F(NavFormTest, AnEmptyNameTypedInTheTreeIsRefusedWithTheRealMessageBox) {
     SCOPED_TRACE(c.Name);
     const std::string before = c.Caption();
     QStringList shown;
-    std::deque<TModalScript::Step> steps;
-    for (int i = 0; i < 3; ++i) // one is expected; more would hang without an answer
-      steps.push_back([&shown](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box || !box->isVisible())
-          return false;
-        shown << box->text();
-        box->button(QMessageBox::Ok)->click();
-        return true;
-      });
-    TModalScript script(steps);
+    TModalScript script(AcknowledgeMessages(shown));
     QApplication::setActiveWindow(Nav.get()); // the closed box leaves no window active here
     Select(c.Node());
     Nav->TV_Container->setFocus();

@@ -390,17 +390,7 @@ TEST(RelationForm, ARefusedRenameSurvivesTheRealMessageBox) {
   for (const char* typed : {"", "Alpha"}) {
     SCOPED_TRACE(typed);
     QStringList shown;
-    std::deque<TModalScript::Step> steps;
-    for (int i = 0; i < 3; ++i) // one is expected; more would hang without an answer
-      steps.push_back([&shown](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box || !box->isVisible())
-          return false;
-        shown << box->text();
-        box->button(QMessageBox::Ok)->click();
-        return true;
-      });
-    TModalScript script(steps);
+    TModalScript script(AcknowledgeMessages(shown));
     QApplication::setActiveWindow(&form);
     QTreeWidgetItem* zeta = form.LV_Relations->topLevelItem(1);
     form.LV_Relations->setFocus();
